@@ -1,0 +1,180 @@
+// Calculation core of Skarvel: number text conversion, the ball-screw torque
+// formulas and the torque-variation tolerance table.
+//
+// Everything here is plain functions over numbers and texts; no GUI code and no
+// dependency beyond the C++ standard library. Intermediate results are kept in
+// the x87 80-bit extended format (`long double` with GCC on x86-64), stored
+// values are IEEE doubles, exactly at the points documented below, because the
+// digits the user sees depend on it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace skarvel {
+
+using Extended = long double;
+
+// ---------------------------------------------------------------------------
+// Failures. Each carries exactly the message the user sees (without the final
+// "." that the error box adds, see ErrorBoxText).
+
+class CalcError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A field text that is not a number: "'<text>' is not a valid floating point value".
+class ConversionError : public CalcError {
+public:
+    explicit ConversionError(std::string_view text);
+    const std::string& text() const noexcept { return text_; }
+
+private:
+    std::string text_;
+};
+
+// "Invalid floating point operation": logarithm of a negative number, integer
+// rounding out of the signed 64-bit range.
+class InvalidOperationError : public CalcError {
+public:
+    InvalidOperationError();
+};
+
+// "Floating point overflow": a result beyond the extended range, or beyond the
+// double range when it is stored as a double.
+class OverflowError : public CalcError {
+public:
+    OverflowError();
+};
+
+// "Floating point division by zero". The usability tests keep zero divisors
+// away from the formulas; this only guards direct callers of the core.
+class DivisionByZeroError : public CalcError {
+public:
+    DivisionByZeroError();
+};
+
+// The text the error box shows for a failure message: the message, with "."
+// appended when its last character sorts after "." in character-code order.
+std::string ErrorBoxText(std::string_view message);
+
+// ---------------------------------------------------------------------------
+// Number text conversion.
+
+// The text shown wherever a value cannot be computed.
+inline constexpr std::string_view kPlaceholder = "----";
+
+// Reads a field text: leading spaces, optional sign, digits, optional "." and
+// digits (at least one digit or the "." must be there), optional exponent,
+// trailing spaces. Only the space character (code 32) counts as a blank.
+// Throws ConversionError with the whole text, also for a value too large for
+// the extended format. Never depends on the process locale.
+Extended ParseNumber(std::string_view text);
+
+// The general display format: at most 15 significant digits, fixed notation for
+// decimal exponents -3..15, otherwise scientific ("1E-5", "2.5E398").
+std::string FormatNumber(Extended value);
+
+// Nearest integer, ties to even. Throws InvalidOperationError outside the
+// signed 64-bit range (and for NaN).
+std::int64_t RoundHalfEven(Extended value);
+
+// Rounds to two decimals: RoundHalfEven(value / 0.01) * 0.01, with the factor
+// held as a double and the arithmetic in extended precision.
+double RoundToHundredths(double value);
+
+// Rounds an extended result to the double it is stored as. Throws
+// OverflowError when it lies beyond the double range; underflow gives 0 or a
+// denormal silently.
+double StoreDouble(Extended value);
+
+// ---------------------------------------------------------------------------
+// Standard torque and derived quantities.
+
+// Usability of the two input groups, tested in order and stopping at the
+// first failing test: an input is usable when its text is not empty and reads
+// as a value other than 0. A text ParseNumber rejects is a ConversionError, not
+// an unusable input.
+//   ratio group:  L, D
+//   torque group: dp, Ph, Fa0
+bool IsRatioGroupUsable(std::string_view lText, std::string_view dText);
+bool IsTorqueGroupUsable(std::string_view dpText, std::string_view phText,
+                         std::string_view fa0Text);
+
+// L / D in extended precision (throws OverflowError if it leaves the range).
+Extended ComputeLDRatio(Extended l, Extended d);
+// FormatNumber(L / D), no unit.
+std::string LDRatioText(Extended l, Extended d);
+
+// Standard torque in N·mm of a preloaded ball screw, stored as a double:
+//   t = Ph / (dp * pi); k = exp(-0.5 * ln t) * 0.05; T = k * Fa0 * Ph / (2 pi)
+// Throws InvalidOperationError for a negative t, OverflowError when a step
+// leaves the extended range or T the double range.
+double ComputeStandardTorque(Extended dp, Extended ph, Extended fa0);
+// FormatNumber(RoundHalfEven(T)) + " N.mm"; throws InvalidOperationError when T
+// cannot be rounded to a 64-bit integer.
+std::string StandardTorqueText(double torque);
+
+// "±" + FormatNumber(rate * 100) + "%", UTF-8.
+std::string RateText(double rate);
+// "<low>~<high> N.m" from the unrounded torque (N·mm) and the rate.
+std::string TorqueRangeNmText(double torque, double rate);
+// "<low>~<high> Kgf.cm" from the unrounded torque (N·mm) and the rate.
+std::string TorqueRangeKgfcmText(double torque, double rate);
+
+// ---------------------------------------------------------------------------
+// Torque variation tolerance table.
+
+// The accuracy grades, as their texts "C0", "C1", "C3", "C5", "C7".
+using PrecisionClass = std::string;
+
+// The grade number of a class text: its last character read as a decimal
+// digit (0, 1, 3, 5, 7). Returns nullopt for a text that does not end in a digit.
+std::optional<int> GradeNumber(std::string_view precisionClass);
+
+// The column group of the table.
+enum class ToleranceColumn { UpTo4000Ratio40, UpTo4000Ratio60, Over4000To10000 };
+
+// The ratio is consulted only for thread lengths up to 4000 mm.
+bool RatioConsulted(Extended l);
+
+// Column for a thread length L and a ratio R (R ignored when L > 4000);
+// nullopt when L > 10000 or (L <= 4000 and R > 60).
+std::optional<ToleranceColumn> ColumnFor(Extended l, Extended r);
+
+// Classes the table offers for L, R and the unrounded standard torque T, in
+// ascending grade order; possibly empty.
+std::vector<PrecisionClass> OfferedPrecisionClasses(Extended l, Extended r, double torque);
+
+// The variation rate (a fraction, the double nearest e.g. 0.15) for a grade
+// number, or nullopt where the table has no entry.
+std::optional<double> LookupVariationRate(Extended l, Extended r, double torque, int grade);
+
+// The same two questions asked the way the window asks them, from field texts:
+// L is read from lText, and R from ratioText only when L <= 4000. Conversion
+// failures propagate as ConversionError.
+std::vector<PrecisionClass>
+OfferedPrecisionClassesFromTexts(std::string_view lText, std::string_view ratioText, double torque);
+std::optional<double> LookupVariationRateFromTexts(std::string_view precisionClass,
+                                                   std::string_view lText,
+                                                   std::string_view ratioText, double torque);
+
+// Read-only view of the table, for whoever draws it (the picture generator).
+struct ToleranceRow {
+    double lower; // exclusive, N·mm
+    double upper; // inclusive, N·mm
+};
+inline constexpr int kGradeCount = 5;
+inline constexpr int kGrades[kGradeCount] = {0, 1, 3, 5, 7};
+inline constexpr int kRowCount = 6;
+inline constexpr int kColumnCount = 3;
+const ToleranceRow& TableRow(int row);
+// Rate in whole per cent of (column, row, grade index into kGrades); 0 means no entry.
+int TableRatePercent(ToleranceColumn column, int row, int gradeIndex);
+
+} // namespace skarvel

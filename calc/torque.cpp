@@ -1,0 +1,110 @@
+// The torque formulas of a preloaded ball screw and the texts of their results.
+
+#include "calc/calc.h"
+
+#include <cmath>
+
+namespace skarvel {
+
+namespace {
+
+constexpr Extended kPi = 3.14159265358979323846264338327950288L;
+constexpr Extended kTwoPi = 2.0L * kPi;
+// 1 kgf = 9.807 N.
+constexpr Extended kNewtonPerKgf = 9.807L;
+
+// Every intermediate result passes through here: a result that left the
+// extended range is an overflow, a not-a-number an invalid operation. Inputs
+// are always finite (ParseNumber never yields an infinity), so an infinity
+// can only come from an overflowing step.
+Extended Checked(Extended value) {
+    if (std::isnan(value))
+        throw InvalidOperationError();
+    if (std::isinf(value))
+        throw OverflowError();
+    return value;
+}
+
+Extended Divide(Extended numerator, Extended denominator) {
+    if (denominator == 0)
+        throw DivisionByZeroError();
+    return Checked(numerator / denominator);
+}
+
+// An input counts when its text is not empty and reads as a non-zero value.
+bool IsUsable(std::string_view text) {
+    return !text.empty() && ParseNumber(text) != 0;
+}
+
+std::string RangeText(double low, double high, std::string_view unit) {
+    std::string text = FormatNumber(low);
+    text += '~';
+    text += FormatNumber(high);
+    text += unit;
+    return text;
+}
+
+} // namespace
+
+bool IsRatioGroupUsable(std::string_view lText, std::string_view dText) {
+    return IsUsable(lText) && IsUsable(dText);
+}
+
+bool IsTorqueGroupUsable(std::string_view dpText, std::string_view phText,
+                         std::string_view fa0Text) {
+    return IsUsable(dpText) && IsUsable(phText) && IsUsable(fa0Text);
+}
+
+Extended ComputeLDRatio(Extended l, Extended d) {
+    return Divide(l, d);
+}
+
+std::string LDRatioText(Extended l, Extended d) {
+    return FormatNumber(ComputeLDRatio(l, d));
+}
+
+double ComputeStandardTorque(Extended dp, Extended ph, Extended fa0) {
+    // Tangent of the lead angle.
+    const Extended t = Divide(ph, Checked(dp * kPi));
+    // t^-0.5 as exp(-0.5 ln t); the logarithm of a negative tangent is invalid.
+    Extended k = 0;
+    if (t != 0) {
+        if (t < 0)
+            throw InvalidOperationError();
+        k = Checked(std::exp(-0.5L * std::log(t)));
+    }
+    k = k * 0.05L;
+    const Extended torque = Divide(Checked(Checked(k * fa0) * ph), kTwoPi);
+    return StoreDouble(torque);
+}
+
+std::string StandardTorqueText(double torque) {
+    std::string text = FormatNumber(static_cast<Extended>(RoundHalfEven(torque)));
+    text += " N.mm";
+    return text;
+}
+
+std::string RateText(double rate) {
+    std::string text = "\u00B1";
+    text += FormatNumber(static_cast<Extended>(rate) * 100);
+    text += '%';
+    return text;
+}
+
+std::string TorqueRangeNmText(double torque, double rate) {
+    const Extended t = torque;
+    const Extended r = rate;
+    const double low = RoundToHundredths(StoreDouble(Checked((1 - r) * t) / 1000));
+    const double high = RoundToHundredths(StoreDouble(Checked((1 + r) * t) / 1000));
+    return RangeText(low, high, " N.m");
+}
+
+std::string TorqueRangeKgfcmText(double torque, double rate) {
+    const Extended t = torque;
+    const Extended r = rate;
+    const double low = RoundToHundredths(StoreDouble(Checked((1 - r) * t) / kNewtonPerKgf / 10));
+    const double high = RoundToHundredths(StoreDouble(Checked((1 + r) * t) / kNewtonPerKgf / 10));
+    return RangeText(low, high, " Kgf.cm");
+}
+
+} // namespace skarvel
