@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -29,7 +28,7 @@ ReadFn ReadPieces(std::string text, std::size_t piece) {
     return [text = std::move(text), piece, offset = std::size_t{0}](char* buffer,
                                                                     std::size_t capacity) mutable {
         const std::size_t n = std::min({piece, capacity, text.size() - offset});
-        std::memcpy(buffer, text.data() + offset, n);
+        std::copy_n(text.data() + offset, n, buffer);
         offset += n;
         return n;
     };

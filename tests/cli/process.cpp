@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -61,7 +62,10 @@ BuildEnvironment(const std::vector<std::pair<std::string, std::string>>& overrid
     }
     for (const auto& [key, value] : overrides) {
         if (!value.empty()) {
-            env.push_back(key + "=" + value);
+            std::string entry = key;
+            entry += '=';
+            entry += value;
+            env.push_back(std::move(entry));
         }
     }
     return env;

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Times `skarvel-calc --csv` on generated screws, pinned to one core.
+#
+#   scripts/bench-csv.sh [SKARVEL_CALC] [ROWS]
+#
+# SKARVEL_CALC defaults to build/cli/skarvel-calc, ROWS to 1000000. The rows
+# look like a bill of materials: usual lengths, diameters, leads and preloads,
+# with about 1 % empty fields and 0.5 % texts that are not numbers. The target
+# is under 3 s for 1,000,000 rows (about 3 us a row). Prints each of three
+# runs and the best one.
+set -euo pipefail
+
+bin=${1:-build/cli/skarvel-calc}
+rows=${2:-1000000}
+if [[ ! -x $bin ]]; then
+    echo "bench-csv.sh: no executable at '$bin' (build first, or pass its path)" >&2
+    exit 2
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+input=$work/screws.csv
+
+awk -v rows="$rows" 'BEGIN {
+    srand(20261215)
+    split("12 16 20 25 32 40 50 63", diameters, " ")
+    split("4 5 6 8 10 12 16 20", leads, " ")
+    print "L,D,dp,Ph,Fa0"
+    for (i = 0; i < rows; i++) {
+        d = diameters[int(rand() * 8) + 1]
+        f[1] = 200 + 50 * int(rand() * 120)               # L, up to 6150 mm
+        f[2] = d                                          # D
+        f[3] = sprintf("%.2f", d + 0.5 + rand() * 2)      # dp
+        f[4] = leads[int(rand() * 8) + 1]                 # Ph
+        f[5] = 100 + 10 * int(rand() * 800)               # Fa0
+        r = rand()
+        if (r < 0.010) f[int(rand() * 5) + 1] = ""
+        else if (r < 0.015) f[int(rand() * 5) + 1] = "n/a"
+        print f[1] "," f[2] "," f[3] "," f[4] "," f[5]
+    }
+}' > "$input"
+
+pin=()
+if command -v taskset > /dev/null; then
+    pin=(taskset -c 0)
+fi
+
+echo "skarvel-calc --csv on $rows rows ($(du -h "$input" | cut -f1) of input), one core:"
+best=
+TIMEFORMAT='%R %U %S'
+for run in 1 2 3; do
+    status=0
+    { time "${pin[@]}" "$bin" --csv "$input" > "$work/out.csv"; } 2> "$work/time" || status=$?
+    if [[ $status -ne 0 && $status -ne 1 ]]; then
+        echo "bench-csv.sh: skarvel-calc failed with status $status:" >&2
+        cat "$work/time" >&2
+        exit 1
+    fi
+    read -r real user sys < <(tail -n 1 "$work/time")
+    printf '  run %d: %.2f s wall (%.2f s user, %.2f s sys)\n' "$run" "$real" "$user" "$sys"
+    if [[ -z $best ]] || awk -v a="$real" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+        best=$real
+    fi
+done
+
+written=$(($(wc -l < "$work/out.csv") - 1))
+if [[ $written -ne $rows ]]; then
+    echo "bench-csv.sh: $written result rows for $rows input rows" >&2
+    exit 1
+fi
+failed=$(awk -F, 'NR > 1 && $NF != "" { n++ } END { print n + 0 }' "$work/out.csv")
+awk -v s="$best" -v n="$rows" -v f="$failed" 'BEGIN {
+    printf "best: %.2f s, %.2f us a row (%d rows with an error); target: under 3 s\n", s, s * 1e6 / n, f
+}'
