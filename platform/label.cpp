@@ -1,0 +1,156 @@
+#include "platform/label.h"
+
+#include "platform/application.h"
+#include "platform/strings.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// A clickable label reads as a link with a "press" action, named by its text.
+class LinkAccessible : public QAccessibleWidget {
+public:
+    explicit LinkAccessible(Label* label) : QAccessibleWidget(label, QAccessible::Link) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name) {
+            const QString name = widget()->accessibleName();
+            return name.isEmpty() ? Link()->text() : name;
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State current = QAccessibleWidget::state();
+        current.linked = true;
+        return current;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            Link()->Click();
+        }
+    }
+
+private:
+    Label* Link() const { return static_cast<Label*>(widget()); }
+};
+
+QAccessibleInterface* LabelAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("platform::Label") && object->isWidgetType()) {
+        auto* label = static_cast<Label*>(object);
+        if (label->OnClick) {
+            return new LinkAccessible(label);
+        }
+    }
+    // Plain labels keep Qt's own interface for QLabel.
+    return nullptr;
+}
+
+} // namespace
+
+Label::Label(QWidget* parent) : QLabel(parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(LabelAccessibleFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
+    setTextFormat(Qt::PlainText);
+}
+
+std::string Label::Caption() const {
+    return ToStdString(text());
+}
+
+void Label::SetCaption(std::string_view text) {
+    setText(ToQString(text));
+}
+
+QColor Label::FontColor() const {
+    return palette().color(QPalette::WindowText);
+}
+
+void Label::SetFontColor(const QColor& colour) {
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, colour);
+    setPalette(colours);
+}
+
+void Label::Click() {
+    if (OnClick) {
+        Dispatch(OnClick);
+    }
+}
+
+void Label::enterEvent(QEnterEvent* event) {
+    QLabel::enterEvent(event);
+    if (OnMouseEnter) {
+        Dispatch(OnMouseEnter);
+    }
+}
+
+void Label::leaveEvent(QEvent* event) {
+    QLabel::leaveEvent(event);
+    if (OnMouseLeave) {
+        Dispatch(OnMouseLeave);
+    }
+}
+
+void Label::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        event->accept();
+        return;
+    }
+    QLabel::mousePressEvent(event);
+}
+
+void Label::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && pressed_) {
+        pressed_ = false;
+        event->accept();
+        // A click is a press and a release both on the label.
+        if (rect().contains(event->position().toPoint())) {
+            Click();
+        }
+        return;
+    }
+    QLabel::mouseReleaseEvent(event);
+}
+
+} // namespace platform
+
+namespace platform {
+
+// Labels keep the sizes of the layout, which were made for a narrower font than
+// the ones most systems substitute. A single line that would be cut off is
+// drawn horizontally condensed instead, just enough to fit.
+void Label::paintEvent(QPaintEvent* event) {
+    const QRect area = contentsRect();
+    const QString caption = text();
+    const int needed = fontMetrics().horizontalAdvance(caption);
+    if (wordWrap() || caption.isEmpty() || caption.contains(QLatin1Char('\n')) ||
+        needed <= area.width() || area.width() <= 0) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    constexpr int kNarrowest = 70; // per cent
+    QFont narrow = font();
+    narrow.setStretch(std::max(kNarrowest, area.width() * 100 / needed));
+    QPainter painter(this);
+    painter.setFont(narrow);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(area, static_cast<int>(alignment()), caption);
+}
+
+} // namespace platform
