@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# Windows build check: cross-compiles the calculation core, skarvel-calc and the
+# core tests with Debian's MinGW-w64 GCC, runs them under wine, and checks that
+# skarvel-calc prints byte for byte what the Linux build prints (line ends
+# aside) for the default screw and for a batch of screws that exercise the
+# number reading, rounding and failure paths. The Windows resource script is
+# compiled with windres. The window itself needs Qt for Windows, which Debian
+# does not ship; docs/INSTALL.md describes that build.
+#
+#   SKARVEL_WERROR=ON|OFF          treat warnings as errors (default ON)
+#   SKARVEL_MINGW_BUILD_DIR        build directory (default build-mingw)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+src_dir="$PWD"
+
+packages=(
+    cmake make
+    g++ libcli11-dev
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    googletest
+    wine wine64
+)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    as_root apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+build_dir="${SKARVEL_MINGW_BUILD_DIR:-build-mingw}"
+mkdir -p "$build_dir"
+build_dir="$(cd "$build_dir" && pwd)"
+prefix="$build_dir/_deps/prefix"
+toolchain="$src_dir/cmake/mingw-w64-x86_64.cmake"
+jobs=2
+
+# A private, headless wine: no ~/.wine, no display, no offer to download Mono
+# or Gecko, no debug chatter.
+export WINEPREFIX="$build_dir/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+wine=$(command -v wine || command -v wine64)
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "== Creating the wine prefix"
+    "$wine" wineboot --init >/dev/null 2>&1 || true
+    wineserver -w 2>/dev/null || true
+fi
+
+step() { printf '\n== %s\n' "$*"; }
+
+# Debian's libgtest-dev is built for Linux; build GoogleTest for Windows from
+# the sources the googletest package ships.
+step "GoogleTest for MinGW-w64"
+cmake -S /usr/src/googletest -B "$build_dir/_deps/googletest" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=ON >/dev/null
+cmake --build "$build_dir/_deps/googletest" -j"$jobs" >/dev/null
+cmake --install "$build_dir/_deps/googletest" >/dev/null
+
+# CLI11 is headers only; its CMake package computes its prefix from its own
+# location, so a copy next to the headers works for the cross build without
+# exposing the host's /usr/include to the Windows compiler.
+mkdir -p "$prefix/include" "$prefix/share/cmake"
+rm -rf "$prefix/include/CLI" "$prefix/share/cmake/CLI11"
+cp -r /usr/include/CLI "$prefix/include/"
+cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
+
+step "Cross build"
+cmake -S . -B "$build_dir" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSKARVEL_MINGW_PREFIX="$prefix" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSKARVEL_BUILD_GUI=OFF -DSKARVEL_BUILD_BENCHMARKS=OFF -DSKARVEL_BUILD_TESTS=ON \
+    -DSKARVEL_WERROR="${SKARVEL_WERROR:-ON}"
+cmake --build "$build_dir" -j"$jobs" --target skarvel-calc calc_tests
+
+calc_exe="$build_dir/cli/skarvel-calc.exe"
+tests_exe="$build_dir/tests/calc/calc_tests.exe"
+for f in "$calc_exe" "$tests_exe"; do
+    # Statically linked: the programs must not need MinGW's DLLs at run time.
+    if x86_64-w64-mingw32-objdump -p "$f" | grep -iE 'DLL Name: (libstdc|libgcc|libwinpthread)'; then
+        echo "error: $f depends on a MinGW runtime DLL" >&2
+        exit 1
+    fi
+done
+
+step "Core tests under wine"
+"$wine" "$tests_exe" --gtest_brief=1
+
+step "skarvel-calc: Windows against Linux"
+host_dir="$build_dir/host"
+cmake -S . -B "$host_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSKARVEL_BUILD_GUI=OFF -DSKARVEL_BUILD_BENCHMARKS=OFF -DSKARVEL_BUILD_TESTS=OFF \
+    -DSKARVEL_WERROR="${SKARVEL_WERROR:-ON}" >/dev/null
+cmake --build "$host_dir" -j"$jobs" --target skarvel-calc >/dev/null
+host_exe="$host_dir/cli/skarvel-calc"
+
+compare_dir="$build_dir/compare"
+rm -rf "$compare_dir"
+mkdir -p "$compare_dir"
+
+# Runs both programs with the same arguments and standard input; their
+# standard output (with Windows line ends turned into "\n"), standard error and
+# exit status must agree.
+failures=0
+compare() {
+    local name=$1 input=$2
+    shift 2
+    local linux_status=0 windows_status=0
+    "$host_exe" "$@" <"$input" >"$compare_dir/$name.linux.out" 2>"$compare_dir/$name.linux.err" ||
+        linux_status=$?
+    "$wine" "$calc_exe" "$@" <"$input" >"$compare_dir/$name.windows.raw" 2>"$compare_dir/$name.windows.rawerr" ||
+        windows_status=$?
+    tr -d '\r' <"$compare_dir/$name.windows.raw" >"$compare_dir/$name.windows.out"
+    tr -d '\r' <"$compare_dir/$name.windows.rawerr" >"$compare_dir/$name.windows.err"
+    local lines
+    lines=$(wc -l <"$compare_dir/$name.linux.out")
+    if [ "$linux_status" -ne "$windows_status" ]; then
+        echo "FAIL $name: exit status $linux_status on Linux, $windows_status on Windows"
+        failures=$((failures + 1))
+    elif ! diff -u "$compare_dir/$name.linux.out" "$compare_dir/$name.windows.out" ||
+        ! diff -u "$compare_dir/$name.linux.err" "$compare_dir/$name.windows.err"; then
+        echo "FAIL $name: output differs"
+        failures=$((failures + 1))
+    elif [ "$lines" -eq 0 ] && [ ! -s "$compare_dir/$name.linux.err" ]; then
+        echo "FAIL $name: no output at all"
+        failures=$((failures + 1))
+    else
+        echo "ok   $name (exit status $linux_status, $lines lines)"
+    fi
+}
+
+# A batch of screws: realistic sizes crossed with texts that take the unusual
+# paths of the number reading and display rules (exponents, spaces, signs,
+# denormal and huge magnitudes, zero, non-numbers), picked by a fixed
+# pseudo-random sequence so both programs see the same few thousand rows.
+batch="$compare_dir/batch.csv"
+awk 'BEGIN {
+    nL = split("1300|4000|4001|12000|250|800.5|1e3|  1300 |0|-1300|1E4000|2.5e-300|abc|1..2|3999.999999999999999|1.5e-4000", L, "|")
+    nD = split("40|16|20|25|32|36|45|50|63|80|0.5|1e-4950|-40|0|4e1", D, "|")
+    nB = split("41.75|16.75|20.5|26|33.5|38|47|51.5|65|83|0.001|1e300|-41.75|0|.5", B, "|")
+    nP = split("10|5|4|6|8|12|16|20|25|32|40|1e-9|-10|0|1.", P, "|")
+    nF = split("3000|500|1000|1500|2000|2500|4500|6000|9000|12000|1|1e20|-3000|0|3e3|1.18e4932", F, "|")
+    print "L,D,dp,Ph,Fa0"
+    print "1300,40,41.75,10,3000"
+    s = 12345
+    for (i = 0; i < 3000; i++) {
+        row = ""
+        for (c = 0; c < 5; c++) {
+            s = (s * 1103515245 + 12345) % 2147483648
+            r = int(s / 65536)
+            if (c == 0) v = L[1 + r % nL]
+            else if (c == 1) v = D[1 + r % nD]
+            else if (c == 2) v = B[1 + r % nB]
+            else if (c == 3) v = P[1 + r % nP]
+            else v = F[1 + r % nF]
+            row = row (c ? "," : "") v
+        }
+        print row
+    }
+}' >"$batch"
+
+# Realistic screws only, on a finer grid, for the digits of the bands.
+grid="$compare_dir/grid.csv"
+awk 'BEGIN {
+    print "L,D,dp,Ph,Fa0"
+    n = split("16 20 25 32 40 50 63 80 100", D, " ")
+    for (i = 1; i <= n; i++)
+        for (L = 100; L <= 6000; L += 350)
+            for (ph = 4; ph <= 20; ph += 4)
+                for (fa = 250; fa <= 12000; fa += 1375)
+                    printf "%d,%s,%.2f,%d,%d\n", L, D[i], D[i] * 1.04 + 0.13, ph, fa
+}' >"$grid"
+
+: >"$compare_dir/empty"
+compare default-screw "$compare_dir/empty" 1300 40 41.75 10 3000
+compare small-screw "$compare_dir/empty" 250 16 16.75 5 500
+compare not-a-number "$compare_dir/empty" 1300 40 4x 10 3000
+compare too-few-values "$compare_dir/empty" 1300 40
+compare version "$compare_dir/empty" --version
+compare batch "$batch" --csv
+compare grid "$grid" --csv
+if [ "$failures" -ne 0 ]; then
+    echo "error: $failures comparison(s) of skarvel-calc failed" >&2
+    exit 1
+fi
+
+step "Windows resource script"
+shopt -s nullglob
+rc_files=(resources/*.rc)
+if [ ${#rc_files[@]} -eq 0 ]; then
+    echo "note: no resources/*.rc yet, nothing to compile"
+fi
+for rc in "${rc_files[@]}"; do
+    object="$build_dir/resources/$(basename "${rc%.rc}").res.o"
+    mkdir -p "$(dirname "$object")"
+    x86_64-w64-mingw32-windres --input-format=rc --output-format=coff \
+        -I resources -c 65001 "$rc" -o "$object"
+    echo "ok   $rc -> ${object#"$build_dir"/}"
+done
+
+echo
+echo "Windows build check passed."
