@@ -17,6 +17,11 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #ifndef SKARVEL_VERSION
 #error "SKARVEL_VERSION must be defined by the build"
 #endif
@@ -38,7 +43,18 @@ void FlushStandardOutput() {
     }
 }
 
+// Windows opens the standard streams in text mode, which would write CRLF
+// line ends and stop reading at a Ctrl+Z byte; the batch mode reads and writes
+// CSV bytes as they are.
+void UseBinaryStandardStreams() {
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
+
 int RunBatch(const std::string& file) {
+    UseBinaryStandardStreams();
     const bool useStdin = file.empty() || file == "-";
     std::FILE* input = useStdin ? stdin : std::fopen(file.c_str(), "rb");
     if (input == nullptr) {
