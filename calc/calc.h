@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace skarvel {
@@ -25,7 +26,14 @@ using Extended = long double;
 
 class CalcError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit CalcError(std::string message)
+        : std::runtime_error(message), message_(std::move(message)) {}
+    // The whole message; what() stops at the first NUL byte, which a pasted
+    // field text may contain.
+    const std::string& message() const noexcept { return message_; }
+
+private:
+    std::string message_;
 };
 
 // A field text that is not a number: "'<text>' is not a valid floating point value".

@@ -1,8 +1,10 @@
 #include "calc/decimal.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace skarvel::detail {
 
@@ -120,15 +122,22 @@ Decimal18 ToDecimal18Reference(long double value) {
 }
 
 Decimal18 ToDecimal18(long double value) {
-    const long double a = std::fabs(value);
-    int binExp = 0;
-    const long double fraction = std::frexp(a, &binExp); // a = fraction * 2^binExp
-    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-    const int e2 = binExp - 64; // a = m * 2^e2 exactly
+    // Read the significand and exponent straight from the x87 encoding
+    // (64-bit significand with explicit integer bit, then sign and 15-bit
+    // biased exponent): converting through frexp and integer casts would
+    // switch the x87 rounding mode several times per call.
+    std::uint64_t m = 0;
+    std::uint16_t signAndExponent = 0;
+    std::memcpy(&m, &value, sizeof m);
+    std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&value) + sizeof m,
+                sizeof signAndExponent);
+    const int biased = signAndExponent & 0x7FFF;
+    const int e2 = (biased == 0 ? 1 : biased) - 16383 - 63; // |value| = m * 2^e2 exactly
+    const int binExp = e2 + 64 - std::countl_zero(m);       // 2^(binExp-1) <= |value| < 2^binExp
 
-    // 2^(binExp-1) <= a < 2^binExp, so the digit count before the point is
-    // about binExp * log10(2); the loop corrects the estimate by one if needed.
-    int e = static_cast<int>(std::floor(binExp * 0.30102999566398119521L));
+    // The digit count before the point is about binExp * log10(2)
+    // (78913 / 2^18); the loop corrects the estimate by one if needed.
+    int e = (binExp * 78913) >> 18;
     for (int attempt = 0; attempt < 4; ++attempt) {
         const Scaled s = ScaleExact(m, e2, e);
         if (!s.ok)

@@ -184,8 +184,10 @@ std::string FormatNumber(Extended value) {
 }
 
 std::int64_t RoundHalfEven(Extended value) {
-    // The default rounding mode is to nearest, ties to even.
-    const Extended rounded = std::nearbyint(value);
+    // The default rounding mode is to nearest, ties to even. (rint rather
+    // than nearbyint: the same result without saving and restoring the whole
+    // floating-point environment on every call.)
+    const Extended rounded = std::rint(value);
     if (!(rounded >= -0x1p63L && rounded < 0x1p63L))
         throw InvalidOperationError();
     return static_cast<std::int64_t>(rounded);

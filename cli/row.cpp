@@ -75,12 +75,10 @@ void EvaluateRow(const ScrewTexts& screw, RowResult& out) {
     Reset(out);
     try {
         Evaluate(screw, out);
-    } catch (const ConversionError& e) {
-        // what() ends at the first NUL byte, and a field read from a file may
-        // hold one; the message is built from the whole text instead.
-        out.error = ErrorBoxText("'" + e.text() + "' is not a valid floating point value");
     } catch (const CalcError& e) {
-        out.error = ErrorBoxText(e.what());
+        // message() rather than what(): a field read from a file may hold a
+        // NUL byte, where what() would end.
+        out.error = ErrorBoxText(e.message());
     }
 }
 
