@@ -5,11 +5,11 @@
 #include "calc/decimal.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace skarvel {
 
@@ -29,6 +29,41 @@ constexpr Extended kExactPow10[kExactPow10Max + 1] = {
 // Exponents beyond this are saturated while reading; any such value is far
 // outside the extended range (about 1e-4951 .. 1.19e4932) anyway.
 constexpr long long kExponentCap = 1000000000LL;
+
+// The value of the decimal digits intDigits fracDigits times 10^scale (scale
+// already counts the fraction digits), correctly rounded, for the texts the
+// fast path cannot take: many digits or a large exponent.
+Extended ParseDigitsExactly(std::string_view text, std::string_view intDigits,
+                            std::string_view fracDigits, long long scale) {
+    // Significant digits without leading and trailing zeros.
+    std::string digits;
+    for (const std::string_view run : {intDigits, fracDigits})
+        for (const char c : run)
+            if (c != '0' || !digits.empty())
+                digits += c;
+    if (digits.empty())
+        return 0;
+    std::size_t trailing = 0;
+    while (digits[digits.size() - 1 - trailing] == '0')
+        ++trailing;
+    digits.resize(digits.size() - trailing);
+    scale += static_cast<long long>(trailing);
+
+    // The value lies in [10^(magnitude-1), 10^magnitude).
+    const long long magnitude = scale + static_cast<long long>(digits.size());
+    if (magnitude > 4940)
+        throw ConversionError(text);
+    if (magnitude < -4960)
+        return 0;
+    // No decimal point in what strtold sees, so the locale cannot matter.
+    char exponentText[32];
+    std::snprintf(exponentText, sizeof exponentText, "e%lld", scale);
+    digits += exponentText;
+    const Extended value = std::strtold(digits.c_str(), nullptr);
+    if (std::isinf(value))
+        throw ConversionError(text);
+    return value;
+}
 
 } // namespace
 
@@ -81,49 +116,43 @@ Extended ParseNumber(std::string_view text) {
     if (i != n)
         throw ConversionError(text);
 
-    // Significant digits without leading and trailing zeros; the value is
-    // digits * 10^scale.
-    std::string digits;
-    long long scale = exponent - static_cast<long long>(fracEnd - fracBegin);
-    auto take = [&digits](std::string_view run) {
-        for (const char c : run)
-            if (c != '0' || !digits.empty())
-                digits += c;
-    };
-    take(text.substr(intBegin, intEnd - intBegin));
-    take(text.substr(fracBegin, fracEnd - fracBegin));
-    if (digits.empty())
-        return negative ? -0.0L : 0.0L;
-    std::size_t trailing = 0;
-    while (digits[digits.size() - 1 - trailing] == '0')
-        ++trailing;
-    digits.resize(digits.size() - trailing);
-    scale += static_cast<long long>(trailing);
+    const long long scale = exponent - static_cast<long long>(fracEnd - fracBegin);
+    const std::string_view intDigits = text.substr(intBegin, intEnd - intBegin);
+    const std::string_view fracDigits = text.substr(fracBegin, fracEnd - fracBegin);
 
-    Extended value;
-    if (digits.size() <= 19 && scale >= -kExactPow10Max && scale <= kExactPow10Max) {
-        // Both operands exact: one correctly rounded extended operation.
-        std::uint64_t mantissa = 0;
-        for (const char c : digits)
+    // Up to 19 significant digits fit a 64-bit integer; with an exactly
+    // representable power of ten, one extended operation on two exact
+    // operands gives the correctly rounded value.
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    bool fits = true;
+    for (const std::string_view run : {intDigits, fracDigits}) {
+        for (const char c : run) {
+            if (significant == 0 && c == '0')
+                continue;
+            if (significant == 19) {
+                fits = false;
+                break;
+            }
             mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-        const auto m = static_cast<Extended>(mantissa);
-        value = scale >= 0 ? m * kExactPow10[scale] : m / kExactPow10[-scale];
-    } else {
-        // The value lies in [10^(magnitude-1), 10^magnitude).
-        const long long magnitude = scale + static_cast<long long>(digits.size());
-        if (magnitude > 4940)
-            throw ConversionError(text);
-        if (magnitude < -4960)
-            return negative ? -0.0L : 0.0L;
-        // No decimal point in what strtold sees, so the locale cannot matter.
-        char exponentText[32];
-        std::snprintf(exponentText, sizeof exponentText, "e%lld", scale);
-        digits += exponentText;
-        errno = 0;
-        value = std::strtold(digits.c_str(), nullptr);
-        if (std::isinf(value))
-            throw ConversionError(text);
+            ++significant;
+        }
     }
+    if (fits) {
+        if (mantissa == 0)
+            return negative ? -0.0L : 0.0L;
+        long long power = scale;
+        while (power < -kExactPow10Max && mantissa % 10 == 0) {
+            mantissa /= 10;
+            ++power;
+        }
+        if (power >= -kExactPow10Max && power <= kExactPow10Max) {
+            const auto m = static_cast<Extended>(mantissa);
+            const Extended value = power >= 0 ? m * kExactPow10[power] : m / kExactPow10[-power];
+            return negative ? -value : value;
+        }
+    }
+    const Extended value = ParseDigitsExactly(text, intDigits, fracDigits, scale);
     return negative ? -value : value;
 }
 
@@ -145,42 +174,66 @@ std::string FormatNumber(Extended value) {
         digits = 100000000000000ULL;
         ++exponent;
     }
-    char buffer[16];
+    // Drop the trailing zeros first, so only the digits shown are written.
     int count = 15;
-    for (int k = 14; k >= 0; --k) {
-        buffer[k] = static_cast<char>('0' + digits % 10);
+    for (const auto& [power, width] :
+         {std::pair<std::uint64_t, int>{100000000, 8}, {10000, 4}, {100, 2}, {10, 1}}) {
+        while (digits % power == 0) {
+            digits /= power;
+            count -= width;
+        }
+    }
+    char significant[16];
+    for (int k = count - 1; k >= 0; --k) {
+        significant[k] = static_cast<char>('0' + digits % 10);
         digits /= 10;
     }
-    while (count > 1 && buffer[count - 1] == '0')
-        --count;
 
-    std::string text;
-    text.reserve(24);
+    // At most "-0.000" + 15 digits, or "-d." + 14 digits + "E-4951".
+    char out[32];
+    int n = 0;
     if (value < 0)
-        text += '-';
+        out[n++] = '-';
     if (exponent >= -3 && exponent <= 15) {
         if (exponent <= 0) {
-            text += "0.";
-            text.append(static_cast<std::size_t>(-exponent), '0');
-            text.append(buffer, static_cast<std::size_t>(count));
+            out[n++] = '0';
+            out[n++] = '.';
+            for (int k = 0; k < -exponent; ++k)
+                out[n++] = '0';
+            for (int k = 0; k < count; ++k)
+                out[n++] = significant[k];
         } else {
             for (int k = 0; k < exponent; ++k)
-                text += k < count ? buffer[k] : '0';
+                out[n++] = k < count ? significant[k] : '0';
             if (count > exponent) {
-                text += '.';
-                text.append(buffer + exponent, static_cast<std::size_t>(count - exponent));
+                out[n++] = '.';
+                for (int k = exponent; k < count; ++k)
+                    out[n++] = significant[k];
             }
         }
     } else {
-        text += buffer[0];
+        out[n++] = significant[0];
         if (count > 1) {
-            text += '.';
-            text.append(buffer + 1, static_cast<std::size_t>(count - 1));
+            out[n++] = '.';
+            for (int k = 1; k < count; ++k)
+                out[n++] = significant[k];
         }
-        text += 'E';
-        text += std::to_string(exponent - 1);
+        out[n++] = 'E';
+        int power = exponent - 1;
+        if (power < 0) {
+            out[n++] = '-';
+            power = -power;
+        }
+        char reversed[8];
+        int r = 0;
+        do {
+            reversed[r++] = static_cast<char>('0' + power % 10);
+            power /= 10;
+        } while (power != 0);
+        while (r > 0)
+            out[n++] = reversed[--r];
     }
-    return text;
+    return std::string(out, static_cast<std::size_t>(n));
 }
 
 std::int64_t RoundHalfEven(Extended value) {
