@@ -1,0 +1,518 @@
+#include "tests/model/window_model.h"
+
+#include "calc/calc.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+namespace skarvel::model {
+
+namespace {
+
+constexpr std::array<std::string_view, kFieldCount> kFieldNames = {
+    "edtL", "edtD", "edtBCD", "edtPh", "edtFa0", "edtST", "edtTV", "edtTVK"};
+
+constexpr char32_t kBackspace = 8;
+constexpr char32_t kCarriageReturn = 13;
+constexpr char32_t kCtrlC = 3;
+constexpr char32_t kCtrlV = 22;
+constexpr char32_t kEscape = 27;
+
+// The character a key stroke types, or 0 for keys that type none.
+char32_t TypedCode(const Action& action) {
+    switch (action.key) {
+    case Key::Character:
+        return action.character;
+    case Key::Control:
+        return action.character - U'A' + 1;
+    case Key::Backspace:
+        return kBackspace;
+    case Key::Return:
+        return kCarriageReturn;
+    case Key::Escape:
+        return kEscape;
+    case Key::Delete:
+    case Key::ShiftDelete:
+    case Key::ShiftInsert:
+    case Key::CtrlInsert:
+        return 0;
+    }
+    return 0;
+}
+
+// The key filter of the five inputs: digits, one ".", backspace, carriage
+// return, Ctrl+C and Ctrl+V pass; everything else is discarded.
+bool KeyFilterPasses(char32_t code, std::u32string_view text) {
+    if (code >= U'0' && code <= U'9') {
+        return true;
+    }
+    if (code == U'.') {
+        return text.find(U'.') == std::u32string_view::npos;
+    }
+    return code == kBackspace || code == kCarriageReturn || code == kCtrlC || code == kCtrlV;
+}
+
+// An input is usable when its text is not empty and reads as a value other
+// than 0; a text that does not read at all is a failure, not "unusable".
+bool Usable(const std::string& text) {
+    return !text.empty() && ParseNumber(text) != 0;
+}
+
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+std::string Hex(char32_t c) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
+    return buffer;
+}
+
+std::string EscapedText(std::string_view text) {
+    std::string out = "\"";
+    for (const char32_t c : ToUtf32(text)) {
+        if (c == U'"' || c == U'\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\{" + Hex(c) + "}";
+        }
+    }
+    return out + "\"";
+}
+
+void Clamp(std::u32string_view text, int& start, int& length) {
+    const int size = static_cast<int>(text.size());
+    start = std::clamp(start, 0, size);
+    length = std::clamp(length, 0, size - start);
+}
+
+} // namespace
+
+std::string_view FieldName(Field field) {
+    return kFieldNames[static_cast<std::size_t>(field)];
+}
+
+std::u32string ToUtf32(std::string_view utf8) {
+    std::u32string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        int extra = 0;
+        char32_t c = byte;
+        if (byte >= 0xF0) {
+            extra = 3;
+            c = byte & 0x07U;
+        } else if (byte >= 0xE0) {
+            extra = 2;
+            c = byte & 0x0FU;
+        } else if (byte >= 0xC0) {
+            extra = 1;
+            c = byte & 0x1FU;
+        }
+        ++i;
+        for (int k = 0; k < extra && i < utf8.size(); ++k, ++i) {
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3FU);
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string ToUtf8(std::u32string_view text) {
+    std::string out;
+    for (const char32_t c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string Describe(const Action& action) {
+    const std::string where = " on " + std::string(FieldName(action.field)) + " selecting " +
+                              std::to_string(action.start) + "+" + std::to_string(action.length);
+    switch (action.kind) {
+    case ActionKind::Key:
+        switch (action.key) {
+        case Key::Character:
+            return "type " + EscapedText(ToUtf8(std::u32string(1, action.character))) + " (" +
+                   Hex(action.character) + ")" + where;
+        case Key::Control:
+            return "press Ctrl+" + ToUtf8(std::u32string(1, action.character)) + where;
+        case Key::Backspace:
+            return "press Backspace" + where;
+        case Key::Return:
+            return "press Return" + where;
+        case Key::Escape:
+            return "press Escape" + where;
+        case Key::Delete:
+            return "press Delete" + where;
+        case Key::ShiftDelete:
+            return "press Shift+Delete" + where;
+        case Key::ShiftInsert:
+            return "press Shift+Insert" + where;
+        case Key::CtrlInsert:
+            return "press Ctrl+Insert" + where;
+        }
+        break;
+    case ActionKind::Paste: {
+        const char* via = action.via == PasteVia::CtrlV         ? "Ctrl+V"
+                          : action.via == PasteVia::ShiftInsert ? "Shift+Insert"
+                                                                : "the context menu";
+        return "paste " + EscapedText(action.text) + " with " + via + where;
+    }
+    case ActionKind::PickClass:
+        return "pick class item " + std::to_string(action.index);
+    case ActionKind::ClassDown:
+        return "press Down on the class list";
+    case ActionKind::ClassUp:
+        return "press Up on the class list";
+    case ActionKind::MouseEnter:
+        return "move the mouse onto the link";
+    case ActionKind::MouseLeave:
+        return "move the mouse off the link";
+    case ActionKind::Click:
+        return "click the link";
+    }
+    return "?";
+}
+
+std::string Difference(const WindowState& window, const WindowState& model) {
+    std::string out;
+    const auto line = [&out](std::string_view what, const std::string& got,
+                             const std::string& want) {
+        if (got != want) {
+            out += std::string(what) + ": window " + EscapedText(got) + ", model " +
+                   EscapedText(want) + "\n";
+        }
+    };
+    const auto list = [](const std::vector<std::string>& items) {
+        std::string joined = "[";
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            joined += (i ? "|" : "") + items[i];
+        }
+        return joined + "]";
+    };
+    const auto number = [](double value) {
+        char buffer[48];
+        std::snprintf(buffer, sizeof buffer, "%.17g", value);
+        return std::string(buffer);
+    };
+    for (int f = 0; f < kFieldCount; ++f) {
+        line(FieldName(static_cast<Field>(f)), window.edits[static_cast<std::size_t>(f)],
+             model.edits[static_cast<std::size_t>(f)]);
+    }
+    line("txtLDrate", window.ldRate, model.ldRate);
+    line("txtTVrate", window.tvRate, model.tvRate);
+    line("cbbPC items", list(window.classes), list(model.classes));
+    line("cbbPC selection", std::to_string(window.selected), std::to_string(model.selected));
+    line("StandardTorque", number(window.standardTorque), number(model.standardTorque));
+    line("VariationRate", number(window.variationRate), number(model.variationRate));
+    line("lbl17 colour", window.linkColour, model.linkColour);
+    line("error boxes", list(window.errorBoxes), list(model.errorBoxes));
+    line("opened addresses", list(window.openedAddresses), list(model.openedAddresses));
+    line("clipboard", window.clipboard, model.clipboard);
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+
+WindowModel::WindowModel(std::string linkCaption, std::string initialLinkColour)
+    : linkCaption_(std::move(linkCaption)) {
+    state_.linkColour = std::move(initialLinkColour);
+    FormCreate();
+}
+
+void WindowModel::FormCreate() {
+    state_.standardTorque = 0;
+    state_.variationRate = 0;
+    Text(Field::L) = "1300";
+    Text(Field::D) = "40";
+    Text(Field::BCD) = "41.75";
+    Text(Field::Ph) = "10";
+    Text(Field::Fa0) = "3000";
+    try {
+        state_.ldRate =
+            FormatNumber(ComputeLDRatio(ParseNumber(Text(Field::L)), ParseNumber(Text(Field::D))));
+        state_.classes = {"C0", "C1", "C3", "C5", "C7"};
+        state_.selected = 2;
+        state_.variationRate = 0.30;
+        state_.tvRate = RateText(state_.variationRate);
+        const double torque =
+            ComputeStandardTorque(ParseNumber(Text(Field::BCD)), ParseNumber(Text(Field::Ph)),
+                                  ParseNumber(Text(Field::Fa0)));
+        state_.standardTorque = torque;
+        Text(Field::ST) = StandardTorqueText(torque);
+        Text(Field::TV) = TorqueRangeNmText(torque, state_.variationRate);
+        Text(Field::TVK) = TorqueRangeKgfcmText(torque, state_.variationRate);
+    } catch (const CalcError&) {
+        ShowFailure();
+    }
+}
+
+void WindowModel::Apply(const Action& action) {
+    switch (action.kind) {
+    case ActionKind::Key:
+        ApplyKey(action);
+        return;
+    case ActionKind::Paste: {
+        state_.clipboard = action.text;
+        const Field field = action.field;
+        // Ctrl+V is a typed character and passes the key filter; the other
+        // two ways never meet it. A read-only field takes no paste.
+        if (!IsInput(field)) {
+            return;
+        }
+        // The context menu offers Paste only when there is something to paste.
+        if (action.via == PasteVia::ContextMenu && action.text.empty()) {
+            return;
+        }
+        int start = action.start;
+        int length = action.length;
+        Clamp(ToUtf32(Text(field)), start, length);
+        if (Paste(field, start, length)) {
+            FieldChanged(field);
+        }
+        return;
+    }
+    case ActionKind::PickClass:
+        if (action.index < 0 || action.index >= static_cast<int>(state_.classes.size())) {
+            return;
+        }
+        state_.selected = action.index;
+        ClassPicked();
+        return;
+    case ActionKind::ClassDown:
+    case ActionKind::ClassUp: {
+        // The keys step to the neighbouring item; at either end, or from no
+        // selection upward, nothing is picked.
+        const int next = state_.selected + (action.kind == ActionKind::ClassDown ? 1 : -1);
+        if (next < 0 || next >= static_cast<int>(state_.classes.size())) {
+            return;
+        }
+        state_.selected = next;
+        ClassPicked();
+        return;
+    }
+    case ActionKind::MouseEnter:
+        state_.linkColour = "#0000ff";
+        return;
+    case ActionKind::MouseLeave:
+        // Black, not the window-text colour the label started with.
+        state_.linkColour = "#000000";
+        return;
+    case ActionKind::Click:
+        // The shell's answer is ignored, whatever it is.
+        state_.openedAddresses.push_back("https://" + linkCaption_);
+        return;
+    }
+}
+
+void WindowModel::ApplyKey(const Action& action) {
+    const Field field = action.field;
+    const std::u32string text = ToUtf32(Text(field));
+    int start = action.start;
+    int length = action.length;
+    Clamp(text, start, length);
+    const char32_t code = TypedCode(action);
+
+    if (!IsInput(field)) {
+        // Read-only: no key filter, no edit; copying still works.
+        if ((action.key == Key::Control && code == kCtrlC) || action.key == Key::CtrlInsert) {
+            Copy(field, start, length);
+        }
+        return;
+    }
+
+    bool edited = false;
+    if (code != 0) {
+        if (!KeyFilterPasses(code, text)) {
+            return;
+        }
+        if (code == kBackspace) {
+            if (length > 0) {
+                edited = Replace(field, start, length, U"");
+            } else if (start > 0) {
+                edited = Replace(field, start - 1, 1, U"");
+            }
+        } else if (code == kCtrlC) {
+            Copy(field, start, length);
+        } else if (code == kCtrlV) {
+            edited = Paste(field, start, length);
+        } else if (code != kCarriageReturn) {
+            edited = Replace(field, start, length, std::u32string(1, code));
+        }
+    } else {
+        switch (action.key) {
+        case Key::Delete:
+            if (length > 0) {
+                edited = Replace(field, start, length, U"");
+            } else if (start < static_cast<int>(text.size())) {
+                edited = Replace(field, start, 1, U"");
+            }
+            break;
+        case Key::ShiftDelete:
+            if (length > 0) {
+                Copy(field, start, length);
+                edited = Replace(field, start, length, U"");
+            }
+            break;
+        case Key::ShiftInsert:
+            edited = Paste(field, start, length);
+            break;
+        case Key::CtrlInsert:
+            Copy(field, start, length);
+            break;
+        default:
+            break;
+        }
+    }
+    if (edited) {
+        FieldChanged(field);
+    }
+}
+
+bool WindowModel::Replace(Field field, int start, int length, std::u32string_view insert) {
+    std::u32string text = ToUtf32(Text(field));
+    text.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), insert);
+    Text(field) = ToUtf8(text);
+    // Every edit is a change, even one that leaves the same text behind.
+    return true;
+}
+
+bool WindowModel::Paste(Field field, int start, int length) {
+    const std::u32string clip = ToUtf32(state_.clipboard);
+    // An empty clipboard still replaces a selection, with nothing.
+    if (clip.empty() && length == 0) {
+        return false;
+    }
+    return Replace(field, start, length, clip);
+}
+
+void WindowModel::Copy(Field field, int start, int length) {
+    if (length > 0) {
+        const std::u32string text = ToUtf32(Text(field));
+        state_.clipboard =
+            ToUtf8(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length)));
+    }
+}
+
+void WindowModel::FieldChanged(Field field) {
+    switch (field) {
+    case Field::L:
+    case Field::D:
+        RatioInputChanged();
+        return;
+    case Field::BCD:
+    case Field::Ph:
+    case Field::Fa0:
+        TorqueInputChanged();
+        return;
+    default:
+        return;
+    }
+}
+
+void WindowModel::ShowFailure() {
+    try {
+        throw;
+    } catch (const ConversionError& e) {
+        // Built from the text itself: the whole text, whatever bytes it holds.
+        state_.errorBoxes.push_back(
+            ErrorBoxText(Quoted(e.text()) + " is not a valid floating point value"));
+    } catch (const CalcError& e) {
+        state_.errorBoxes.push_back(ErrorBoxText(e.what()));
+    }
+}
+
+void WindowModel::RatioInputChanged() {
+    try {
+        if (Usable(Text(Field::L)) && Usable(Text(Field::D))) {
+            const Extended l = ParseNumber(Text(Field::L));
+            const Extended d = ParseNumber(Text(Field::D));
+            state_.ldRate = FormatNumber(ComputeLDRatio(l, d));
+            FillPrecisionClasses();
+        } else {
+            state_.ldRate = kPlaceholder;
+            state_.tvRate = kPlaceholder;
+            Text(Field::TV) = kPlaceholder;
+            Text(Field::TVK) = kPlaceholder;
+            state_.classes.clear();
+            state_.selected = -1;
+        }
+    } catch (const CalcError&) {
+        ShowFailure();
+    }
+}
+
+void WindowModel::TorqueInputChanged() {
+    try {
+        if (Usable(Text(Field::BCD)) && Usable(Text(Field::Ph)) && Usable(Text(Field::Fa0))) {
+            const double torque =
+                ComputeStandardTorque(ParseNumber(Text(Field::BCD)), ParseNumber(Text(Field::Ph)),
+                                      ParseNumber(Text(Field::Fa0)));
+            state_.standardTorque = torque;
+            Text(Field::ST) = StandardTorqueText(torque);
+            if (state_.ldRate != kPlaceholder) {
+                FillPrecisionClasses();
+            }
+        } else {
+            state_.tvRate = kPlaceholder;
+            Text(Field::ST) = kPlaceholder;
+            Text(Field::TV) = kPlaceholder;
+            Text(Field::TVK) = kPlaceholder;
+            state_.classes.clear();
+            state_.selected = -1;
+        }
+    } catch (const CalcError&) {
+        ShowFailure();
+    }
+}
+
+// Runs inside the handler that called it, so its failures are that handler's.
+void WindowModel::FillPrecisionClasses() {
+    const Extended l = ParseNumber(Text(Field::L));
+    // The ratio matters, and is read, only up to 4000 mm.
+    const Extended r = l <= 4000 ? ParseNumber(state_.ldRate) : 0;
+    state_.classes = OfferedPrecisionClasses(l, r, state_.standardTorque);
+    state_.selected = -1;
+    state_.tvRate = kPlaceholder;
+    Text(Field::TV) = kPlaceholder;
+    Text(Field::TVK) = kPlaceholder;
+}
+
+void WindowModel::ClassPicked() {
+    try {
+        const std::string& item = state_.classes[static_cast<std::size_t>(state_.selected)];
+        const int grade = item.back() - '0';
+        const Extended l = ParseNumber(Text(Field::L));
+        const Extended r = l <= 4000 ? ParseNumber(state_.ldRate) : 0;
+        const std::optional<double> rate = LookupVariationRate(l, r, state_.standardTorque, grade);
+        if (rate) {
+            state_.variationRate = *rate;
+        }
+        state_.tvRate = RateText(state_.variationRate);
+        Text(Field::TV) = TorqueRangeNmText(state_.standardTorque, state_.variationRate);
+        Text(Field::TVK) = TorqueRangeKgfcmText(state_.standardTorque, state_.variationRate);
+    } catch (const CalcError&) {
+        ShowFailure();
+    }
+}
+
+} // namespace skarvel::model

@@ -1,0 +1,138 @@
+// A model of the calculator window without any GUI: its state (field texts,
+// class list and selection, the two unit-level values, the link colour, the
+// error boxes shown so far, the addresses handed to the shell) and what each
+// user action does to it.
+//
+// The window tests drive the real window and this model with the same actions
+// and compare the two after every step. The model is written from the rules of
+// the window's behaviour, on top of the calculation core, and deliberately not
+// from the window's code: it is the second opinion.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace skarvel::model {
+
+// The single-line edits of the window: the five inputs, then the three
+// read-only outputs.
+enum class Field { L, D, BCD, Ph, Fa0, ST, TV, TVK };
+inline constexpr int kFieldCount = 8;
+inline constexpr int kInputCount = 5;
+
+inline bool IsInput(Field field) {
+    return static_cast<int>(field) < kInputCount;
+}
+std::string_view FieldName(Field field);
+
+// One key stroke on an edit, described by the keys pressed.
+enum class Key {
+    Character,   // a key that types `character` (printable, any script)
+    Control,     // Ctrl + the letter `character` ('A'..'Z')
+    Backspace,   // types code 8
+    Return,      // types code 13
+    Escape,      // types code 27
+    Delete,      // types nothing: deletes the selection or the next character
+    ShiftDelete, // types nothing: cut
+    ShiftInsert, // types nothing: paste
+    CtrlInsert,  // types nothing: copy
+};
+
+// How a paste reaches the edit.
+enum class PasteVia { CtrlV, ShiftInsert, ContextMenu };
+
+enum class ActionKind {
+    Key,        // select [start, start + length) in `field`, then press `key`
+    Paste,      // put `text` on the clipboard, select, then paste it `via`
+    PickClass,  // the user picks item `index` of the class list with the mouse
+    ClassDown,  // the user presses Down on the closed class list
+    ClassUp,    // the user presses Up on the closed class list
+    MouseEnter, // the mouse enters the link label
+    MouseLeave, // the mouse leaves it
+    Click,      // the link label is clicked
+};
+
+struct Action {
+    ActionKind kind = ActionKind::Key;
+    Field field = Field::L;
+    // The selection set before the key or paste, in characters; clamped to
+    // the text, length 0 places only the cursor.
+    int start = 0;
+    int length = 0;
+    Key key = Key::Character;
+    char32_t character = 0;
+    std::string text; // UTF-8
+    PasteVia via = PasteVia::CtrlV;
+    int index = 0;
+};
+
+// A readable, unambiguous account of an action, for failure reports.
+std::string Describe(const Action& action);
+
+struct WindowState {
+    std::array<std::string, kFieldCount> edits; // texts of edtL .. edtTVK, UTF-8
+    std::string ldRate;                         // txtLDrate
+    std::string tvRate;                         // txtTVrate
+    std::vector<std::string> classes;           // items of cbbPC
+    int selected = -1;                          // selected item of cbbPC, -1 for none
+    double standardTorque = 0;
+    double variationRate = 0;
+    std::string linkColour;                   // font colour of lbl17, "#rrggbb"
+    std::vector<std::string> errorBoxes;      // texts of the error boxes shown, in order
+    std::vector<std::string> openedAddresses; // addresses handed to the shell, in order
+    std::string clipboard;                    // UTF-8
+
+    bool operator==(const WindowState&) const = default;
+};
+
+// The differences between two states, one line each ("edtPh: '10' != '1'");
+// empty when they are equal.
+std::string Difference(const WindowState& window, const WindowState& model);
+
+// Text editing by characters (code points) on UTF-8 strings.
+std::u32string ToUtf32(std::string_view utf8);
+std::string ToUtf8(std::u32string_view text);
+
+class WindowModel {
+public:
+    // The window right after it was created. The link label's caption and its
+    // initial font colour (the window-text colour) are the implementer's
+    // choice, so they are taken from the window.
+    WindowModel(std::string linkCaption, std::string initialLinkColour);
+
+    const WindowState& State() const noexcept { return state_; }
+    WindowState& MutableState() noexcept { return state_; }
+
+    // Applies one user action. An action that cannot happen in the current
+    // state (picking from an empty list) does nothing.
+    void Apply(const Action& action);
+
+    // The change handler of an input field, as a text change of that field
+    // runs it; exposed for actions that the tests inject between others.
+    void FieldChanged(Field field);
+    void ClassPicked();
+
+private:
+    std::string& Text(Field field) { return state_.edits[static_cast<int>(field)]; }
+
+    void FormCreate();
+    void ApplyKey(const Action& action);
+    // Replaces the selection by `insert`; returns whether the field was edited.
+    bool Replace(Field field, int start, int length, std::u32string_view insert);
+    bool Paste(Field field, int start, int length);
+    void Copy(Field field, int start, int length);
+
+    // The handlers; each runs under the top-level failure handling.
+    void RatioInputChanged();
+    void TorqueInputChanged();
+    void FillPrecisionClasses();
+    void ShowFailure();
+
+    std::string linkCaption_;
+    WindowState state_;
+};
+
+} // namespace skarvel::model
