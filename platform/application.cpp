@@ -65,6 +65,9 @@ std::unique_ptr<QApplication> CreateQtApplication(int& argc, char** argv) {
 std::string CurrentExceptionMessage() {
     try {
         throw;
+    } catch (const skarvel::CalcError& e) {
+        // what() would stop at a NUL byte of a pasted field text.
+        return e.message();
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {

@@ -60,7 +60,7 @@ std::optional<std::string> DisplayUnavailableReason(int argc, const char* const*
             return std::nullopt;
         }
     }
-    return "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
 #else
     (void)argc;
     (void)argv;

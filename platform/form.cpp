@@ -21,6 +21,9 @@ void Form::setToolWindow(bool on) {
     if (on) {
         setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowCloseButtonHint);
+        // Qt lets tool windows close without ending the program; this one is a
+        // main window that merely looks like a tool window.
+        setAttribute(Qt::WA_QuitOnClose, true);
     } else {
         setWindowFlags(Qt::Window);
     }
@@ -34,7 +37,11 @@ void Form::setVisible(bool visible) {
         }
         if (desktopCenter_) {
             if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-                QRect placed = geometry();
+                // The outer frame is centred; its size is known once the native
+                // window exists (on some window systems only after mapping, in
+                // which case the frame is taken as the client area).
+                create();
+                QRect placed = frameGeometry();
                 placed.moveCenter(screen->availableGeometry().center());
                 move(placed.topLeft());
             }

@@ -15,45 +15,62 @@ namespace platform {
 
 namespace {
 
-// A clickable label reads as a link with a "press" action, named by its text.
-class LinkAccessible : public QAccessibleWidget {
+// A label reads as static text named by its caption; a label with a click
+// handler reads as a link with a "press" action. The role is decided when asked,
+// because handlers are bound after the label (and maybe its interface) exists.
+class LabelAccessible : public QAccessibleWidget {
 public:
-    explicit LinkAccessible(Label* label) : QAccessibleWidget(label, QAccessible::Link) {}
+    explicit LabelAccessible(Label* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QAccessible::Role role() const override {
+        return Clickable() ? QAccessible::Link : QAccessible::StaticText;
+    }
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name) {
             const QString name = widget()->accessibleName();
-            return name.isEmpty() ? Link()->text() : name;
+            return name.isEmpty() ? Caption()->text() : name;
         }
         return QAccessibleWidget::text(kind);
     }
 
     QAccessible::State state() const override {
         QAccessible::State current = QAccessibleWidget::state();
-        current.linked = true;
+        current.linked = Clickable();
         return current;
     }
 
-    QStringList actionNames() const override { return {pressAction()}; }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        auto found = QAccessibleWidget::relations(match);
+        if ((match & QAccessible::Labelled) && Caption()->buddy() != nullptr) {
+            if (QAccessibleInterface* buddy =
+                    QAccessible::queryAccessibleInterface(Caption()->buddy())) {
+                found.append({buddy, QAccessible::Labelled});
+            }
+        }
+        return found;
+    }
+
+    QStringList actionNames() const override {
+        return Clickable() ? QStringList{pressAction()} : QStringList{};
+    }
 
     void doAction(const QString& action) override {
-        if (action == pressAction()) {
-            Link()->Click();
+        if (action == pressAction() && Clickable()) {
+            Caption()->Click();
         }
     }
 
 private:
-    Label* Link() const { return static_cast<Label*>(widget()); }
+    Label* Caption() const { return static_cast<Label*>(widget()); }
+    bool Clickable() const { return static_cast<bool>(Caption()->OnClick); }
 };
 
 QAccessibleInterface* LabelAccessibleFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("platform::Label") && object->isWidgetType()) {
-        auto* label = static_cast<Label*>(object);
-        if (label->OnClick) {
-            return new LinkAccessible(label);
-        }
+        return new LabelAccessible(static_cast<Label*>(object));
     }
-    // Plain labels keep Qt's own interface for QLabel.
     return nullptr;
 }
 

@@ -1,0 +1,491 @@
+// The platform layer under the window: when its events fire, which key
+// presses reach the key filter, how failures reach the user, and what may be
+// opened as a web address.
+#include "error_box_guard.h"
+
+#include "calc/calc.h"
+#include "platform/application.h"
+#include "platform/combo_box.h"
+#include "platform/display.h"
+#include "platform/edit.h"
+#include "platform/jpeg.h"
+#include "platform/url.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Sets environment variables for one test and restores them afterwards.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment() = default;
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+    ScopedEnvironment(ScopedEnvironment&&) = delete;
+    ScopedEnvironment& operator=(ScopedEnvironment&&) = delete;
+    ~ScopedEnvironment() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                qputenv(name.c_str(), QByteArray::fromStdString(*value));
+            } else {
+                qunsetenv(name.c_str());
+            }
+        }
+    }
+    // An empty value unsets the variable.
+    void Set(const std::string& name, const QString& value) {
+        const char* old = std::getenv(name.c_str());
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value.isEmpty()) {
+            qunsetenv(name.c_str());
+        } else {
+            qputenv(name.c_str(), value.toLocal8Bit());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+void PickWithMouse(QComboBox* combo, int row) {
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    QTRY_VERIFY(view->isVisible());
+    const QRect cell = view->visualRect(view->model()->index(row, combo->modelColumn()));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QTRY_VERIFY(!view->isVisible());
+}
+
+} // namespace
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ErrorBoxGuard> guard_;
+
+private slots:
+    void init() { guard_ = std::make_unique<ErrorBoxGuard>(); }
+
+    void cleanup() {
+        const QStringList unexpected = guard_->Unexpected();
+        guard_.reset();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
+    }
+
+    void typedCharacters_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("typed"); // empty: the key types nothing
+        const int none = Qt::NoModifier;
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("digit") << int(Qt::Key_7) << none << "7"
+                               << "7";
+        QTest::newRow("keypad digit") << int(Qt::Key_7) << int(Qt::KeypadModifier) << "7"
+                                      << "7";
+        QTest::newRow("shifted letter") << int(Qt::Key_A) << int(Qt::ShiftModifier) << "A"
+                                        << "A";
+        QTest::newRow("backspace") << int(Qt::Key_Backspace) << none << "\b"
+                                   << "\b";
+        QTest::newRow("backspace without text") << int(Qt::Key_Backspace) << none << ""
+                                                << "\b";
+        QTest::newRow("return") << int(Qt::Key_Return) << none << "\r"
+                                << "\r";
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter) << none << "\r"
+                                      << "\r";
+        QTest::newRow("escape") << int(Qt::Key_Escape) << none << "\x1b"
+                                << "\x1b";
+        QTest::newRow("ctrl+a") << int(Qt::Key_A) << ctrl << "\x01"
+                                << "\x01";
+        QTest::newRow("ctrl+c as X11 reports it") << int(Qt::Key_C) << ctrl << "\x03"
+                                                  << "\x03";
+        QTest::newRow("ctrl+c as a letter") << int(Qt::Key_C) << ctrl << "c"
+                                            << "\x03";
+        QTest::newRow("ctrl+v") << int(Qt::Key_V) << ctrl << ""
+                                << "\x16";
+        QTest::newRow("ctrl+x") << int(Qt::Key_X) << ctrl << "\x18"
+                                << "\x18";
+        QTest::newRow("ctrl+shift+z") << int(Qt::Key_Z) << int(ctrl | Qt::ShiftModifier) << "\x1a"
+                                      << "\x1a";
+        QTest::newRow("ctrl+digit") << int(Qt::Key_1) << ctrl << "1"
+                                    << "";
+        QTest::newRow("altgr character") << int(Qt::Key_At) << int(ctrl | Qt::AltModifier) << "@"
+                                         << "@";
+        QTest::newRow("delete") << int(Qt::Key_Delete) << none << "\x7f"
+                                << "";
+        QTest::newRow("left") << int(Qt::Key_Left) << none << ""
+                              << "";
+        QTest::newRow("tab") << int(Qt::Key_Tab) << none << "\t"
+                             << "";
+        QTest::newRow("f2") << int(Qt::Key_F2) << none << ""
+                            << "";
+        QTest::newRow("composed text") << int(Qt::Key_unknown) << none << "é1"
+                                       << "é1";
+        QTest::newRow("beyond the BMP") << int(Qt::Key_unknown) << none << "😀"
+                                        << "😀";
+    }
+
+    void typedCharacters() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(QString, typed);
+        const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+        const std::u32string got = platform::TypedCharacters(event);
+        QCOMPARE(QString::fromUcs4(got.data(), static_cast<qsizetype>(got.size())), typed);
+    }
+
+    // The change event follows every real change of the text, from the user or
+    // from the program, and nothing else.
+    void editChangeEvent_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("changes");
+        QTest::newRow("assign other text") << "assign 12"
+                                           << "12" << 1;
+        QTest::newRow("assign same text") << "assign 41.75"
+                                          << "41.75" << 0;
+        QTest::newRow("type") << "type 3"
+                              << "41.753" << 1;
+        QTest::newRow("backspace") << "key backspace"
+                                   << "41.7" << 1;
+        QTest::newRow("delete at the end") << "key delete"
+                                           << "41.75" << 0;
+        QTest::newRow("cut") << "cut"
+                             << "" << 1;
+        QTest::newRow("paste") << "paste"
+                               << "41.759" << 1;
+        QTest::newRow("undo") << "undo"
+                              << "41.75" << 2;
+        QTest::newRow("input method") << "commit 8"
+                                      << "41.758" << 1;
+        QTest::newRow("composition only") << "compose 8"
+                                          << "41.75" << 0;
+    }
+
+    void editChangeEvent() {
+        QFETCH(QString, action);
+        QFETCH(QString, after);
+        QFETCH(int, changes);
+        platform::Edit edit;
+        edit.setText(QStringLiteral("41.75"));
+        int fired = 0;
+        edit.OnChange = [&fired] { ++fired; };
+        QTest::keyClick(&edit, Qt::Key_End);
+
+        const QString argument = action.section(QLatin1Char(' '), 1);
+        if (action.startsWith(QLatin1String("assign"))) {
+            edit.setText(argument);
+        } else if (action.startsWith(QLatin1String("type"))) {
+            QTest::keyClicks(&edit, argument);
+        } else if (action == QLatin1String("key backspace")) {
+            QTest::keyClick(&edit, Qt::Key_Backspace);
+        } else if (action == QLatin1String("key delete")) {
+            QTest::keyClick(&edit, Qt::Key_Delete);
+        } else if (action == QLatin1String("cut")) {
+            edit.selectAll();
+            QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+        } else if (action == QLatin1String("paste")) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("9"));
+            QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+        } else if (action == QLatin1String("undo")) {
+            QTest::keyClicks(&edit, QStringLiteral("1"));
+            QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+        } else if (action.startsWith(QLatin1String("commit"))) {
+            QInputMethodEvent event;
+            event.setCommitString(argument);
+            QApplication::sendEvent(&edit, &event);
+        } else if (action.startsWith(QLatin1String("compose"))) {
+            QInputMethodEvent event(argument, {});
+            QApplication::sendEvent(&edit, &event);
+        }
+        QCOMPARE(edit.text(), after);
+        QCOMPARE(fired, changes);
+    }
+
+    // Each committed character is judged after the ones before it went in.
+    void inputMethodCommitIsFilteredCharacterByCharacter() {
+        platform::Edit edit;
+        std::u32string seen;
+        edit.OnKeyPress = [&](char32_t& key) {
+            seen.push_back(key);
+            if (key == U'x' || (key == U'.' && edit.text().contains(QLatin1Char('.')))) {
+                key = 0;
+            }
+        };
+        int fired = 0;
+        edit.OnChange = [&fired] { ++fired; };
+        QInputMethodEvent event(QStringLiteral("pre"), {});
+        event.setCommitString(QStringLiteral("1x.2."));
+        QApplication::sendEvent(&edit, &event);
+        QCOMPARE(edit.text(), "1.2");
+        QCOMPARE(QString::fromStdU32String(seen), "1x.2.");
+        QCOMPARE(fired, 3);
+        // The composition that came with the commit is still shown, not entered.
+        QCOMPARE(edit.inputMethodQuery(Qt::ImSurroundingText).toString(), "1.2");
+    }
+
+    void readOnlyEditIsNotFiltered() {
+        platform::Edit edit;
+        edit.setReadOnly(true);
+        bool asked = false;
+        edit.OnKeyPress = [&asked](char32_t&) { asked = true; };
+        QTest::keyClick(&edit, Qt::Key_5);
+        QVERIFY(!asked);
+    }
+
+    // A failing handler is shown once; the event loop and the widget go on.
+    void failingHandlersAreReportedOnce() {
+        platform::Edit edit;
+        edit.OnKeyPress = [](char32_t& key) {
+            if (key == U'9') {
+                throw std::runtime_error("refused 9");
+            }
+        };
+        edit.OnChange = [&edit] {
+            if (edit.text() == QLatin1String("13")) {
+                throw std::invalid_argument("thirteen");
+            }
+        };
+        QTest::keyClicks(&edit, QStringLiteral("19"));
+        QCOMPARE(edit.text(), "1");
+        QCOMPARE(guard_->Take(), (std::vector<ErrorBox>{{"SkarvelV1.0", "refused 9."}}));
+        QTest::keyClicks(&edit, QStringLiteral("34"));
+        QCOMPARE(edit.text(), "134");
+        QCOMPARE(guard_->Take(), (std::vector<ErrorBox>{{"SkarvelV1.0", "thirteen."}}));
+        // The whole message, also past a NUL byte of a pasted text.
+        platform::Dispatch([] { throw skarvel::ConversionError(std::string_view("1\0x", 3)); });
+        static constexpr char kPastedNul[] = "'1\0x' is not a valid floating point value.";
+        QCOMPARE(guard_->Take(),
+                 (std::vector<ErrorBox>{
+                     {"SkarvelV1.0", QString::fromUtf8(kPastedNul, sizeof(kPastedNul) - 1)}}));
+        platform::Dispatch([] { throw 42; });
+        QCOMPARE(guard_->Take(), (std::vector<ErrorBox>{{"SkarvelV1.0", "Unknown exception."}}));
+    }
+
+    // The real box: modal, titled with the application title, an error icon and
+    // one OK button.
+    void errorBoxIsAModalBoxWithOneOkButton() {
+        guard_->PauseWatchdog();
+        platform::Application& application = *platform::Application::Instance();
+        const platform::ErrorPresenter recording = application.SetErrorPresenter({});
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QStringList buttons;
+        bool modal = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                return;
+            }
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            modal = box->isModal();
+            for (QAbstractButton* button : box->buttons()) {
+                buttons << QString::number(box->standardButton(button));
+            }
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        platform::Dispatch([] { throw std::overflow_error("Floating point overflow"); });
+        application.SetErrorPresenter(recording);
+        QCOMPARE(title, "SkarvelV1.0");
+        QCOMPARE(text, "Floating point overflow.");
+        QCOMPARE(icon, QMessageBox::Critical);
+        QVERIFY(modal);
+        QCOMPARE(buttons, QStringList{QString::number(QMessageBox::Ok)});
+    }
+
+    void comboBoxChangeEvent_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("changes");
+        QTest::newRow("program fills") << "fill" << 0 << 0;
+        QTest::newRow("program selects") << "select 2" << 2 << 0;
+        QTest::newRow("program deselects") << "select -1" << -1 << 0;
+        QTest::newRow("program empties") << "clear" << -1 << 0;
+        QTest::newRow("user picks with the mouse") << "pick 3" << 3 << 1;
+        QTest::newRow("user picks the selected item again") << "pick 1" << 1 << 1;
+        QTest::newRow("user steps down with the keyboard") << "key down" << 2 << 1;
+        QTest::newRow("keyboard at the last item") << "last down" << 4 << 0;
+    }
+
+    void comboBoxChangeEvent() {
+        QFETCH(QString, action);
+        QFETCH(int, selected);
+        QFETCH(int, changes);
+        // A list inside a window, as the calculator has it.
+        QWidget window;
+        window.resize(300, 200);
+        platform::ComboBox combo(&window);
+        combo.setGeometry(20, 80, 100, 21);
+        int fired = 0;
+        combo.OnChange = [&fired] { ++fired; };
+        for (const char* item : {"C0", "C1", "C3", "C5", "C7"}) {
+            combo.AddItem(item);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (action != QLatin1String("fill")) {
+            combo.SetItemIndex(1);
+        }
+        const int argument = action.section(QLatin1Char(' '), 1).toInt();
+        if (action.startsWith(QLatin1String("select"))) {
+            combo.SetItemIndex(argument);
+        } else if (action == QLatin1String("clear")) {
+            combo.Clear();
+        } else if (action.startsWith(QLatin1String("pick"))) {
+            PickWithMouse(&combo, argument);
+        } else if (action == QLatin1String("key down")) {
+            QTest::keyClick(&combo, Qt::Key_Down);
+        } else if (action == QLatin1String("last down")) {
+            combo.SetItemIndex(4);
+            QTest::keyClick(&combo, Qt::Key_Down);
+        }
+        QCOMPARE(combo.ItemIndex(), selected);
+        QCOMPARE(fired, changes);
+    }
+
+    void onlyHttpsAddressesAreOpened_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://example.org/skarvel" << true;
+        QTest::newRow("https with port and query") << "https://example.org:8443/a?b=c" << true;
+        QTest::newRow("upper-case scheme") << "HTTPS://example.org/" << true;
+        QTest::newRow("http") << "http://example.org/" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("script") << "javascript:alert(1)" << false;
+        QTest::newRow("no host") << "https://" << false;
+        QTest::newRow("user info") << "https://user:secret@example.org/" << false;
+        QTest::newRow("space in host") << "https://exa mple.org/" << false;
+        QTest::newRow("relative") << "example.org/skarvel" << false;
+    }
+
+    void onlyHttpsAddressesAreOpened() {
+        QFETCH(QString, address);
+        QFETCH(bool, opened);
+        std::vector<QUrl> asked;
+        const platform::UrlOpener previous = platform::SetUrlOpener([&asked](const QUrl& url) {
+            asked.push_back(url);
+            return true;
+        });
+        const bool result = platform::OpenWebAddress(address);
+        platform::SetUrlOpener(previous);
+        QCOMPARE(result, opened);
+        QCOMPARE(asked.size(), opened ? std::size_t{1} : std::size_t{0});
+        if (opened) {
+            QCOMPARE(asked.front().scheme(), "https");
+        }
+    }
+
+    void displayAvailability_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("wayland");
+        QTest::addColumn<QString>("argument"); // "-platform <argument>"
+        QTest::addColumn<bool>("available");
+        QTest::newRow("nothing set") << ""
+                                     << ""
+                                     << ""
+                                     << "" << false;
+        QTest::newRow("X11 display") << ""
+                                     << ":0"
+                                     << ""
+                                     << "" << true;
+        QTest::newRow("Wayland display") << ""
+                                         << ""
+                                         << "wayland-0"
+                                         << "" << true;
+        QTest::newRow("xcb without display") << "xcb"
+                                             << ""
+                                             << "wayland-0"
+                                             << "" << false;
+        QTest::newRow("wayland without display") << "wayland"
+                                                 << ":0"
+                                                 << ""
+                                                 << "" << false;
+        QTest::newRow("fallback list") << "wayland;xcb"
+                                       << ":0"
+                                       << ""
+                                       << "" << true;
+        QTest::newRow("offscreen") << "offscreen"
+                                   << ""
+                                   << ""
+                                   << "" << true;
+        QTest::newRow("plugin options") << "xcb:nograb"
+                                        << ""
+                                        << ""
+                                        << "" << false;
+        QTest::newRow("argument wins") << "offscreen"
+                                       << ""
+                                       << ""
+                                       << "xcb" << false;
+        QTest::newRow("argument offscreen") << ""
+                                            << ""
+                                            << ""
+                                            << "offscreen" << true;
+    }
+
+    void displayAvailability() {
+        QFETCH(QString, platform);
+        QFETCH(QString, display);
+        QFETCH(QString, wayland);
+        QFETCH(QString, argument);
+        QFETCH(bool, available);
+        ScopedEnvironment environment;
+        environment.Set("QT_QPA_PLATFORM", platform);
+        environment.Set("DISPLAY", display);
+        environment.Set("WAYLAND_DISPLAY", wayland);
+        const QByteArray value = argument.toLocal8Bit();
+        std::vector<const char*> argv = {"skarvel"};
+        if (!argument.isEmpty()) {
+            argv.push_back("-platform");
+            argv.push_back(value.constData());
+        }
+        const std::optional<std::string> reason =
+            platform::DisplayUnavailableReason(static_cast<int>(argv.size()), argv.data());
+        QCOMPARE(!reason.has_value(), available);
+        if (reason) {
+            QVERIFY(reason->find('\n') == std::string::npos);
+        }
+    }
+
+    void brokenJpegIsAClearError_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not a JPEG") << QByteArray("GIF89a not a jpeg at all");
+        QTest::newRow("truncated header") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10);
+    }
+
+    void brokenJpegIsAClearError() {
+        QFETCH(QByteArray, data);
+        try {
+            (void)platform::DecodeJpeg(data);
+            QFAIL("decoded a broken JPEG");
+        } catch (const std::runtime_error& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith("cannot decode the JPEG picture"),
+                     e.what());
+        }
+    }
+};
+
+SKARVEL_WINDOW_TEST_MAIN(PlatformTest)
+
+#include "platform_test.moc"

@@ -1,0 +1,144 @@
+// The committed resources: the table picture that the window embeds and the
+// icon.
+#include "Unit1.h"
+
+#include "error_box_guard.h"
+#include "platform/jpeg.h"
+#include "tools/table_fingerprint.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSet>
+#include <QTest>
+
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qFatal("cannot read %s", qPrintable(path));
+    }
+    return file.readAll();
+}
+
+const QString kResources = QStringLiteral(SKARVEL_SOURCE_DIR "/resources/");
+
+struct Segment {
+    std::uint8_t marker;
+    QByteArray payload;
+};
+
+// The marker segments of a JPEG up to the start of the scan.
+QList<Segment> Segments(const QByteArray& jpeg) {
+    QList<Segment> segments;
+    qsizetype at = 2;
+    while (at + 4 <= jpeg.size() && static_cast<std::uint8_t>(jpeg[at]) == 0xFF) {
+        const auto marker = static_cast<std::uint8_t>(jpeg[at + 1]);
+        const int length = (static_cast<std::uint8_t>(jpeg[at + 2]) << 8) |
+                           static_cast<std::uint8_t>(jpeg[at + 3]);
+        segments.push_back({marker, jpeg.mid(at + 4, length - 2)});
+        if (marker == 0xDA) {
+            break;
+        }
+        at += 2 + length;
+    }
+    return segments;
+}
+
+std::uint32_t Little(const QByteArray& data, qsizetype at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) {
+        value = (value << 8) | static_cast<std::uint8_t>(data[at + i]);
+    }
+    return value;
+}
+
+} // namespace
+
+class ResourcesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tablePictureIsABaselineJfif626By299() {
+        const QByteArray jpeg = ReadFile(kResources + "tolerance_table.jpg");
+        QVERIFY(jpeg.startsWith("\xFF\xD8"));
+        const QList<Segment> segments = Segments(jpeg);
+        QVERIFY(!segments.isEmpty());
+        QCOMPARE(segments.front().marker, std::uint8_t{0xE0});
+        QVERIFY(segments.front().payload.startsWith(QByteArray("JFIF\0", 5)));
+        bool baseline = false;
+        for (const Segment& segment : segments) {
+            // SOF1..SOF15 would be extended, progressive, lossless or arithmetic.
+            QVERIFY2(segment.marker < 0xC1 || segment.marker > 0xCF || segment.marker == 0xC4 ||
+                         segment.marker == 0xC8 || segment.marker == 0xCC,
+                     qPrintable(QString::number(segment.marker, 16)));
+            baseline = baseline || segment.marker == 0xC0;
+        }
+        QVERIFY(baseline);
+
+        const QImage image = platform::DecodeJpeg(jpeg);
+        QCOMPARE(image.size(), QSize(626, 299));
+    }
+
+    // The picture was drawn from the table the calculations use now.
+    void tablePictureShowsTheCurrentTable() {
+        const QByteArray jpeg = ReadFile(kResources + "tolerance_table.jpg");
+        QByteArray comment;
+        for (const Segment& segment : Segments(jpeg)) {
+            if (segment.marker == 0xFE) {
+                comment = segment.payload;
+            }
+        }
+        QCOMPARE(comment.toStdString(), skarvel_tools::TableFingerprint());
+    }
+
+    void windowEmbedsThatPicture() {
+        ErrorBoxGuard guard;
+        const auto form = std::make_unique<TForm1>();
+        QCOMPARE(ReadFile(QStringLiteral(":/skarvel/tolerance_table.jpg")),
+                 ReadFile(kResources + "tolerance_table.jpg"));
+        const QImage shown = form->img1->pixmap().toImage();
+        QCOMPARE(shown.size(), QSize(626, 299));
+        QVERIFY(guard.Unexpected().isEmpty());
+    }
+
+    void iconIs32By32With16Colours() {
+        const QByteArray ico = ReadFile(kResources + "skarvel.ico");
+        QVERIFY(ico.size() >= 22 + 40);
+        QCOMPARE(Little(ico, 0, 2), 0U); // reserved
+        QCOMPARE(Little(ico, 2, 2), 1U); // an icon
+        QCOMPARE(Little(ico, 4, 2), 1U); // one image
+        QCOMPARE(Little(ico, 6, 1), 32U);
+        QCOMPARE(Little(ico, 7, 1), 32U);
+        QCOMPARE(Little(ico, 8, 1), 16U); // colours
+        QCOMPARE(Little(ico, 12, 2), 4U); // bits per pixel
+        const std::uint32_t bytes = Little(ico, 14, 4);
+        const std::uint32_t offset = Little(ico, 18, 4);
+        QCOMPARE(qsizetype{offset} + qsizetype{bytes}, ico.size());
+        QCOMPARE(Little(ico, offset + 4, 4), 32U); // width
+        QCOMPARE(Little(ico, offset + 8, 4), 64U); // height with the mask
+        QCOMPARE(Little(ico, offset + 14, 2), 4U); // bits per pixel
+        QCOMPARE(bytes, 40U + 16 * 4 + 32 * 16 + 32 * 4);
+
+        QImage png(kResources + "skarvel.png");
+        QCOMPARE(png.size(), QSize(32, 32));
+        png = png.convertToFormat(QImage::Format_ARGB32);
+        QSet<QRgb> colours;
+        for (int y = 0; y < png.height(); ++y) {
+            for (int x = 0; x < png.width(); ++x) {
+                if (qAlpha(png.pixel(x, y)) != 0) {
+                    colours.insert(png.pixel(x, y));
+                }
+            }
+        }
+        QVERIFY(colours.size() <= 16);
+        QVERIFY(colours.size() >= 4);
+    }
+};
+
+SKARVEL_WINDOW_TEST_MAIN(ResourcesTest)
+
+#include "resources_test.moc"
