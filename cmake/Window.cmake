@@ -38,6 +38,7 @@ add_library(skarvel_platform STATIC
     platform/display.cpp platform/display.h
     platform/edit.cpp platform/edit.h
     platform/form.cpp platform/form.h
+    platform/group_box.cpp platform/group_box.h
     platform/jpeg.cpp platform/jpeg.h
     platform/label.cpp platform/label.h
     platform/picture.cpp platform/picture.h

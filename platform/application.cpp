@@ -4,8 +4,12 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QEvent>
 #include <QFont>
+#include <QFontDatabase>
+#include <QHash>
 #include <QMessageBox>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 
@@ -48,6 +52,80 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
     }
 }
 
+// A layout may name a font family this system does not have ("MS Sans Serif"
+// outside Windows). Qt would find a stand-in by itself, but asks the system for
+// fallbacks of the missing family first, for every script and every size,
+// which costs more than building the whole window. So a widget that is given
+// such a font gets the installed substitutes put in front of its families.
+class FontFamilyResolver : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FontChange && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->testAttribute(Qt::WA_SetFont)) {
+                const QFont resolved = WithInstalledFamily(widget->font());
+                if (resolved.families() != widget->font().families()) {
+                    widget->setFont(resolved);
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    QFont WithInstalledFamily(const QFont& font) {
+        const QStringList families = font.families();
+        if (families.isEmpty()) {
+            return font;
+        }
+        const QString standIn = InstalledStandIn(families.front());
+        if (standIn.isEmpty()) {
+            return font;
+        }
+        QFont resolved(font);
+        resolved.setFamilies(QStringList{standIn} + families);
+        // Hinting a Chinese face at this size runs FreeType's auto-hinter,
+        // which first scans every character of the font (tens of thousands);
+        // unhinted glyphs look the same here and the window opens sooner.
+        resolved.setHintingPreference(QFont::PreferNoHinting);
+        return resolved;
+    }
+
+    // The first installed substitute of a family that is not installed itself;
+    // empty when the family is there (or nothing stands in for it). Asking the
+    // font database about a missing family is slow, hence the memory.
+    QString InstalledStandIn(const QString& family) {
+        const auto known = standIns_.constFind(family);
+        if (known != standIns_.constEnd()) {
+            return *known;
+        }
+        if (installed_.isEmpty()) {
+            // The plain list of installed families: QFontDatabase::hasFamily
+            // would ask the system to resolve a missing name as an alias.
+            for (const QString& name : QFontDatabase::families()) {
+                installed_.insert(name.toCaseFolded());
+            }
+        }
+        QString standIn;
+        if (!installed_.contains(family.toCaseFolded())) {
+            for (const QString& substitute : QFont::substitutes(family)) {
+                if (installed_.contains(substitute.toCaseFolded())) {
+                    standIn = substitute;
+                    break;
+                }
+            }
+        }
+        standIns_.insert(family, standIn);
+        return standIn;
+    }
+
+    QSet<QString> installed_;
+    QHash<QString, QString> standIns_;
+};
+
 std::unique_ptr<QApplication> CreateQtApplication(int& argc, char** argv) {
     std::vector<HeldMessage> held;
     gHeldMessages = &held;
@@ -86,6 +164,12 @@ Application::Application(int& argc, char** argv) : qt_(CreateQtApplication(argc,
                                 QStringLiteral("Noto Sans CJK SC"),
                                 QStringLiteral("Source Han Sans SC"),
                                 QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")});
+    // Where Arial is missing, name its usual stand-ins directly: asking the
+    // system for a fallback costs more than the whole window.
+    QFont::insertSubstitutions(QStringLiteral("Arial"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                QStringLiteral("DejaVu Sans")});
+    qt_->installEventFilter(new FontFamilyResolver(qt_.get()));
     gInstance = this;
 }
 

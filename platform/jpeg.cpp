@@ -15,6 +15,15 @@ struct DecompressorDeleter {
 };
 using Decompressor = std::unique_ptr<void, DecompressorDeleter>;
 
+// QImage::Format_RGB32 holds 0xffRRGGBB words: B, G, R, X in memory on a
+// little-endian machine. Decoding straight into the format the screen uses
+// spares a conversion of the whole picture when it becomes a pixmap.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr TJPF kPixelFormat = TJPF_BGRX;
+#else
+constexpr TJPF kPixelFormat = TJPF_XRGB;
+#endif
+
 [[noreturn]] void Fail(void* handle, const char* what) {
     throw std::runtime_error(std::string("cannot decode the JPEG picture: ") + what + ": " +
                              tjGetErrorStr2(handle));
@@ -41,14 +50,14 @@ QImage DecodeJpeg(QByteArrayView data) {
                             &colourspace) != 0) {
         Fail(handle.get(), "header");
     }
-    QImage image(width, height, QImage::Format_RGB888);
+    QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull()) {
         throw std::runtime_error("cannot decode the JPEG picture: " + std::to_string(width) +
                                  " x " + std::to_string(height) + " is too large");
     }
     if (tjDecompress2(handle.get(), source, size, image.bits(), width,
-                      static_cast<int>(image.bytesPerLine()), height, TJPF_RGB,
-                      TJFLAG_ACCURATEDCT) != 0) {
+                      static_cast<int>(image.bytesPerLine()), height, kPixelFormat,
+                      TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE) != 0) {
         Fail(handle.get(), "data");
     }
     return image;

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-// Decodes a JPEG stream to an RGB image. Throws std::runtime_error with the
+// Decodes a JPEG stream to an opaque RGB32 image. Throws std::runtime_error with the
 // decoder's reason when the data is not a JPEG it can read.
 QImage DecodeJpeg(QByteArrayView data);
 

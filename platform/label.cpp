@@ -151,23 +151,36 @@ namespace platform {
 
 // Labels keep the sizes of the layout, which were made for a narrower font than
 // the ones most systems substitute. A single line that would be cut off is
-// drawn horizontally condensed instead, just enough to fit.
+// drawn with its letters moved closer together, just enough to fit (at most
+// two pixels per letter). Tightening the spacing keeps the font, and so its
+// glyph cache; the decision is remembered until text, font or width change.
 void Label::paintEvent(QPaintEvent* event) {
-    const QRect area = contentsRect();
     const QString caption = text();
-    const int needed = fontMetrics().horizontalAdvance(caption);
-    if (wordWrap() || caption.isEmpty() || caption.contains(QLatin1Char('\n')) ||
-        needed <= area.width() || area.width() <= 0) {
+    const int available = contentsRect().width();
+    if (caption != fittedText_ || font() != fittedFont_ || available != fittedWidth_) {
+        fittedText_ = caption;
+        fittedFont_ = font();
+        fittedWidth_ = available;
+        tightening_ = 0;
+        if (!wordWrap() && caption.size() > 1 && !caption.contains(QLatin1Char('\n'))) {
+            const int excess = fontMetrics().horizontalAdvance(caption) - available;
+            if (excess > 0) {
+                constexpr int kMostPerLetter = 2;
+                const auto gaps = static_cast<int>(caption.size() - 1);
+                tightening_ = std::min(kMostPerLetter, (excess + gaps - 1) / gaps);
+            }
+        }
+    }
+    if (tightening_ == 0) {
         QLabel::paintEvent(event);
         return;
     }
-    constexpr int kNarrowest = 70; // per cent
-    QFont narrow = font();
-    narrow.setStretch(std::max(kNarrowest, area.width() * 100 / needed));
+    QFont tight = font();
+    tight.setLetterSpacing(QFont::AbsoluteSpacing, -tightening_);
     QPainter painter(this);
-    painter.setFont(narrow);
+    painter.setFont(tight);
     painter.setPen(palette().color(foregroundRole()));
-    painter.drawText(area, static_cast<int>(alignment()), caption);
+    painter.drawText(contentsRect(), static_cast<int>(alignment()), caption);
 }
 
 } // namespace platform

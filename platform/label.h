@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QLabel>
+#include <QString>
 
 #include <functional>
 #include <string>
@@ -44,6 +46,11 @@ protected:
 
 private:
     bool pressed_ = false;
+    // What the last paint found about fitting the caption into the width.
+    QString fittedText_;
+    QFont fittedFont_;
+    int fittedWidth_ = -1;
+    int tightening_ = 0; // pixels taken from each gap between letters
 };
 
 } // namespace platform

@@ -152,7 +152,9 @@ QImage DrawTable() {
     return image;
 }
 
-// Baseline JFIF at a quality that keeps the small text crisp.
+// Baseline JFIF. The quality keeps the small text crisp; the 4:2:0 chroma
+// subsampling (the table has few and flat colours) halves the decoding work
+// at the window's start.
 std::vector<unsigned char> EncodeJpeg(const QImage& image) {
     tjhandle handle = tjInitCompress();
     if (handle == nullptr) {
@@ -162,7 +164,7 @@ std::vector<unsigned char> EncodeJpeg(const QImage& image) {
     unsigned long size = 0;
     const int status = tjCompress2(handle, image.constBits(), image.width(),
                                    static_cast<int>(image.bytesPerLine()), image.height(), TJPF_RGB,
-                                   &buffer, &size, TJSAMP_444, 92, TJFLAG_ACCURATEDCT);
+                                   &buffer, &size, TJSAMP_420, 90, TJFLAG_ACCURATEDCT);
     std::string error = status != 0 ? tjGetErrorStr2(handle) : "";
     std::vector<unsigned char> jpeg;
     if (status == 0) {

@@ -10,6 +10,8 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QScreen>
@@ -166,9 +168,16 @@ private slots:
         QVERIFY(qAbs(frame.center().x() - centre.x()) <= slackX);
         QVERIFY(qAbs(frame.center().y() - centre.y()) <= slackY);
         QCOMPARE(form.palette().color(QPalette::Window), form.palette().color(QPalette::Button));
-        QCOMPARE(form.font().family(), "MS Sans Serif");
+        // The layout's fonts, with an installed stand-in in front where the
+        // system lacks them; the Chinese captions get a face that has Chinese.
+        QVERIFY(form.font().families().contains("MS Sans Serif"));
         QCOMPARE(form.font().pointSize(), 8);
-        QCOMPARE(form.lbl17->font().family(), "Arial");
+        QVERIFY(form.lbl1->font().families().contains("MS Sans Serif"));
+        const QString captionFace = QFontInfo(form.lbl1->font()).family();
+        QVERIFY2(
+            QFontDatabase::writingSystems(captionFace).contains(QFontDatabase::SimplifiedChinese),
+            qPrintable(captionFace));
+        QVERIFY(form.lbl17->font().families().contains("Arial"));
         QCOMPARE(form.lbl17->font().pointSize(), 8);
         QVERIFY(form.lbl17->font().underline());
         QVERIFY(!form.cbbPC->isEditable());
