@@ -151,6 +151,7 @@ private slots:
         TForm1& form = Form();
         QCOMPARE(form.objectName(), "Form1");
         QCOMPARE(form.windowTitle(), "SkarvelV1.0");
+        QCOMPARE(form.windowIcon().pixmap(32, 32).size(), QSize(32, 32));
         QCOMPARE(form.size(), QSize(892, 335));
         QCOMPARE(form.minimumSize(), QSize(892, 335));
         QCOMPARE(form.maximumSize(), QSize(892, 335));
