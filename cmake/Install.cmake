@@ -1,0 +1,144 @@
+# What `cmake --install` puts beside the programs, and the Debian package.
+#
+# The programs install themselves (skarvel-calc from cli/, skarvel and its
+# .desktop file from Window.cmake). This file adds the manual page, the icon
+# theme in several sizes, the AppStream description, their checks, and the
+# CPack settings for a .deb:
+#
+#   cmake -S . -B build-pkg -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
+#   cmake --build build-pkg -j2
+#   cmake --build build-pkg --target package     # build-pkg/skarvel_<version>_<arch>.deb
+
+include(GNUInstallDirs)
+
+# The reverse-domain id under which software centres know the program.
+set(SKARVEL_APPSTREAM_ID "org.example.skarvel")
+# Icon sizes of the hicolor theme that desktops ask for: menus and panels
+# (16-32), launchers and docks (48-128), software centres (256).
+set(SKARVEL_ICON_SIZES 16 22 24 32 48 64 128 256)
+
+# --- manual page ----------------------------------------------------------------
+if(UNIX)
+    # Compressed without a time stamp, as Debian ships manual pages.
+    find_program(SKARVEL_GZIP gzip)
+    set(SKARVEL_MAN_SOURCE "${PROJECT_SOURCE_DIR}/docs/skarvel-calc.1")
+    if(SKARVEL_GZIP)
+        set(SKARVEL_MAN_PAGE "${PROJECT_BINARY_DIR}/man/skarvel-calc.1.gz")
+        add_custom_command(
+            OUTPUT "${SKARVEL_MAN_PAGE}"
+            COMMAND "${CMAKE_COMMAND}" -E make_directory "${PROJECT_BINARY_DIR}/man"
+            COMMAND sh -c "\"$0\" -9 -n -c \"$1\" > \"$2\"" "${SKARVEL_GZIP}"
+                    "${SKARVEL_MAN_SOURCE}" "${SKARVEL_MAN_PAGE}"
+            DEPENDS "${SKARVEL_MAN_SOURCE}"
+            COMMENT "Compressing the manual page of skarvel-calc"
+            VERBATIM)
+        add_custom_target(skarvel_man_page ALL DEPENDS "${SKARVEL_MAN_PAGE}")
+    else()
+        set(SKARVEL_MAN_PAGE "${SKARVEL_MAN_SOURCE}")
+    endif()
+    install(FILES "${SKARVEL_MAN_PAGE}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+endif()
+
+# --- desktop integration of the window ------------------------------------------
+if(TARGET skarvel AND UNIX AND NOT APPLE)
+    # Every size is scaled at build time from the one committed icon picture.
+    add_executable(skarvel_icon_sizes
+        tools/icons/main.cpp
+        tools/icons/icon_scale.cpp
+        tools/icons/icon_scale.h)
+    target_link_libraries(skarvel_icon_sizes PRIVATE Qt6::Gui)
+
+    set(SKARVEL_ICON_THEME_DIR "${PROJECT_BINARY_DIR}/icons/hicolor")
+    set(SKARVEL_ICON_FILES)
+    foreach(size IN LISTS SKARVEL_ICON_SIZES)
+        list(APPEND SKARVEL_ICON_FILES "${SKARVEL_ICON_THEME_DIR}/${size}x${size}/apps/skarvel.png")
+    endforeach()
+    add_custom_command(
+        OUTPUT ${SKARVEL_ICON_FILES}
+        COMMAND skarvel_icon_sizes "${PROJECT_SOURCE_DIR}/resources/skarvel.png"
+                "${SKARVEL_ICON_THEME_DIR}" skarvel ${SKARVEL_ICON_SIZES}
+        DEPENDS skarvel_icon_sizes "${PROJECT_SOURCE_DIR}/resources/skarvel.png"
+        COMMENT "Scaling the icon to ${SKARVEL_ICON_SIZES}"
+        VERBATIM)
+    add_custom_target(skarvel_icon_theme ALL DEPENDS ${SKARVEL_ICON_FILES})
+    install(DIRECTORY "${SKARVEL_ICON_THEME_DIR}/"
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor")
+
+    # The description carries the author's address as its home page.
+    set(SKARVEL_METAINFO "${PROJECT_BINARY_DIR}/metainfo/${SKARVEL_APPSTREAM_ID}.metainfo.xml")
+    configure_file("resources/${SKARVEL_APPSTREAM_ID}.metainfo.xml" "${SKARVEL_METAINFO}" @ONLY)
+    install(FILES "${SKARVEL_METAINFO}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+
+    if(SKARVEL_BUILD_TESTS)
+        # The validators come from Debian's appstream and desktop-file-utils. A
+        # missing one fails its test rather than skipping the check unnoticed.
+        function(skarvel_add_validation name program package)
+            find_program(SKARVEL_${name}_PROGRAM "${program}")
+            if(SKARVEL_${name}_PROGRAM)
+                add_test(NAME install.validate_${name}
+                         COMMAND "${SKARVEL_${name}_PROGRAM}" ${ARGN})
+            else()
+                add_test(NAME install.validate_${name}
+                         COMMAND "${CMAKE_COMMAND}" -E echo
+                                 "${program} not found: install Debian's ${package}")
+                set_tests_properties(install.validate_${name} PROPERTIES
+                    FAIL_REGULAR_EXPRESSION "not found")
+            endif()
+        endfunction()
+        skarvel_add_validation(metainfo appstreamcli appstream
+            validate --no-net --pedantic "${SKARVEL_METAINFO}")
+        skarvel_add_validation(desktop_file desktop-file-validate desktop-file-utils
+            "${PROJECT_SOURCE_DIR}/resources/skarvel.desktop")
+        # desktop-file-validate exits 0 even after warnings. Its hints are
+        # fine; errors and warnings are not.
+        set_tests_properties(install.validate_desktop_file PROPERTIES
+            FAIL_REGULAR_EXPRESSION "error:;warning:;not found")
+    endif()
+endif()
+
+# --- Debian package --------------------------------------------------------------
+set(CPACK_PACKAGE_NAME "skarvel")
+set(CPACK_PACKAGE_VENDOR "Skarvel")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(SKARVEL_PACKAGE_CONTACT "Skarvel maintainers <skarvel@example.org>" CACHE STRING
+    "Maintainer named in the Debian package")
+set(CPACK_PACKAGE_CONTACT "${SKARVEL_PACKAGE_CONTACT}")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "Skarvel")
+set(CPACK_STRIP_FILES ON)
+# Directories the package creates are 0755 whatever the builder's umask.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    set(CPACK_GENERATOR "DEB")
+    set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_SECTION "science")
+    set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+    string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+        "${PROJECT_DESCRIPTION}\n"
+        "Type five properties of a ball screw (thread length, shaft diameter, ball "
+        "centre diameter, lead and preload) and Skarvel shows the length-to-diameter "
+        "ratio and the standard torque of the preloaded screw, the accuracy grades "
+        "C0 to C7 that the torque-variation tolerance table allows, and for a chosen "
+        "grade the permitted variation rate and the torque band in N.m and kgf.cm. "
+        "The window's texts are in Simplified Chinese.\n"
+        "The package holds the calculator window (skarvel) and a command-line tool "
+        "(skarvel-calc) that computes the same texts for one screw or a CSV list.")
+    # The shared libraries (Qt 6 Widgets, libturbojpeg, the C++ run time) are
+    # found by dpkg-shlibdeps from the programs themselves.
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    if(TARGET skarvel)
+        if(DEFINED SKARVEL_AUTHOR_URL)
+            set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${SKARVEL_AUTHOR_URL}")
+        endif()
+        # The window's texts are Chinese: without a CJK font they show as boxes.
+        # Opening the author's page goes through xdg-open.
+        set(CPACK_DEBIAN_PACKAGE_DEPENDS
+            "fonts-wqy-microhei | fonts-wqy-zenhei | fonts-noto-cjk | fonts-arphic-uming")
+        set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+    endif()
+endif()
+
+include(CPack)
