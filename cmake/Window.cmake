@@ -89,10 +89,9 @@ target_link_libraries(skarvel PRIVATE skarvel_window)
 include(GNUInstallDirs)
 install(TARGETS skarvel RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 if(UNIX AND NOT APPLE)
+    # The icon theme in all its sizes comes from cmake/Install.cmake.
     install(FILES resources/skarvel.desktop
             DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-    install(FILES resources/skarvel.png
-            DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps")
 endif()
 
 # --- tools that draw the committed resources -----------------------------------
