@@ -10,9 +10,12 @@ packages=(
     libcli11-dev
     qt6-base-dev qt6-base-dev-tools
     libjpeg62-turbo-dev libturbojpeg0-dev
-    fonts-wqy-microhei
+    fonts-wqy-microhei fonts-liberation2
     locales
     xvfb xauth
+    clang-14 libclang-rt-14-dev
+    appstream
+    binutils-mingw-w64-x86-64
 )
 
 as_root() {
