@@ -196,18 +196,86 @@ if [ "$failures" -ne 0 ]; then
 fi
 
 step "Windows resource script"
-shopt -s nullglob
-rc_files=(resources/*.rc)
-if [ ${#rc_files[@]} -eq 0 ]; then
-    echo "note: no resources/*.rc yet, nothing to compile"
+# The window's build configures resources/skarvel.rc.in with the icon's path
+# and the author's handle; do the same here, compile it, link it into a small
+# probe program and let that read its own icon and version information back
+# under wine.
+rc_dir="$build_dir/resources"
+mkdir -p "$rc_dir"
+author_handle="skarvel-author"
+cat >"$rc_dir/configure.cmake" <<'CMAKE'
+configure_file("${IN}" "${OUT}" @ONLY)
+CMAKE
+cmake -DIN="$src_dir/resources/skarvel.rc.in" -DOUT="$rc_dir/skarvel.rc" \
+    -DSKARVEL_ICON_PATH="$src_dir/resources/skarvel.ico" \
+    -DSKARVEL_AUTHOR_HANDLE="$author_handle" -P "$rc_dir/configure.cmake"
+x86_64-w64-mingw32-windres --input-format=rc --output-format=coff \
+    "$rc_dir/skarvel.rc" -o "$rc_dir/skarvel.res.o"
+
+cat >"$rc_dir/probe.c" <<'C'
+/* Prints the icon and version information linked into this program. */
+#include <stdio.h>
+#include <windows.h>
+
+static const char* Value(void* info, const char* name) {
+    char path[128];
+    char* value = NULL;
+    UINT size = 0;
+    snprintf(path, sizeof path, "\\StringFileInfo\\080403A8\\%s", name);
+    return VerQueryValueA(info, path, (void**)&value, &size) && size > 0 ? value : "(none)";
+}
+
+int main(void) {
+    char file[MAX_PATH];
+    GetModuleFileNameA(NULL, file, sizeof file);
+    DWORD handle = 0;
+    DWORD size = GetFileVersionInfoSizeA(file, &handle);
+    static char info[16384];
+    if (size == 0 || size > sizeof info || !GetFileVersionInfoA(file, 0, size, info)) {
+        puts("no version information");
+        return 1;
+    }
+    VS_FIXEDFILEINFO* fixed = NULL;
+    WORD* translation = NULL;
+    UINT length = 0;
+    if (!VerQueryValueA(info, "\\", (void**)&fixed, &length) ||
+        !VerQueryValueA(info, "\\VarFileInfo\\Translation", (void**)&translation, &length)) {
+        puts("incomplete version information");
+        return 1;
+    }
+    printf("file version %lu.%lu.%lu.%lu\n", (unsigned long)HIWORD(fixed->dwFileVersionMS),
+           (unsigned long)LOWORD(fixed->dwFileVersionMS),
+           (unsigned long)HIWORD(fixed->dwFileVersionLS),
+           (unsigned long)LOWORD(fixed->dwFileVersionLS));
+    printf("translation %04x %u\n", translation[0], translation[1]);
+    printf("FileVersion %s\n", Value(info, "FileVersion"));
+    printf("ProductVersion %s\n", Value(info, "ProductVersion"));
+    printf("ProductName %s\n", Value(info, "ProductName"));
+    printf("FileDescription %s\n", Value(info, "FileDescription"));
+    printf("CompanyName %s\n", Value(info, "CompanyName"));
+    HICON icon = (HICON)LoadImageA(GetModuleHandleA(NULL), "MAINICON", IMAGE_ICON, 32, 32, 0);
+    printf("icon %s\n", icon != NULL ? "loaded" : "missing");
+    return 0;
+}
+C
+x86_64-w64-mingw32-gcc-posix -O2 -Wall -Wextra -Werror -static "$rc_dir/probe.c" \
+    "$rc_dir/skarvel.res.o" -lversion -o "$rc_dir/probe.exe"
+"$wine" "$rc_dir/probe.exe" | tr -d '\r' >"$rc_dir/probe.out"
+cat >"$rc_dir/probe.expected" <<EXPECTED
+file version 1.0.0.0
+translation 0804 936
+FileVersion 1.0.0.0
+ProductVersion 1.0.0.0
+ProductName Skarvel
+FileDescription Skarvel
+CompanyName $author_handle
+icon loaded
+EXPECTED
+if ! diff -u "$rc_dir/probe.expected" "$rc_dir/probe.out"; then
+    echo "error: the compiled resource script does not carry the expected icon and version" >&2
+    exit 1
 fi
-for rc in "${rc_files[@]}"; do
-    object="$build_dir/resources/$(basename "${rc%.rc}").res.o"
-    mkdir -p "$(dirname "$object")"
-    x86_64-w64-mingw32-windres --input-format=rc --output-format=coff \
-        -I resources -c 65001 "$rc" -o "$object"
-    echo "ok   $rc -> ${object#"$build_dir"/}"
-done
+echo "ok   resources/skarvel.rc.in: icon and version information read back"
 
 echo
 echo "Windows build check passed."
