@@ -116,15 +116,16 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION "science")
     set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+    # The extended description under the summary line, wrapped for dpkg.
     string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
-        "${PROJECT_DESCRIPTION}\n"
-        "Type five properties of a ball screw (thread length, shaft diameter, ball "
-        "centre diameter, lead and preload) and Skarvel shows the length-to-diameter "
-        "ratio and the standard torque of the preloaded screw, the accuracy grades "
-        "C0 to C7 that the torque-variation tolerance table allows, and for a chosen "
-        "grade the permitted variation rate and the torque band in N.m and kgf.cm. "
+        "Type five properties of a ball screw (thread length, shaft diameter, ball\n"
+        "centre diameter, lead and preload) and Skarvel shows the length-to-diameter\n"
+        "ratio and the standard torque of the preloaded screw, the accuracy grades\n"
+        "C0 to C7 that the torque-variation tolerance table allows, and for a chosen\n"
+        "grade the permitted variation rate and the torque band in N.m and kgf.cm.\n"
         "The window's texts are in Simplified Chinese.\n"
-        "The package holds the calculator window (skarvel) and a command-line tool "
+        "\n"
+        "The package holds the calculator window (skarvel) and a command-line tool\n"
         "(skarvel-calc) that computes the same texts for one screw or a CSV list.")
     # The shared libraries (Qt 6 Widgets, libturbojpeg, the C++ run time) are
     # found by dpkg-shlibdeps from the programs themselves.

@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# Debian package check: builds the .deb with CPack, checks its control data and
+# contents, installs it into this machine with apt-get, runs the installed
+# skarvel-calc on the default screw, starts the installed window headless
+# (offscreen, then on a virtual X display to see which windows it opened),
+# and removes the package again, also when a step fails.
+#
+#   SKARVEL_WERROR=ON|OFF       treat warnings as errors (default ON)
+#   SKARVEL_PKG_BUILD_DIR       build directory (default build-pkg)
+# Run as root (apt-get installs the package).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+# dpkg-shlibdeps finds the library dependencies; the rest inspects and drives
+# the installed programs.
+packages=(dpkg-dev file man-db xvfb xauth x11-utils)
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    apt-get update -q
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+step() { printf '\n== %s\n' "$*"; }
+fail() {
+    echo "error: $*" >&2
+    exit 1
+}
+
+build_dir="${SKARVEL_PKG_BUILD_DIR:-build-pkg}"
+jobs=2
+
+step "Building the package"
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+    -DSKARVEL_BUILD_GUI=ON -DSKARVEL_BUILD_TESTS=OFF -DSKARVEL_BUILD_BENCHMARKS=OFF \
+    -DSKARVEL_WERROR="${SKARVEL_WERROR:-ON}"
+cmake --build "$build_dir" -j"$jobs"
+rm -f "$build_dir"/skarvel_*.deb
+(cd "$build_dir" && cpack -G DEB)
+shopt -s nullglob
+debs=("$build_dir"/skarvel_*.deb)
+[ ${#debs[@]} -eq 1 ] || fail "expected one skarvel_*.deb in $build_dir, found ${#debs[@]}"
+deb="$(cd "$(dirname "${debs[0]}")" && pwd)/$(basename "${debs[0]}")"
+echo "Package: $deb"
+
+step "Control data"
+dpkg-deb --info "$deb"
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = skarvel ] || fail "package name is '$(field Package)'"
+[ "$(field Version)" = 1.0.0.0 ] || fail "package version is '$(field Version)'"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "wrong architecture"
+depends="$(field Depends)"
+# The package names in Depends, one a line, without versions.
+depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed -e 's/(.*//' -e 's/ //g')
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libturbojpeg0 libstdc++6 libc6 \
+    fonts-wqy-microhei; do
+    grep -qxF "$needed" <<<"$depends_names" || fail "Depends lacks $needed: $depends"
+done
+
+step "Contents"
+dpkg-deb --contents "$deb"
+expected_files=(
+    ./usr/bin/skarvel
+    ./usr/bin/skarvel-calc
+    ./usr/share/applications/skarvel.desktop
+    ./usr/share/man/man1/skarvel-calc.1.gz
+    ./usr/share/metainfo/org.example.skarvel.metainfo.xml
+)
+for size in 16 22 24 32 48 64 128 256; do
+    expected_files+=("./usr/share/icons/hicolor/${size}x${size}/apps/skarvel.png")
+done
+actual_files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort)
+wanted_files=$(printf '%s\n' "${expected_files[@]}" | sort)
+if [ "$actual_files" != "$wanted_files" ]; then
+    diff -u <(echo "$wanted_files") <(echo "$actual_files") || true
+    fail "the package does not hold exactly the expected files"
+fi
+if dpkg-deb --contents "$deb" | awk '{ print $2 }' | grep -qv '^root/root$'; then
+    fail "files in the package are not owned by root"
+fi
+extract_dir="$build_dir/deb-contents"
+rm -rf "$extract_dir"
+dpkg-deb --extract "$deb" "$extract_dir"
+for program in skarvel skarvel-calc; do
+    description=$(file -b "$extract_dir/usr/bin/$program")
+    case "$description" in
+    *ELF*executable*stripped*) ;;
+    *) fail "/usr/bin/$program is not a stripped executable: $description" ;;
+    esac
+    case "$description" in
+    *"not stripped"* | *"with debug_info"*) fail "/usr/bin/$program still has symbols" ;;
+    esac
+done
+
+step "Installing"
+package_installed=0
+cleanup() {
+    if [ "$package_installed" -eq 1 ]; then
+        echo
+        echo "== Removing the package"
+        DEBIAN_FRONTEND=noninteractive apt-get remove -y -q skarvel || true
+    fi
+    if [ -n "${xvfb_pid:-}" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+    fi
+}
+trap cleanup EXIT
+install_deb() {
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb"
+}
+package_installed=1
+if ! install_deb; then
+    # The package lists may be too old to resolve a dependency.
+    apt-get update -q
+    install_deb
+fi
+dpkg-query -W -f='${Status} ${Version}\n' skarvel | grep -q '^install ok installed 1.0.0.0$' ||
+    fail "dpkg does not list skarvel 1.0.0.0 as installed"
+[ "$(command -v skarvel-calc)" = /usr/bin/skarvel-calc ] || fail "skarvel-calc is not on PATH"
+[ "$(command -v skarvel)" = /usr/bin/skarvel ] || fail "skarvel is not on PATH"
+
+step "skarvel-calc"
+version=$(/usr/bin/skarvel-calc --version)
+echo "$version"
+[ "$version" = "skarvel-calc 1.0.0.0" ] || fail "unexpected version output"
+report=$(/usr/bin/skarvel-calc 1300 40 41.75 10 3000)
+echo "$report"
+for text in "32.5" "865 N.mm" "±30%  0.61~1.12 N.m      6.17~11.46 Kgf.cm"; do
+    grep -qF -- "$text" <<<"$report" || fail "the default screw's report lacks '$text'"
+done
+[ "$report" = "$("$build_dir/cli/skarvel-calc" 1300 40 41.75 10 3000)" ] ||
+    fail "the installed skarvel-calc prints other texts than the one built"
+man_path=$(man -w skarvel-calc) || fail "man does not find the manual page of skarvel-calc"
+[ "$man_path" = /usr/share/man/man1/skarvel-calc.1.gz ] || fail "man finds $man_path"
+MANWIDTH=80 man skarvel-calc 2>&1 | grep -q 'skarvel-calc --csv' || fail "the manual page does not render"
+
+step "skarvel, offscreen"
+runtime_dir=$(mktemp -d)
+chmod 700 "$runtime_dir"
+export XDG_RUNTIME_DIR="$runtime_dir"
+log="$build_dir/skarvel-offscreen.log"
+QT_QPA_PLATFORM=offscreen /usr/bin/skarvel >"$log" 2>&1 &
+window_pid=$!
+sleep 2
+if ! kill -0 "$window_pid" 2>/dev/null; then
+    status=0
+    wait "$window_pid" || status=$?
+    cat "$log"
+    fail "skarvel ended within two seconds (exit status $status)"
+fi
+kill "$window_pid"
+wait "$window_pid" 2>/dev/null || true
+# The offscreen plugin itself notes window calls it cannot carry out ("This
+# plugin does not support raise()"); anything else is a complaint of the program.
+if grep -v '^This plugin does not support ' "$log"; then
+    fail "skarvel wrote to its output while starting"
+fi
+echo "started, kept running, printed nothing of its own"
+
+step "skarvel, virtual X display"
+# On a real display server the window manager knows every top-level window:
+# the calculator must have opened exactly one, its 892 x 335 window, and no
+# error box.
+display=":$((90 + RANDOM % 100))"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do
+    DISPLAY="$display" xwininfo -root >/dev/null 2>&1 && break
+    sleep 0.1
+done
+log="$build_dir/skarvel-x11.log"
+DISPLAY="$display" QT_QPA_PLATFORM=xcb /usr/bin/skarvel >"$log" 2>&1 &
+window_pid=$!
+windows=""
+for _ in $(seq 50); do
+    windows=$(DISPLAY="$display" xwininfo -root -children | grep -F '"SkarvelV1.0"' || true)
+    [ -n "$windows" ] && break
+    sleep 0.1
+done
+sleep 1
+windows=$(DISPLAY="$display" xwininfo -root -children | grep -F '"SkarvelV1.0"' || true)
+kill -0 "$window_pid" 2>/dev/null || {
+    cat "$log"
+    fail "skarvel ended on the X display"
+}
+kill "$window_pid"
+wait "$window_pid" 2>/dev/null || true
+echo "$windows"
+[ "$(grep -c . <<<"$windows")" -eq 1 ] || fail "expected one top-level window, found: $windows"
+grep -q ' 892x335+' <<<"$windows" || fail "the window is not 892 x 335: $windows"
+if [ -s "$log" ]; then
+    cat "$log"
+    fail "skarvel wrote to its output on the X display"
+fi
+kill "$xvfb_pid" 2>/dev/null || true
+wait "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=""
+echo "one window, 892 x 335, no error box"
+
+step "Removing"
+DEBIAN_FRONTEND=noninteractive apt-get remove -y -q skarvel
+package_installed=0
+dpkg-query -W -f='${Status}\n' skarvel 2>/dev/null | grep -q '^install ok installed' &&
+    fail "skarvel is still installed"
+for path in /usr/bin/skarvel /usr/bin/skarvel-calc /usr/share/applications/skarvel.desktop; do
+    [ ! -e "$path" ] || fail "$path is left behind"
+done
+
+echo
+echo "Package check passed: $(basename "$deb")"
