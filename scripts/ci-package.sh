@@ -58,7 +58,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "wrong architecture"
 depends="$(field Depends)"
 # The package names in Depends, one a line, without versions.
-depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed -e 's/(.*//' -e 's/ //g')
+depends_names=$(tr ',|' '\n' <<<"$depends" | sed -e 's/(.*//' -e 's/ //g')
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 libturbojpeg0 libstdc++6 libc6 \
     fonts-wqy-microhei; do
     grep -qxF "$needed" <<<"$depends_names" || fail "Depends lacks $needed: $depends"
