@@ -14,7 +14,7 @@ packages=(
     locales
     xvfb xauth
     clang-14 libclang-rt-14-dev
-    appstream
+    appstream desktop-file-utils
     binutils-mingw-w64-x86-64
 )
 

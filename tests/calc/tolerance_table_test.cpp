@@ -12,8 +12,11 @@ using skarvel::Extended;
 
 std::string Joined(const std::vector<skarvel::PrecisionClass>& classes) {
     std::string text;
-    for (const auto& c : classes)
-        text += (text.empty() ? "" : " ") + c;
+    for (const auto& c : classes) {
+        if (!text.empty())
+            text += ' ';
+        text += c;
+    }
     return text;
 }
 
@@ -99,7 +102,8 @@ TEST(ToleranceTable, OfferedExactlyWhereARateExists) {
              torque += 97.25) {
             const auto offered = skarvel::OfferedPrecisionClasses(screw[0], screw[1], torque);
             for (int g = 0; g < skarvel::kGradeCount; ++g) {
-                const std::string name = "C" + std::to_string(skarvel::kGrades[g]);
+                std::string name = "C";
+                name += std::to_string(skarvel::kGrades[g]);
                 const bool isOffered =
                     std::find(offered.begin(), offered.end(), name) != offered.end();
                 const bool hasRate =
