@@ -16,17 +16,8 @@ bash scripts/install-deps.sh
 # dpkg-shlibdeps finds the library dependencies; the rest inspects and drives
 # the installed programs.
 packages=(dpkg-dev file man-db xvfb xauth x11-utils)
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    apt-get update -q
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+. scripts/lib/packages.sh
+ensure_packages "${packages[@]}"
 
 step() { printf '\n== %s\n' "$*"; }
 fail() {
