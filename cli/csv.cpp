@@ -177,6 +177,11 @@ CsvReader::Parse CsvReader::ParseRecord(std::vector<std::string_view>& fields) {
         }
     }
 
+    // The record's line ends are counted before unescaping, which moves text
+    // inside the buffer and leaves stale bytes behind.
+    recordLine_ = line_;
+    line_ += static_cast<long>(std::count(base, base + i, '\n'));
+
     // The record is complete: its quoted fields are unescaped in place (the
     // text only shrinks), and the views point into the buffer.
     fields.clear();
@@ -195,8 +200,6 @@ CsvReader::Parse CsvReader::ParseRecord(std::vector<std::string_view>& fields) {
         }
         fields.emplace_back(first, length);
     }
-    recordLine_ = line_;
-    line_ += static_cast<long>(std::count(base, base + i, '\n'));
     pos_ += i;
     return Parse::Complete;
 }
