@@ -7,7 +7,8 @@
 // Environment, for longer runs (scripts/model-long.sh):
 //   SKARVEL_MODEL_SEEDS         number of random seeds (default 8)
 //   SKARVEL_MODEL_FIRST_SEED    first seed (default 1)
-//   SKARVEL_MODEL_ACTIONS       actions per seed (default 5000)
+//   SKARVEL_MODEL_ACTIONS       actions per seed (default 5000, 2500 under
+//                               AddressSanitizer)
 
 #include "Unit1.h"
 #include "platform/application.h"
@@ -160,6 +161,14 @@ std::string Listing(const std::vector<Action>& actions) {
 
 QtMessageHandler gPreviousHandler = nullptr;
 
+// Under AddressSanitizer every action costs some thirty times as much; half
+// as many still make 20000 over the default seeds.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kDefaultActions = 2500;
+#else
+constexpr int kDefaultActions = 5000;
+#endif
+
 int EnvironmentNumber(const char* name, int fallback) {
     bool ok = false;
     const int value = qEnvironmentVariableIntValue(name, &ok);
@@ -271,7 +280,7 @@ private slots:
         QTest::addColumn<bool>("nested");
         const int seeds = EnvironmentNumber("SKARVEL_MODEL_SEEDS", 8);
         const int first = EnvironmentNumber("SKARVEL_MODEL_FIRST_SEED", 1);
-        const int count = EnvironmentNumber("SKARVEL_MODEL_ACTIONS", 5000);
+        const int count = EnvironmentNumber("SKARVEL_MODEL_ACTIONS", kDefaultActions);
         // The seeds take turns through the ways boxes and the shell behave.
         const std::vector<Modes> modes = {
             {BoxMode::Record, OpenerMode::Succeeds, false},
