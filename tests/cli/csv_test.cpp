@@ -122,6 +122,8 @@ struct MalformedCase {
 const MalformedCase kMalformedCases[] = {
     {"unterminated_at_end", "a\n\"b\n\nc", 2, "unterminated quoted field"},
     {"unterminated_after_quoted_lines", "\"1\n2\"\n\n\"x", 4, "unterminated quoted field"},
+    // Unescaping the doubled quote must not make a line end count twice.
+    {"unterminated_after_doubled_quote", "h\n\"\"\"x\n\"\n\"z", 4, "unterminated quoted field"},
     {"quote_in_unquoted", "a\nb\"c\n", 2, "quote inside an unquoted field"},
     {"quote_ending_unquoted", "ab\"\n", 1, "quote inside an unquoted field"},
     {"text_after_closing_quote", "\"a\"b\n", 1, "text after the closing quote of a field"},
