@@ -1,6 +1,7 @@
 // The platform layer under the window: when its events fire, which key
 // presses reach the key filter, how failures reach the user, and what may be
 // opened as a web address.
+#include "combo_picking.h"
 #include "error_box_guard.h"
 
 #include "calc/calc.h"
@@ -61,15 +62,6 @@ public:
 private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
-
-void PickWithMouse(QComboBox* combo, int row) {
-    combo->showPopup();
-    QAbstractItemView* view = combo->view();
-    QTRY_VERIFY(view->isVisible());
-    const QRect cell = view->visualRect(view->model()->index(row, combo->modelColumn()));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-    QTRY_VERIFY(!view->isVisible());
-}
 
 } // namespace
 

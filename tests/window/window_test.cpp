@@ -2,6 +2,7 @@
 // on the real widgets, under the offscreen platform.
 #include "Unit1.h"
 
+#include "combo_picking.h"
 #include "error_box_guard.h"
 #include "platform/url.h"
 
@@ -80,18 +81,6 @@ void SelectAll(QWidget* edit) {
 void Paste(QWidget* edit, const QString& text) {
     QGuiApplication::clipboard()->setText(text);
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-}
-
-// Opens the drop-down list and clicks the item, as a user does with the mouse.
-void PickWithMouse(QComboBox* combo, const QString& item) {
-    const int row = combo->findText(item);
-    QVERIFY2(row >= 0, qPrintable(item));
-    combo->showPopup();
-    QAbstractItemView* view = combo->view();
-    QTRY_VERIFY(view->isVisible());
-    const QRect cell = view->visualRect(view->model()->index(row, combo->modelColumn()));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-    QTRY_VERIFY(!view->isVisible());
 }
 
 QWidget* Control(TForm1& form, const QString& name) {
