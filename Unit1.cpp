@@ -34,6 +34,13 @@ void FilterNumberKey(const platform::Edit& field, char32_t& key) {
     }
 }
 
+// No class is picked: the rate and the torque bands cannot be shown.
+void ShowNoVariation(TForm1& form) {
+    form.txtTVrate->SetCaption(kNone);
+    form.edtTV->SetText(kNone);
+    form.edtTVK->SetText(kNone);
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : platform::Form(parent) {
@@ -131,9 +138,7 @@ void TForm1::RatioInputChanged() {
     } else {
         // The standard torque is left as it was: it does not depend on L or D.
         txtLDrate->SetCaption(kNone);
-        txtTVrate->SetCaption(kNone);
-        edtTV->SetText(kNone);
-        edtTVK->SetText(kNone);
+        ShowNoVariation(*this);
         cbbPC->Clear();
     }
 }
@@ -149,10 +154,8 @@ void TForm1::TorqueInputChanged() {
         }
     } else {
         // The ratio and the last computed torque are left as they were.
-        txtTVrate->SetCaption(kNone);
         edtST->SetText(kNone);
-        edtTV->SetText(kNone);
-        edtTVK->SetText(kNone);
+        ShowNoVariation(*this);
         cbbPC->Clear();
     }
 }
@@ -165,9 +168,7 @@ void FillPrecisionClasses(TForm1& form) {
         form.cbbPC->AddItem(precisionClass);
     }
     form.cbbPC->SetItemIndex(-1);
-    form.txtTVrate->SetCaption(kNone);
-    form.edtTV->SetText(kNone);
-    form.edtTVK->SetText(kNone);
+    ShowNoVariation(form);
 }
 
 void TForm1::cbbPCChange() {

@@ -145,10 +145,6 @@ void Label::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
 }
 
-} // namespace platform
-
-namespace platform {
-
 // Labels keep the sizes of the layout, which were made for a narrower font than
 // the ones most systems substitute. A single line that would be cut off is
 // drawn with its letters moved closer together, just enough to fit (at most

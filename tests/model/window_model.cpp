@@ -60,10 +60,6 @@ bool Usable(const std::string& text) {
     return !text.empty() && ParseNumber(text) != 0;
 }
 
-std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
-
 std::string Hex(char32_t c) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
@@ -432,12 +428,9 @@ void WindowModel::FieldChanged(Field field) {
 void WindowModel::ShowFailure() {
     try {
         throw;
-    } catch (const ConversionError& e) {
-        // Built from the text itself: the whole text, whatever bytes it holds.
-        state_.errorBoxes.push_back(
-            ErrorBoxText(Quoted(e.text()) + " is not a valid floating point value"));
     } catch (const CalcError& e) {
-        state_.errorBoxes.push_back(ErrorBoxText(e.what()));
+        // message(), not what(): the whole text, whatever bytes it holds.
+        state_.errorBoxes.push_back(ErrorBoxText(e.message()));
     }
 }
 
@@ -450,9 +443,7 @@ void WindowModel::RatioInputChanged() {
             FillPrecisionClasses();
         } else {
             state_.ldRate = kPlaceholder;
-            state_.tvRate = kPlaceholder;
-            Text(Field::TV) = kPlaceholder;
-            Text(Field::TVK) = kPlaceholder;
+            ShowNoVariation();
             state_.classes.clear();
             state_.selected = -1;
         }
@@ -473,10 +464,8 @@ void WindowModel::TorqueInputChanged() {
                 FillPrecisionClasses();
             }
         } else {
-            state_.tvRate = kPlaceholder;
             Text(Field::ST) = kPlaceholder;
-            Text(Field::TV) = kPlaceholder;
-            Text(Field::TVK) = kPlaceholder;
+            ShowNoVariation();
             state_.classes.clear();
             state_.selected = -1;
         }
@@ -492,6 +481,11 @@ void WindowModel::FillPrecisionClasses() {
     const Extended r = l <= 4000 ? ParseNumber(state_.ldRate) : 0;
     state_.classes = OfferedPrecisionClasses(l, r, state_.standardTorque);
     state_.selected = -1;
+    ShowNoVariation();
+}
+
+// No class is picked: the rate and the torque bands show the placeholder.
+void WindowModel::ShowNoVariation() {
     state_.tvRate = kPlaceholder;
     Text(Field::TV) = kPlaceholder;
     Text(Field::TVK) = kPlaceholder;

@@ -129,6 +129,7 @@ private:
     void RatioInputChanged();
     void TorqueInputChanged();
     void FillPrecisionClasses();
+    void ShowNoVariation();
     void ShowFailure();
 
     std::string linkCaption_;
