@@ -15,7 +15,9 @@ packages=(
     xvfb xauth
     clang-14 libclang-rt-14-dev
     appstream desktop-file-utils
-    binutils-mingw-w64-x86-64
+    # The Windows resource script is compiled by a test: windres runs the
+    # MinGW C compiler as its preprocessor and needs the Windows headers.
+    binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
 )
 
 . "$(dirname "$0")/lib/packages.sh"

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Runs the README's test command on a brand-new Debian 12 machine: a fresh
+# root made with mmdebstrap (variant apt: nothing but the essential packages
+# and apt), the commit under test cloned into it, and `bash scripts/test.sh`
+# run inside it with chroot. Proves that scripts/install-deps.sh installs
+# everything the test command needs, which CI on this long-lived machine cannot
+# show. The root is unmounted and deleted afterwards, also when a step fails.
+#
+#   SKARVEL_FRESH_ROOT      where to make the root (default: a new directory under /var/tmp)
+#   SKARVEL_APT_SOURCES     apt sources for the root (default: this machine's own,
+#                           /etc/apt/sources.list.d/debian.sources)
+# Run as root.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo="$PWD"
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "error: $0 must run as root (it makes a root file system and chroots into it)" >&2
+    exit 1
+fi
+
+. scripts/lib/packages.sh
+ensure_packages mmdebstrap git
+
+sources="${SKARVEL_APT_SOURCES:-/etc/apt/sources.list.d/debian.sources}"
+if [ ! -r "$sources" ]; then
+    echo "error: cannot read the apt sources $sources" >&2
+    exit 1
+fi
+commit=$(git -C "$repo" rev-parse HEAD)
+
+root="${SKARVEL_FRESH_ROOT:-$(mktemp -d /var/tmp/skarvel-fresh.XXXXXX)}"
+mounted=()
+cleanup() {
+    local status=$? m
+    # Innermost mounts first.
+    for ((m = ${#mounted[@]} - 1; m >= 0; m--)); do
+        umount -R "${mounted[m]}" 2>/dev/null || umount -lR "${mounted[m]}" 2>/dev/null || true
+    done
+    if [ -n "$root" ] && [ -d "$root" ]; then
+        # Never delete through a mount that is still there.
+        if findmnt -rn -o TARGET | grep -q "^$root/"; then
+            echo "warning: $root still has mounts; left in place" >&2
+        else
+            rm -rf --one-file-system "$root"
+        fi
+    fi
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+start=$(date +%s)
+echo "== Making a fresh Debian 12 root in $root"
+# The machine's own apt sources reach the same package mirror CI uses.
+mmdebstrap --variant=apt --quiet bookworm "$root" "$sources"
+echo "root made in $(($(date +%s) - start)) s"
+
+# Name resolution for apt inside the root.
+cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+
+echo "== Cloning $commit"
+git clone --quiet --no-hardlinks "$repo" "$root/root/skarvel"
+git -C "$root/root/skarvel" checkout --quiet --detach "$commit"
+
+mount -t proc proc "$root/proc"
+mounted+=("$root/proc")
+mount -t sysfs sysfs "$root/sys"
+mounted+=("$root/sys")
+mount --rbind /dev "$root/dev"
+mount --make-rslave "$root/dev"
+mounted+=("$root/dev")
+
+echo "== The README's test command, inside the fresh root"
+# A clean environment, as a new root login would have it; CI's settings that
+# the scripts read are passed on.
+chroot "$root" /usr/bin/env -i \
+    HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    LANG=C.UTF-8 TERM=dumb SKARVEL_WERROR="${SKARVEL_WERROR:-ON}" \
+    /bin/bash -c 'cd /root/skarvel && bash scripts/test.sh'
+echo "== Passed on a fresh Debian 12 root in $(($(date +%s) - start)) s"
