@@ -1,13 +1,10 @@
 # What `cmake --install` puts beside the programs, and the Debian package.
 #
 # The programs install themselves (skarvel-calc from cli/, skarvel and its
-# .desktop file from Window.cmake). This file adds the manual page, the icon
-# theme in several sizes, the AppStream description, their checks, and the
-# CPack settings for a .deb:
-#
-#   cmake -S . -B build-pkg -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
-#   cmake --build build-pkg -j2
-#   cmake --build build-pkg --target package     # build-pkg/skarvel_<version>_<arch>.deb
+# .desktop file from Window.cmake). This file adds the manual pages, the
+# licence and changelog, the icon theme in several sizes, the AppStream
+# description, their checks, and the CPack settings for a .deb, which
+# scripts/build-deb.sh makes.
 
 include(GNUInstallDirs)
 
@@ -17,26 +14,64 @@ set(SKARVEL_APPSTREAM_ID "org.example.skarvel")
 # (16-32), launchers and docks (48-128), software centres (256).
 set(SKARVEL_ICON_SIZES 16 22 24 32 48 64 128 256)
 
-# --- manual page ----------------------------------------------------------------
+# --- compressed documents -----------------------------------------------------------
+# Manual pages and the changelog are compressed without a time stamp, as Debian
+# ships them.
+find_program(SKARVEL_GZIP gzip)
+if(UNIX AND NOT SKARVEL_GZIP)
+    message(FATAL_ERROR "gzip is needed to compress the manual pages and the changelog")
+endif()
+
+# Compresses `source` into the build tree as <binary_dir>/<folder>/<name>.gz and
+# installs it into `destination`.
+function(skarvel_install_gzipped source folder destination)
+    get_filename_component(name "${source}" NAME)
+    set(output "${PROJECT_BINARY_DIR}/${folder}/${name}.gz")
+    add_custom_command(
+        OUTPUT "${output}"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${PROJECT_BINARY_DIR}/${folder}"
+        COMMAND sh -c "\"$0\" -9 -n -c \"$1\" > \"$2\"" "${SKARVEL_GZIP}" "${source}"
+                "${output}"
+        DEPENDS "${source}"
+        COMMENT "Compressing ${name}"
+        VERBATIM)
+    string(MAKE_C_IDENTIFIER "skarvel_gz_${folder}_${name}" target)
+    add_custom_target(${target} ALL DEPENDS "${output}")
+    install(FILES "${output}" DESTINATION "${destination}")
+endfunction()
+
+# --- manual pages ----------------------------------------------------------------
 if(UNIX)
-    # Compressed without a time stamp, as Debian ships manual pages.
-    find_program(SKARVEL_GZIP gzip)
-    set(SKARVEL_MAN_SOURCE "${PROJECT_SOURCE_DIR}/docs/skarvel-calc.1")
-    if(SKARVEL_GZIP)
-        set(SKARVEL_MAN_PAGE "${PROJECT_BINARY_DIR}/man/skarvel-calc.1.gz")
-        add_custom_command(
-            OUTPUT "${SKARVEL_MAN_PAGE}"
-            COMMAND "${CMAKE_COMMAND}" -E make_directory "${PROJECT_BINARY_DIR}/man"
-            COMMAND sh -c "\"$0\" -9 -n -c \"$1\" > \"$2\"" "${SKARVEL_GZIP}"
-                    "${SKARVEL_MAN_SOURCE}" "${SKARVEL_MAN_PAGE}"
-            DEPENDS "${SKARVEL_MAN_SOURCE}"
-            COMMENT "Compressing the manual page of skarvel-calc"
-            VERBATIM)
-        add_custom_target(skarvel_man_page ALL DEPENDS "${SKARVEL_MAN_PAGE}")
-    else()
-        set(SKARVEL_MAN_PAGE "${SKARVEL_MAN_SOURCE}")
+    skarvel_install_gzipped("${PROJECT_SOURCE_DIR}/docs/skarvel-calc.1" man
+                            "${CMAKE_INSTALL_MANDIR}/man1")
+    if(TARGET skarvel)
+        skarvel_install_gzipped("${PROJECT_SOURCE_DIR}/docs/skarvel.1" man
+                                "${CMAKE_INSTALL_MANDIR}/man1")
     endif()
-    install(FILES "${SKARVEL_MAN_PAGE}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+endif()
+
+# --- licence and Debian documentation ---------------------------------------------
+# The licence text lives once, in LICENSE; the Debian copyright file quotes it
+# in the machine-readable format, and the changelog is compressed without a
+# time stamp, as Debian's tools expect them in share/doc/<package>.
+set(SKARVEL_PACKAGE_CONTACT "Skarvel maintainers <skarvel@example.org>" CACHE STRING
+    "Maintainer named in the Debian package")
+if(NOT DEFINED SKARVEL_AUTHOR_URL)
+    set(SKARVEL_AUTHOR_URL "example.org/skarvel")
+endif()
+file(READ "${PROJECT_SOURCE_DIR}/LICENSE" SKARVEL_LICENSE_TEXT)
+# One space in front of every line, and " ." for the empty ones.
+string(STRIP "${SKARVEL_LICENSE_TEXT}" SKARVEL_LICENSE_TEXT)
+string(REGEX REPLACE "\n\n" "\n.\n" SKARVEL_LICENSE_TEXT "${SKARVEL_LICENSE_TEXT}")
+string(REGEX REPLACE "\n" "\n " SKARVEL_LICENSE_TEXT " ${SKARVEL_LICENSE_TEXT}")
+set(SKARVEL_DOC_DIR "${PROJECT_BINARY_DIR}/doc")
+# The package is "skarvel"; GNUInstallDirs would name the folder after the project.
+set(SKARVEL_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/skarvel")
+configure_file(resources/debian/copyright.in "${SKARVEL_DOC_DIR}/copyright" @ONLY)
+configure_file(resources/debian/changelog.in "${SKARVEL_DOC_DIR}/changelog" @ONLY)
+install(FILES "${SKARVEL_DOC_DIR}/copyright" DESTINATION "${SKARVEL_INSTALL_DOCDIR}")
+if(UNIX)
+    skarvel_install_gzipped("${SKARVEL_DOC_DIR}/changelog" doc "${SKARVEL_INSTALL_DOCDIR}")
 endif()
 
 # --- desktop integration of the window ------------------------------------------
@@ -101,8 +136,6 @@ set(CPACK_PACKAGE_NAME "skarvel")
 set(CPACK_PACKAGE_VENDOR "Skarvel")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(SKARVEL_PACKAGE_CONTACT "Skarvel maintainers <skarvel@example.org>" CACHE STRING
-    "Maintainer named in the Debian package")
 set(CPACK_PACKAGE_CONTACT "${SKARVEL_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Skarvel")
 set(CPACK_STRIP_FILES ON)

@@ -6,16 +6,14 @@
 # and removes the package again, also when a step fails.
 #
 #   SKARVEL_WERROR=ON|OFF       treat warnings as errors (default ON)
-#   SKARVEL_PKG_BUILD_DIR       build directory (default build-pkg)
+#   SKARVEL_BUILD_DIR           build directory (default build, shared with test.sh)
 # Run as root (apt-get installs the package).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-
-# dpkg-shlibdeps finds the library dependencies; the rest inspects and drives
-# the installed programs.
-packages=(dpkg-dev file man-db xvfb xauth x11-utils)
+# dpkg-shlibdeps finds the library dependencies; lintian checks the package
+# the way Debian does; the rest inspects and drives the installed programs.
+packages=(dpkg-dev file lintian man-db xvfb xauth x11-utils)
 . scripts/lib/packages.sh
 ensure_packages "${packages[@]}"
 
@@ -25,21 +23,26 @@ fail() {
     exit 1
 }
 
-build_dir="${SKARVEL_PKG_BUILD_DIR:-build-pkg}"
-jobs=2
+# The package is made from the build that the test command made already.
+. scripts/lib/build.sh
+build_dir=$(skarvel_build_dir)
 
 step "Building the package"
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-    -DSKARVEL_BUILD_GUI=ON -DSKARVEL_BUILD_TESTS=OFF -DSKARVEL_BUILD_BENCHMARKS=OFF \
-    -DSKARVEL_WERROR="${SKARVEL_WERROR:-ON}"
-cmake --build "$build_dir" -j"$jobs"
-rm -f "$build_dir"/skarvel_*.deb
-(cd "$build_dir" && cpack -G DEB)
+bash scripts/build-deb.sh
 shopt -s nullglob
-debs=("$build_dir"/skarvel_*.deb)
-[ ${#debs[@]} -eq 1 ] || fail "expected one skarvel_*.deb in $build_dir, found ${#debs[@]}"
-deb="$(cd "$(dirname "${debs[0]}")" && pwd)/$(basename "${debs[0]}")"
+debs=(dist/skarvel_*.deb)
+[ ${#debs[@]} -eq 1 ] || fail "expected one skarvel_*.deb in dist/, found ${#debs[@]}"
+deb="$PWD/${debs[0]}"
 echo "Package: $deb"
+
+step "lintian"
+# Errors fail the check; the warnings that remain are listed and explained in
+# docs/INSTALL.md.
+lintian_log="$build_dir/lintian.log"
+lintian --no-tag-display-limit "$deb" | tee "$lintian_log" || true
+if grep -q '^E: ' "$lintian_log"; then
+    fail "lintian reports errors"
+fi
 
 step "Control data"
 dpkg-deb --info "$deb"
@@ -61,7 +64,10 @@ expected_files=(
     ./usr/bin/skarvel
     ./usr/bin/skarvel-calc
     ./usr/share/applications/skarvel.desktop
+    ./usr/share/doc/skarvel/changelog.gz
+    ./usr/share/doc/skarvel/copyright
     ./usr/share/man/man1/skarvel-calc.1.gz
+    ./usr/share/man/man1/skarvel.1.gz
     ./usr/share/metainfo/org.example.skarvel.metainfo.xml
 )
 for size in 16 22 24 32 48 64 128 256; do

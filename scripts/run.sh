@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds Skarvel and starts it.
+# SPDX-License-Identifier: MIT
+# Installs what is needed, builds Skarvel and starts its window.
+#   SKARVEL_BUILD_DIR   build directory (default build, shared with test.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Say it before installing and building for minutes: the window needs a display.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "skarvel: cannot open the window: no display (DISPLAY and WAYLAND_DISPLAY are unset); start it from a desktop session, or try it headless with: xvfb-run bash scripts/run.sh" >&2
+    exit 1
+fi
+
 bash scripts/install-deps.sh
 
-build_dir="${SKARVEL_BUILD_DIR:-build}"
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build_dir" -j"$(nproc)"
-
-if [ -x "$build_dir/skarvel" ]; then
-    exec "$build_dir/skarvel" "$@"
-fi
-# Without the window (built with SKARVEL_BUILD_GUI=OFF), show the default screw.
-exec "$build_dir/cli/skarvel-calc" 1300 40 41.75 10 3000
+. scripts/lib/build.sh
+skarvel_build
+exec "$(skarvel_build_dir)/skarvel" "$@"

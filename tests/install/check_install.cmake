@@ -25,10 +25,13 @@ endif()
 set(icon_sizes 16 22 24 32 48 64 128 256)
 set(expected
     bin/skarvel-calc
+    share/doc/skarvel/changelog.gz
+    share/doc/skarvel/copyright
     share/man/man1/skarvel-calc.1.gz)
 if(WITH_WINDOW)
     list(APPEND expected
         bin/skarvel
+        share/man/man1/skarvel.1.gz
         share/applications/skarvel.desktop
         share/metainfo/${APPSTREAM_ID}.metainfo.xml)
     foreach(size IN LISTS icon_sizes)
