@@ -230,7 +230,12 @@ std::size_t TextDecoder::ReadUtf16(char* buffer, std::size_t capacity) {
         std::size_t n = 0;
         std::size_t i = 0;
         std::optional<std::string> error;
-        while (i + 1 < size && n + 4 <= capacity) {
+        bool starved = false; // stopped for want of input rather than of room
+        while (n + 4 <= capacity) {
+            if (i + 1 >= size) {
+                starved = true;
+                break;
+            }
             const std::uint32_t u = unit(i);
             if (u < 0xD800 || u > 0xDFFF) {
                 AppendUtf8(buffer, n, u);
@@ -238,7 +243,8 @@ std::size_t TextDecoder::ReadUtf16(char* buffer, std::size_t capacity) {
                 continue;
             }
             if (u <= 0xDBFF && i + 3 >= size) {
-                break; // the second half of the pair has not arrived yet
+                starved = true; // the second half of the pair has not arrived yet
+                break;
             }
             const std::uint32_t second = u <= 0xDBFF ? unit(i + 2) : 0;
             if (second < 0xDC00 || second > 0xDFFF) {
@@ -253,7 +259,7 @@ std::size_t TextDecoder::ReadUtf16(char* buffer, std::size_t capacity) {
         }
         if (!error) {
             carry_.assign(raw_.data() + i, size - i);
-            if (eof_ && !carry_.empty()) {
+            if (eof_ && starved && !carry_.empty()) {
                 error =
                     std::string("the UTF-16 text ends in the middle of a character") + kSaveAdvice;
             }

@@ -309,6 +309,24 @@ INSTANTIATE_TEST_SUITE_P(Csv, CsvFatalTest,
                                     std::to_string(std::get<1>(info.param).piece);
                          });
 
+// Characters that do not fit the caller's room wait for the next read, also
+// once the input has ended.
+TEST(TextDecoderTest, Utf16LeftForWantOfRoomIsNotCutOff) {
+    const std::u16string text = u"\u4E00\u4E01\u4E02\u4E03\U0001F529\u4E04";
+    for (const std::size_t room : {4, 5, 6, 7, 8, 64}) {
+        for (const bool little : {true, false}) {
+            skarvel::cli::TextDecoder decoder(ReadPieces(Utf16(text, little), 3));
+            std::string out;
+            char buffer[64];
+            while (const std::size_t n = decoder.Read(buffer, room)) {
+                EXPECT_LE(n, room);
+                out.append(buffer, n);
+            }
+            EXPECT_EQ(out, "\u4E00\u4E01\u4E02\u4E03\U0001F529\u4E04") << "room " << room;
+        }
+    }
+}
+
 TEST(CsvReaderTest, GivenDelimiterOverridesTheHeader) {
     CsvReader reader(ReadPieces("a,b;c,d\n1;2\n", 3), 4, ';');
     Records records;
