@@ -235,7 +235,7 @@ int RunCsvBatch(CsvReader& reader, CsvWriter& writer, const BatchOptions& option
                 ClassSet wanted = wantedByLayout;
                 bool classNamed = true; // a class was asked for and named
                 if (columns->cls) {
-                    if (Trimmed(echo.classText).empty()) {
+                    if (IsBlankClass(echo.classText)) {
                         rowClass = options.onlyClass;
                     } else {
                         rowClass = FindClass(echo.classText);
@@ -251,12 +251,11 @@ int RunCsvBatch(CsvReader& reader, CsvWriter& writer, const BatchOptions& option
                         faultColumn = columns->names[at[static_cast<std::size_t>(row.errorInput)]];
                     }
                 } else if (!classNamed) {
-                    row.error = "'" + std::string(echo.classText) +
-                                "' is not a precision class (C0, C1, C3, C5 or C7)";
+                    row.error = NotAClassMessage(echo.classText);
                     faultColumn = columns->names[*columns->cls];
                 } else if (rowClass) {
                     RequireClass(row, *rowClass);
-                    if (row.failed() && columns->cls && !Trimmed(echo.classText).empty()) {
+                    if (row.failed() && columns->cls && !IsBlankClass(echo.classText)) {
                         faultColumn = columns->names[*columns->cls];
                     }
                 }

@@ -183,15 +183,6 @@ int UsageError(const std::string& message) {
     return kExitUsage;
 }
 
-std::string ClassList() {
-    std::string list;
-    for (std::size_t i = 0; i < kClassNames.size(); ++i) {
-        list += i == 0 ? "" : (i + 1 == kClassNames.size() ? " or " : ", ");
-        list += kClassNames[i];
-    }
-    return list;
-}
-
 int Run(int argc, char** argv) {
     CLI::App app{"Standard torque and torque-variation bands of preloaded ball screws, computed "
                  "from the texts as they would be typed into the Skarvel window.",
@@ -298,8 +289,7 @@ int Run(int argc, char** argv) {
     if (!className.empty() || app.count("--class") > 0) {
         onlyClass = FindClass(className);
         if (!onlyClass) {
-            return UsageError("--class: '" + className + "' is not a precision class (" +
-                              ClassList() + ")");
+            return UsageError("--class: " + NotAClassMessage(className));
         }
     }
 

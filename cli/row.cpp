@@ -153,6 +153,22 @@ std::optional<std::size_t> FindClass(std::string_view text) {
     return std::nullopt;
 }
 
+bool IsBlankClass(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+std::string NotAClassMessage(std::string_view text) {
+    std::string message = "'";
+    message += text;
+    message += "' is not a precision class (";
+    for (std::size_t i = 0; i < kClassNames.size(); ++i) {
+        message += i == 0 ? "" : (i + 1 == kClassNames.size() ? " or " : ", ");
+        message += kClassNames[i];
+    }
+    message += ")";
+    return message;
+}
+
 void RowResult::Clear() {
     ldRatio.clear();
     standardTorque.clear();

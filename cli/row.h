@@ -35,6 +35,13 @@ inline constexpr std::array<std::string_view, kGradeCount> kClassNames = {"C0", 
 // an index into kClassNames; nullopt when it names none.
 std::optional<std::size_t> FindClass(std::string_view text);
 
+// Whether a class text names nothing at all: empty or spaces only.
+bool IsBlankClass(std::string_view text);
+
+// The error for a text that names no class: "'C4' is not a precision class
+// (C0, C1, C3, C5 or C7)".
+std::string NotAClassMessage(std::string_view text);
+
 // What the window would show for one class after the user picks it.
 struct ClassTexts {
     bool offered = false;
