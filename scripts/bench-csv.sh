@@ -55,7 +55,9 @@ fi
 
 echo "skarvel-calc --csv on $rows rows ($(du -h "$input" | cut -f1) of input), one core:"
 TIMEFORMAT='%R %U %S'
-declare -A best=()
+# Best wall time and best user CPU time of each program; on a busy machine the
+# CPU time is the steadier of the two.
+declare -A best=() best_user=()
 # Runs program $2 (labelled $1) once; its output goes to $work/$1.csv.
 run() {
     local label=$1 program=$2 run=$3 status=0 real user sys
@@ -70,6 +72,10 @@ run() {
     printf '  %-8s run %d: %.2f s wall (%.2f s user, %.2f s sys)\n' "$label" "$run" "$real" "$user" "$sys"
     if [[ -z ${best[$label]:-} ]] || awk -v a="$real" -v b="${best[$label]}" 'BEGIN { exit !(a < b) }'; then
         best[$label]=$real
+    fi
+    if [[ -z ${best_user[$label]:-} ]] ||
+        awk -v a="$user" -v b="${best_user[$label]}" 'BEGIN { exit !(a < b) }'; then
+        best_user[$label]=$user
     fi
 }
 for run in 1 2 3; do
@@ -89,8 +95,10 @@ awk -v s="${best[tested]}" -v n="$rows" -v f="$failed" 'BEGIN {
     printf "best: %.2f s, %.2f us a row (%d rows with an error); target: under 3 s\n", s, s * 1e6 / n, f
 }'
 if [[ -n $baseline ]]; then
-    awk -v s="${best[baseline]}" -v t="${best[tested]}" 'BEGIN {
+    awk -v s="${best[baseline]}" -v t="${best[tested]}" \
+        -v su="${best_user[baseline]}" -v tu="${best_user[tested]}" 'BEGIN {
         printf "baseline best: %.2f s; tested / baseline: %.3f\n", s, t / s
+        printf "best user CPU: tested %.2f s, baseline %.2f s; tested / baseline: %.3f\n", tu, su, tu / su
     }'
     if cmp -s "$work/baseline.csv" "$work/tested.csv"; then
         echo "both wrote the same output"
