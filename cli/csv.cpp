@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -32,8 +33,255 @@ WriteFn WriteToStream(std::FILE* stream, std::string name) {
 
 // ---------------------------------------------------------------------------
 
-CsvReader::CsvReader(ReadFn read, std::size_t chunkSize)
-    : read_(std::move(read)), chunkSize_(std::max<std::size_t>(chunkSize, 1)) {}
+namespace {
+
+constexpr const char* kSaveAdvice = "; save the file as UTF-8, or as UTF-16 with a byte order mark";
+
+std::string HexByte(unsigned char byte) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text = "0x";
+    text += kDigits[byte >> 4U];
+    text += kDigits[byte & 0xFU];
+    return text;
+}
+
+enum class Utf8Status { Valid, Incomplete, Invalid };
+
+// Checks `text[0, size)` as UTF-8 (no overlong forms, no surrogates, nothing
+// above U+10FFFF). Returns Valid, or where the first character that is
+// truncated by the end of the text (Incomplete) or malformed (Invalid) starts.
+Utf8Status CheckUtf8(const char* text, std::size_t size, std::size_t& stop) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    std::size_t i = 0;
+    while (i < size) {
+        // Plain ASCII, eight bytes at a time: almost every byte of a CSV file.
+        while (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if ((word & 0x8080808080808080ULL) != 0) {
+                break;
+            }
+            i += 8;
+        }
+        if (i == size) {
+            break;
+        }
+        const unsigned char lead = p[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80; // range of the second byte
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+            high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
+        } else {
+            stop = i;
+            return Utf8Status::Invalid;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if (i + k == size) {
+                stop = i;
+                return Utf8Status::Incomplete;
+            }
+            const unsigned char byte = p[i + k];
+            const bool ok = k == 1 ? byte >= low && byte <= high : (byte & 0xC0U) == 0x80U;
+            if (!ok) {
+                stop = i;
+                return Utf8Status::Invalid;
+            }
+        }
+        i += length;
+    }
+    return Utf8Status::Valid;
+}
+
+void AppendUtf8(char* out, std::size_t& n, std::uint32_t code) {
+    if (code < 0x80) {
+        out[n++] = static_cast<char>(code);
+    } else if (code < 0x800) {
+        out[n++] = static_cast<char>(0xC0U | (code >> 6U));
+        out[n++] = static_cast<char>(0x80U | (code & 0x3FU));
+    } else if (code < 0x10000) {
+        out[n++] = static_cast<char>(0xE0U | (code >> 12U));
+        out[n++] = static_cast<char>(0x80U | ((code >> 6U) & 0x3FU));
+        out[n++] = static_cast<char>(0x80U | (code & 0x3FU));
+    } else {
+        out[n++] = static_cast<char>(0xF0U | (code >> 18U));
+        out[n++] = static_cast<char>(0x80U | ((code >> 12U) & 0x3FU));
+        out[n++] = static_cast<char>(0x80U | ((code >> 6U) & 0x3FU));
+        out[n++] = static_cast<char>(0x80U | (code & 0x3FU));
+    }
+}
+
+} // namespace
+
+TextDecoder::TextDecoder(ReadFn read) : read_(std::move(read)) {}
+
+void TextDecoder::DetectEncoding() {
+    // The longest mark that matters has four bytes; a short read does not
+    // mean the end of the input.
+    char head[4];
+    while (carry_.size() < 4 && !eof_) {
+        const std::size_t n = read_(head, 4 - carry_.size());
+        if (n == 0) {
+            eof_ = true;
+        }
+        carry_.append(head, n);
+    }
+    const auto startsWith = [this](std::string_view mark) {
+        return std::string_view(carry_).substr(0, mark.size()) == mark;
+    };
+    using namespace std::string_view_literals;
+    encoding_ = Encoding::Utf8;
+    if (startsWith("\xEF\xBB\xBF"sv)) {
+        carry_.erase(0, 3);
+    } else if (startsWith("\xFF\xFE\0\0"sv) || startsWith("\0\0\xFE\xFF"sv)) {
+        pendingError_ = std::string("UTF-32 text is not supported") + kSaveAdvice;
+    } else if (startsWith("\xFF\xFE"sv)) {
+        encoding_ = Encoding::Utf16Le;
+        carry_.erase(0, 2);
+    } else if (startsWith("\xFE\xFF"sv)) {
+        encoding_ = Encoding::Utf16Be;
+        carry_.erase(0, 2);
+    }
+}
+
+std::size_t TextDecoder::Read(char* buffer, std::size_t capacity) {
+    if (encoding_ == Encoding::Unknown) {
+        DetectEncoding();
+    }
+    if (pendingError_) {
+        throw DecodeError(*pendingError_);
+    }
+    return encoding_ == Encoding::Utf8 ? ReadUtf8(buffer, capacity) : ReadUtf16(buffer, capacity);
+}
+
+std::size_t TextDecoder::ReadUtf8(char* buffer, std::size_t capacity) {
+    // The input is read straight into the caller's buffer and checked there;
+    // only the bytes of a character cut off by the read are held back.
+    std::size_t n = carry_.size();
+    std::memcpy(buffer, carry_.data(), n);
+    carry_.clear();
+    for (;;) {
+        if (!eof_ && n < capacity) {
+            const std::size_t got = read_(buffer + n, capacity - n);
+            eof_ = got == 0;
+            n += got;
+        }
+        std::size_t stop = 0;
+        const Utf8Status status = CheckUtf8(buffer, n, stop);
+        if (status == Utf8Status::Valid) {
+            return n;
+        }
+        if (status == Utf8Status::Incomplete && !eof_) {
+            if (stop > 0) {
+                carry_.assign(buffer + stop, n - stop);
+                return stop;
+            }
+            continue; // fewer than four bytes of one character so far
+        }
+        pendingError_ = "not valid UTF-8 (byte " +
+                        HexByte(static_cast<unsigned char>(buffer[stop])) + ")" + kSaveAdvice;
+        if (stop == 0) {
+            throw DecodeError(*pendingError_);
+        }
+        return stop;
+    }
+}
+
+bool TextDecoder::FillRaw(std::size_t want) {
+    raw_.assign(carry_.begin(), carry_.end());
+    carry_.clear();
+    if (eof_ || raw_.size() >= want) {
+        return !raw_.empty();
+    }
+    const std::size_t held = raw_.size();
+    raw_.resize(want);
+    const std::size_t got = read_(raw_.data() + held, want - held);
+    eof_ = got == 0;
+    raw_.resize(held + got);
+    return !raw_.empty();
+}
+
+std::size_t TextDecoder::ReadUtf16(char* buffer, std::size_t capacity) {
+    const bool little = encoding_ == Encoding::Utf16Le;
+    // A code unit gives at most three bytes, a surrogate pair four.
+    const std::size_t units = capacity / 3;
+    for (;;) {
+        if (!FillRaw(units * 2 + carry_.size())) {
+            return 0;
+        }
+        const auto* p = reinterpret_cast<const unsigned char*>(raw_.data());
+        const auto unit = [p, little](std::size_t i) {
+            return little ? static_cast<std::uint32_t>(p[i] | (p[i + 1] << 8U))
+                          : static_cast<std::uint32_t>((p[i] << 8U) | p[i + 1]);
+        };
+        const std::size_t size = raw_.size();
+        std::size_t n = 0;
+        std::size_t i = 0;
+        std::optional<std::string> error;
+        bool starved = false; // stopped for want of input rather than of room
+        while (n + 4 <= capacity) {
+            if (i + 1 >= size) {
+                starved = true;
+                break;
+            }
+            const std::uint32_t u = unit(i);
+            if (u < 0xD800 || u > 0xDFFF) {
+                AppendUtf8(buffer, n, u);
+                i += 2;
+                continue;
+            }
+            if (u <= 0xDBFF && i + 3 >= size) {
+                starved = true; // the second half of the pair has not arrived yet
+                break;
+            }
+            const std::uint32_t second = u <= 0xDBFF ? unit(i + 2) : 0;
+            if (second < 0xDC00 || second > 0xDFFF) {
+                error = "not valid UTF-16 (unpaired surrogate " +
+                        HexByte(static_cast<unsigned char>(u >> 8U)) +
+                        HexByte(static_cast<unsigned char>(u & 0xFFU)).substr(2) + ")" +
+                        kSaveAdvice;
+                break;
+            }
+            AppendUtf8(buffer, n, 0x10000 + ((u - 0xD800) << 10U) + (second - 0xDC00));
+            i += 4;
+        }
+        if (!error) {
+            carry_.assign(raw_.data() + i, size - i);
+            if (eof_ && starved && !carry_.empty()) {
+                error =
+                    std::string("the UTF-16 text ends in the middle of a character") + kSaveAdvice;
+            }
+        }
+        if (error) {
+            pendingError_ = std::move(error);
+            if (n == 0) {
+                throw DecodeError(*pendingError_);
+            }
+            return n;
+        }
+        if (n > 0 || eof_) {
+            return n;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+CsvReader::CsvReader(ReadFn read, std::size_t chunkSize, std::optional<char> delimiter)
+    : decoder_(std::move(read)), delimiter_(delimiter),
+      chunkSize_(std::max<std::size_t>(chunkSize, 4)) {}
 
 bool CsvReader::Refill() {
     if (eof_) {
@@ -49,7 +297,16 @@ bool CsvReader::Refill() {
     if (buffer_.size() - end_ < chunkSize_) {
         buffer_.resize(end_ + chunkSize_);
     }
-    const std::size_t n = read_(buffer_.data() + end_, buffer_.size() - end_);
+    std::size_t n = 0;
+    try {
+        n = decoder_.Read(buffer_.data() + end_, buffer_.size() - end_);
+    } catch (const DecodeError& e) {
+        // Everything before the fault is in the buffer and ends on the
+        // fault's line.
+        const auto first = buffer_.begin() + static_cast<std::ptrdiff_t>(pos_);
+        const auto last = buffer_.begin() + static_cast<std::ptrdiff_t>(end_);
+        throw CsvSyntaxError(line_ + static_cast<long>(std::count(first, last, '\n')), e.what());
+    }
     if (n == 0) {
         eof_ = true;
         return false;
@@ -58,20 +315,32 @@ bool CsvReader::Refill() {
     return true;
 }
 
-void CsvReader::SkipByteOrderMark() {
-    static constexpr char kBom[] = "\xEF\xBB\xBF";
-    while (end_ - pos_ < 3 && Refill()) {
+void CsvReader::DetectDelimiter() {
+    for (;;) {
+        std::size_t counts[std::size(kDelimiters)] = {};
+        bool inQuotes = false;
+        bool lineEnded = false;
+        for (std::size_t k = pos_; k < end_ && !lineEnded; ++k) {
+            const char c = buffer_[k];
+            if (c == '"') {
+                inQuotes = !inQuotes;
+            } else if (!inQuotes) {
+                lineEnded = c == '\n';
+                for (std::size_t d = 0; d < std::size(kDelimiters); ++d) {
+                    counts[d] += c == kDelimiters[d] ? 1 : 0;
+                }
+            }
+        }
+        if (lineEnded || eof_ || !Refill()) {
+            const std::size_t best = static_cast<std::size_t>(
+                std::max_element(std::begin(counts), std::end(counts)) - std::begin(counts));
+            delimiter_ = kDelimiters[best];
+            return;
+        }
     }
-    if (end_ - pos_ >= 3 && std::memcmp(buffer_.data() + pos_, kBom, 3) == 0) {
-        pos_ += 3;
-    }
-    bomChecked_ = true;
 }
 
 bool CsvReader::Next(std::vector<std::string_view>& fields) {
-    if (!bomChecked_) {
-        SkipByteOrderMark();
-    }
     for (;;) {
         // Skip completely empty lines (LF or CRLF alone).
         while (pos_ < end_) {
@@ -94,6 +363,9 @@ bool CsvReader::Next(std::vector<std::string_view>& fields) {
             }
             continue;
         }
+        if (!delimiter_) {
+            DetectDelimiter();
+        }
         if (ParseRecord(fields) == Parse::Complete) {
             return true;
         }
@@ -104,15 +376,51 @@ bool CsvReader::Next(std::vector<std::string_view>& fields) {
 CsvReader::Parse CsvReader::ParseRecord(std::vector<std::string_view>& fields) {
     char* const base = buffer_.data() + pos_;
     const std::size_t avail = end_ - pos_;
+    const char delimiter = *delimiter_;
     spans_.clear();
+    std::optional<CsvFault> fault;
 
+    // Finds the end of an unquoted stretch: the next delimiter or LF, or the
+    // end of the data. Sets `quoted` when a quote is among the bytes.
+    const auto scanUnquoted = [&](std::size_t from, bool& quoted) {
+        std::size_t j = from;
+        while (j < avail && base[j] != delimiter && base[j] != '\n') {
+            quoted = quoted || base[j] == '"';
+            ++j;
+        }
+        return j;
+    };
+    // Adds the field [begin, j) that ends at a delimiter, an LF or the end of
+    // the data at `j`, dropping the CR of a CRLF; returns whether the record
+    // ended with it.
     std::size_t i = 0; // scan position, relative to the record start
+    const auto endUnquoted = [&](std::size_t begin, std::size_t j) {
+        std::size_t fieldEnd = j;
+        if (j < avail && base[j] == '\n' && fieldEnd > begin && base[fieldEnd - 1] == '\r') {
+            --fieldEnd;
+        }
+        spans_.push_back({begin, fieldEnd, false});
+        if (j < avail && base[j] == delimiter) {
+            i = j + 1;
+            return false;
+        }
+        i = j == avail ? j : j + 1;
+        return true;
+    };
+    const auto markFault = [&](const char* reason) {
+        if (!fault) {
+            fault = CsvFault{spans_.size(), reason};
+        }
+    };
+
     bool recordEnded = false;
     while (!recordEnded) {
         if (i < avail && base[i] == '"') {
+            const std::size_t open = i;
             const std::size_t begin = i + 1;
             std::size_t j = begin;
             bool doubled = false;
+            std::size_t close = 0;
             for (;;) {
                 const void* quote = std::memchr(base + j, '"', avail - j);
                 if (quote == nullptr) {
@@ -130,50 +438,50 @@ CsvReader::Parse CsvReader::ParseRecord(std::vector<std::string_view>& fields) {
                     j = k + 2;
                     continue;
                 }
-                spans_.push_back({begin, k, doubled});
-                i = k + 1;
+                close = k;
                 break;
             }
+            i = close + 1;
             if (i == avail) {
                 if (!eof_) {
                     return Parse::NeedMoreData;
                 }
+                spans_.push_back({begin, close, doubled});
                 recordEnded = true;
-            } else if (base[i] == ',') {
+            } else if (base[i] == delimiter) {
+                spans_.push_back({begin, close, doubled});
                 ++i;
             } else if (base[i] == '\n') {
+                spans_.push_back({begin, close, doubled});
                 ++i;
                 recordEnded = true;
             } else if (base[i] == '\r' && i + 1 == avail && !eof_) {
                 return Parse::NeedMoreData;
             } else if (base[i] == '\r' && i + 1 < avail && base[i + 1] == '\n') {
+                spans_.push_back({begin, close, doubled});
                 i += 2;
                 recordEnded = true;
             } else {
-                throw CsvSyntaxError(line_, "text after the closing quote of a field");
+                // Text after the closing quote: the field keeps its raw text,
+                // quotes and all, up to the next delimiter or line end.
+                bool quoted = false;
+                const std::size_t end = scanUnquoted(i, quoted);
+                if (end == avail && !eof_) {
+                    return Parse::NeedMoreData;
+                }
+                markFault("text after the closing quote of a field");
+                recordEnded = endUnquoted(open, end);
             }
         } else {
-            std::size_t j = i;
-            while (j < avail && base[j] != ',' && base[j] != '\n') {
-                if (base[j] == '"') {
-                    throw CsvSyntaxError(line_, "quote inside an unquoted field");
-                }
-                ++j;
-            }
-            if (j == avail && !eof_) {
+            bool quoted = false;
+            const std::size_t end = scanUnquoted(i, quoted);
+            if (end == avail && !eof_) {
                 return Parse::NeedMoreData;
             }
-            std::size_t fieldEnd = j;
-            if (j < avail && base[j] == '\n' && fieldEnd > i && base[fieldEnd - 1] == '\r') {
-                --fieldEnd;
+            if (quoted) {
+                markFault("quote inside an unquoted field");
             }
-            spans_.push_back({i, fieldEnd, false});
-            if (j < avail && base[j] == ',') {
-                i = j + 1;
-            } else {
-                i = j == avail ? j : j + 1;
-                recordEnded = true;
-            }
+            recordEnded = endUnquoted(i, end);
         }
     }
 
@@ -181,6 +489,7 @@ CsvReader::Parse CsvReader::ParseRecord(std::vector<std::string_view>& fields) {
     // inside the buffer and leaves stale bytes behind.
     recordLine_ = line_;
     line_ += static_cast<long>(std::count(base, base + i, '\n'));
+    fault_ = fault;
 
     // The record is complete: its quoted fields are unescaped in place (the
     // text only shrinks), and the views point into the buffer.
@@ -206,9 +515,9 @@ CsvReader::Parse CsvReader::ParseRecord(std::vector<std::string_view>& fields) {
 
 // ---------------------------------------------------------------------------
 
-bool NeedsQuoting(std::string_view field) noexcept {
+bool NeedsQuoting(std::string_view field, char delimiter) noexcept {
     for (const char c : field) {
-        if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+        if (c == delimiter || c == '"' || c == '\r' || c == '\n') {
             return true;
         }
     }
@@ -222,11 +531,11 @@ CsvWriter::CsvWriter(WriteFn write, std::size_t flushThreshold)
 
 void CsvWriter::Field(std::string_view text) {
     if (!atRecordStart_) {
-        out_ += ',';
+        out_ += delimiter_;
     }
     atRecordStart_ = false;
     fieldsInRecord_ += 1;
-    if (!NeedsQuoting(text)) {
+    if (!NeedsQuoting(text, delimiter_)) {
         out_.append(text);
         return;
     }

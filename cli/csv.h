@@ -1,14 +1,18 @@
-// Streaming CSV reading and writing (RFC 4180, UTF-8) for the batch mode of
-// skarvel-calc.
+// Streaming CSV reading and writing for the batch mode of skarvel-calc.
 //
-// The reader hands out one record at a time as views into its own buffer, so a
-// million-row file costs no allocation per field; the writer collects output in
-// one large buffer and hands it to its sink in big blocks.
+// The reader takes UTF-8 (with or without a byte order mark) or UTF-16 with
+// its byte order mark, and fields separated by a comma, a semicolon or a tab,
+// found from the header line or given by the caller. It hands out one record
+// at a time as UTF-8 views into its own buffer, so a million-row file costs no
+// allocation per field. A malformed record is still handed out, marked with
+// its fault, so that one bad row does not end the batch. The writer collects
+// output in one large buffer and hands it to its sink in big blocks.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,8 +20,10 @@
 
 namespace skarvel::cli {
 
-// Malformed CSV. `line()` is the 1-based line on which the offending record
-// starts; `what()` is the bare reason ("unterminated quoted field").
+// Input that cannot be read on at all: an unterminated quoted field at the end
+// of the input, or bytes that are not text in a supported encoding. `line()`
+// is the 1-based line where the trouble starts; `what()` is the bare reason
+// ("unterminated quoted field").
 class CsvSyntaxError : public std::runtime_error {
 public:
     CsvSyntaxError(long line, const std::string& reason);
@@ -41,22 +47,80 @@ using ReadFn = std::function<std::size_t(char* buffer, std::size_t capacity)>;
 // error messages.
 ReadFn ReadFromStream(std::FILE* stream, std::string name);
 
-// Reads records from a byte stream: fields separated by ",", records ended by
-// LF or CRLF (a CR not followed by LF is data), fields optionally enclosed in
-// double quotes with embedded quotes doubled. A leading UTF-8 byte order mark
-// is dropped, and completely empty lines are skipped.
+// Bytes that are not text in the input's encoding. Carries no line: the CSV
+// reader, which knows the lines, turns it into a CsvSyntaxError.
+class DecodeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Turns the raw input into UTF-8. The encoding is told by the byte order mark:
+// EF BB BF for UTF-8, FF FE for UTF-16 little endian, FE FF for UTF-16 big
+// endian; without one the input must be UTF-8. The mark itself is dropped.
+// Text up to the first undecodable byte is handed out first; the next Read
+// then throws DecodeError, so everything before the fault can still be used.
+class TextDecoder {
+public:
+    explicit TextDecoder(ReadFn read);
+
+    // Like a ReadFn: up to `capacity` (at least 4) bytes of valid UTF-8, 0 at
+    // the end of the input. Never splits a character across two reads.
+    std::size_t Read(char* buffer, std::size_t capacity);
+
+private:
+    enum class Encoding { Unknown, Utf8, Utf16Le, Utf16Be };
+
+    void DetectEncoding();
+    std::size_t ReadUtf8(char* buffer, std::size_t capacity);
+    std::size_t ReadUtf16(char* buffer, std::size_t capacity);
+    // Reads raw bytes after the `carry` held back from the last read; returns
+    // false at the end of the input.
+    bool FillRaw(std::size_t want);
+
+    ReadFn read_;
+    Encoding encoding_ = Encoding::Unknown;
+    bool eof_ = false;
+    std::optional<std::string> pendingError_;
+    std::string carry_;     // bytes of an incomplete character, for the next read
+    std::vector<char> raw_; // UTF-16 input before transcoding
+};
+
+// The field separators a file may use.
+inline constexpr char kDelimiters[] = {',', ';', '\t'};
+
+// A record with a malformed field. The record is still handed out; the field
+// holds its raw text from the file.
+struct CsvFault {
+    std::size_t field; // 0-based index of the malformed field
+    const char* reason;
+};
+
+// Reads records from decoded text: fields separated by the delimiter, records
+// ended by LF or CRLF (a CR not followed by LF is data), fields optionally
+// enclosed in double quotes with embedded quotes doubled. Completely empty
+// lines are skipped. Without a given delimiter the header line decides: the
+// one of comma, semicolon and tab found most often outside quotes (comma when
+// none is there or on a tie with it, semicolon on a tie with tab).
 class CsvReader {
 public:
-    explicit CsvReader(ReadFn read, std::size_t chunkSize = 1 << 16);
+    explicit CsvReader(ReadFn read, std::size_t chunkSize = 1 << 16,
+                       std::optional<char> delimiter = std::nullopt);
 
     // Reads the next record into `fields`; returns false at the end of the
-    // input. The views stay valid until the next call. Throws CsvSyntaxError
-    // for an unterminated quoted field, a quote inside an unquoted field or
-    // text after a closing quote, and IoError from the ReadFn.
+    // input. The views stay valid until the next call. A quote inside an
+    // unquoted field, or text after the closing quote of a field, marks the
+    // record with a fault (see Fault) and the field keeps its raw text up to
+    // the next delimiter. Throws CsvSyntaxError for an unterminated quoted
+    // field or undecodable input, and IoError from the ReadFn.
     bool Next(std::vector<std::string_view>& fields);
 
     // The 1-based line on which the record last returned by Next starts.
     long RecordLine() const noexcept { return recordLine_; }
+    // The first malformed field of the record last returned by Next, if any.
+    const std::optional<CsvFault>& Fault() const noexcept { return fault_; }
+    // The field separator: the given one, or the one the header line showed
+    // (known once Next has returned the first record).
+    char Delimiter() const noexcept { return delimiter_.value_or(','); }
 
 private:
     enum class Parse { Complete, NeedMoreData };
@@ -64,20 +128,22 @@ private:
     // Parses one record starting at pos_; on NeedMoreData nothing has been
     // consumed and the buffer must be refilled first.
     Parse ParseRecord(std::vector<std::string_view>& fields);
+    // Counts the candidate delimiters outside quotes on the first line.
+    void DetectDelimiter();
     // Moves the unconsumed bytes to the front and appends more input. Returns
     // false when the input has ended.
     bool Refill();
-    void SkipByteOrderMark();
 
-    ReadFn read_;
+    TextDecoder decoder_;
+    std::optional<char> delimiter_;
     std::size_t chunkSize_;
     std::vector<char> buffer_;
     std::size_t pos_ = 0; // first unconsumed byte
     std::size_t end_ = 0; // end of valid data
     bool eof_ = false;
-    bool bomChecked_ = false;
     long line_ = 1; // line of buffer_[pos_]
     long recordLine_ = 0;
+    std::optional<CsvFault> fault_;
 
     struct FieldSpan {
         std::size_t begin; // offsets from the record start
@@ -94,9 +160,9 @@ using WriteFn = std::function<void(std::string_view block)>;
 // A WriteFn onto a C stream; `name` names it in error messages.
 WriteFn WriteToStream(std::FILE* stream, std::string name);
 
-// Whether a field must be enclosed in quotes: it holds a comma, a double
+// Whether a field must be enclosed in quotes: it holds the delimiter, a double
 // quote, a CR or an LF.
-bool NeedsQuoting(std::string_view field) noexcept;
+bool NeedsQuoting(std::string_view field, char delimiter = ',') noexcept;
 
 // Writes records with "\n" line ends, quoting a field only when it must be.
 // Output is held back until `flushThreshold` bytes have collected, then handed
@@ -106,6 +172,11 @@ class CsvWriter {
 public:
     explicit CsvWriter(WriteFn write, std::size_t flushThreshold = 1 << 16);
 
+    // The field separator of the records written from now on (a comma unless
+    // set).
+    void SetDelimiter(char delimiter) noexcept { delimiter_ = delimiter; }
+    char Delimiter() const noexcept { return delimiter_; }
+
     void Field(std::string_view text);
     void EndRecord();
     void Record(const std::vector<std::string_view>& fields);
@@ -114,6 +185,7 @@ public:
 private:
     WriteFn write_;
     std::size_t flushThreshold_;
+    char delimiter_ = ',';
     std::string out_;
     bool atRecordStart_ = true;
     int fieldsInRecord_ = 0;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ namespace {
 using namespace skarvel::cli;
 
 constexpr const char* kProgram = "skarvel-calc";
+
+// How much of the input is read at once.
+constexpr std::size_t kReadChunk = 1 << 16;
 
 void PrintDiagnostic(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
@@ -53,8 +57,16 @@ void UseBinaryStandardStreams() {
 #endif
 }
 
-int RunBatch(const std::string& file) {
+// The batch settings taken from the command line.
+struct BatchRequest {
+    std::string file;
+    std::optional<char> delimiter;
+    BatchOptions options;
+};
+
+int RunBatch(const BatchRequest& request) {
     UseBinaryStandardStreams();
+    const std::string& file = request.file;
     const bool useStdin = file.empty() || file == "-";
     std::FILE* input = useStdin ? stdin : std::fopen(file.c_str(), "rb");
     if (input == nullptr) {
@@ -73,15 +85,26 @@ int RunBatch(const std::string& file) {
         }
     } closer{input, !useStdin};
 
-    CsvReader reader(ReadFromStream(input, useStdin ? "standard input" : "'" + file + "'"));
+    CsvReader reader(ReadFromStream(input, useStdin ? "standard input" : "'" + file + "'"),
+                     kReadChunk, request.delimiter);
     CsvWriter writer(WriteToStream(stdout, "standard output"));
-    std::string diagnostic;
-    const int status = RunCsvBatch(reader, writer, diagnostic);
+    const int status = RunCsvBatch(reader, writer, request.options, PrintDiagnostic);
     FlushStandardOutput();
-    if (!diagnostic.empty()) {
-        PrintDiagnostic(diagnostic);
-    }
     return status;
+}
+
+// The field separator named on the command line.
+std::optional<char> ParseDelimiter(const std::string& text) {
+    if (text == "," || text == "comma") {
+        return ',';
+    }
+    if (text == ";" || text == "semicolon") {
+        return ';';
+    }
+    if (text == "\t" || text == "\\t" || text == "tab") {
+        return '\t';
+    }
+    return std::nullopt;
 }
 
 // CLI11 takes an argument such as "-.5" for the unknown short option "-.",
@@ -109,6 +132,17 @@ public:
         return {args.rbegin(), args.rend()};
     }
 
+    // Puts the original arguments back into a message that quotes them.
+    void RestoreIn(std::string& message) const {
+        for (std::size_t i = originals_.size(); i-- > 0;) {
+            const std::string standIn = "\x01" + std::to_string(i);
+            for (std::size_t at = message.find(standIn); at != std::string::npos;
+                 at = message.find(standIn, at + originals_[i].size())) {
+                message.replace(at, standIn.size(), originals_[i]);
+            }
+        }
+    }
+
     void Restore(std::string& value) const {
         if (value.size() < 2 || value[0] != '\x01') {
             return;
@@ -125,18 +159,28 @@ private:
     std::vector<std::string> originals_;
 };
 
-int RunOne(const std::vector<std::string>& values) {
+int RunOne(const std::vector<std::string>& values, std::optional<std::size_t> onlyClass) {
     const ScrewTexts screw{values[0], values[1], values[2], values[3], values[4]};
     RowResult row;
-    EvaluateRow(screw, row);
-    const std::string table = FormatScrewTable(row);
+    EvaluateRow(screw, row, onlyClass ? 1U << *onlyClass : kAllClasses);
+    if (onlyClass) {
+        RequireClass(row, *onlyClass);
+    }
+    const std::string table = FormatScrewTable(row, onlyClass);
     std::fwrite(table.data(), 1, table.size(), stdout);
     FlushStandardOutput();
     if (row.failed()) {
-        std::fprintf(stderr, "error: %s\n", row.error.c_str());
+        PrintDiagnostic(row.error);
         return kExitRowFailed;
     }
     return kExitOk;
+}
+
+// A usage error, with the way to the usage.
+int UsageError(const std::string& message) {
+    PrintDiagnostic(message);
+    PrintDiagnostic(std::string("run '") + kProgram + " --help' for the usage");
+    return kExitUsage;
 }
 
 int Run(int argc, char** argv) {
@@ -148,47 +192,134 @@ int Run(int argc, char** argv) {
 
     std::vector<std::string> values;
     std::string csvFile;
+    std::string delimiter;
+    std::string className;
+    bool numbers = false;
     CLI::Option* csv =
         app.add_option("--csv", csvFile,
                        "Batch mode: read screws from the CSV file FILE (standard input when FILE "
-                       "is absent or \"-\"), whose header names the columns L, D, dp, Ph and Fa0, "
-                       "and write one CSV result row per screw")
+                       "is absent or \"-\") and write one CSV result row per record to standard "
+                       "output. The header names the columns L, D, dp, Ph and Fa0 (any order and "
+                       "letter case, blanks around ignored) and may name a column \"class\"; "
+                       "fields are separated by commas, semicolons or tabs, whichever the header "
+                       "shows, and the output uses the same. Input is UTF-8, or UTF-16 with a "
+                       "byte order mark; output is UTF-8. A bad row gets its error in the "
+                       "\"error\" column and on standard error, and the batch goes on")
             ->expected(0, 1)
             ->type_name("[FILE]");
+    CLI::Option* delimiterOption =
+        app.add_option("--delimiter", delimiter,
+                       "Batch mode: read fields separated by D (\",\", \";\" or \"tab\") instead "
+                       "of the one the header shows")
+            ->type_name("D")
+            ->needs(csv);
+    app.add_option("--class", className,
+                   "Only the rate and torque bands of precision class C (C0, C1, C3, C5 or C7); "
+                   "a row or screw for which C is not offered gets an error. In batch mode a "
+                   "\"class\" column names the class row by row instead, and C then stands in "
+                   "for its empty cells")
+        ->type_name("C");
+    app.add_flag("--numbers", numbers,
+                 "Batch mode: write the standard torque, the rates and the torque bands as plain "
+                 "numbers for spreadsheets: the displayed digits without units, each band split "
+                 "into _low and _high columns (C3_nm_low, C3_nm_high, C3_kgfcm_low, "
+                 "C3_kgfcm_high)")
+        ->needs(csv);
     app.add_option("values", values,
                    "L D dp Ph Fa0: thread length (mm), shaft diameter (mm), ball centre diameter "
                    "(mm), lead (mm) and preload (N); put \"--\" first if a value starts with "
                    "\"-\" and a letter")
         ->type_name("TEXT");
-    app.footer("Exit status: 0 when everything was computed, 1 when a computation failed (in batch "
-               "mode: some row carries an error), 2 for a usage error, a missing column or "
-               "malformed CSV.");
+    app.footer(
+        "Exit status: 0 when everything was computed, 1 when a computation failed (in batch mode: "
+        "some row carries an error), 2 for a usage error or input that is unusable as a whole (no "
+        "header, a missing column, an unterminated quoted field at the end, undecodable text, a "
+        "read or write error).\n"
+        "\n"
+        "Numbers are always read with a decimal point: \"41,75\" is an error for its row.\n"
+        "\n"
+        "Example: a semicolon file, one class\n"
+        "  $ cat screws.csv\n"
+        "  Pos;L;D;dp;Ph;Fa0\n"
+        "  1;1300;40;41.75;10;3000\n"
+        "  2;3000;60;41.75;10;3000\n"
+        "  3;1300;40;41,75;10;3000\n"
+        "  $ skarvel-calc --csv screws.csv --class C3 > results.csv\n"
+        "  skarvel-calc: line 4, column dp: '41,75' is not a valid floating point value.\n"
+        "  skarvel-calc: 1 of 3 rows failed\n"
+        "  $ cat results.csv\n"
+        "  L;D;dp;Ph;Fa0;ld_ratio;standard_torque;classes;C3_rate;C3_nm;C3_kgfcm;error\n"
+        "  1300;40;41.75;10;3000;32.5;865 N.mm;C0 C1 C3 C5 C7;\u00B130%;0.61~1.12 N.m;"
+        "6.17~11.46 Kgf.cm;\n"
+        "  3000;60;41.75;10;3000;50;865 N.mm;C0 C1 C3 C5 C7;\u00B135%;0.56~1.17 N.m;"
+        "5.73~11.9 Kgf.cm;\n"
+        "  1300;40;41,75;10;3000;32.5;;;;;;'41,75' is not a valid floating point value.\n"
+        "\n"
+        "Example: plain numbers for a spreadsheet\n"
+        "  $ cat bom.csv\n"
+        "  L,D,dp,Ph,Fa0\n"
+        "  1300,40,41.75,10,3000\n"
+        "  5000,50,41.75,10,17372.4\n"
+        "  $ skarvel-calc --csv bom.csv --numbers --class C3\n"
+        "  L,D,dp,Ph,Fa0,ld_ratio,standard_torque,classes,C3_rate,C3_nm_low,C3_nm_high,"
+        "C3_kgfcm_low,C3_kgfcm_high,error\n"
+        "  1300,40,41.75,10,3000,32.5,865,C0 C1 C3 C5 C7,30,0.61,1.12,6.17,11.46,\n"
+        "  5000,50,41.75,10,17372.4,100,5007,C3 C5 C7,30,3.5,6.51,35.74,66.37,");
 
-    NumberArguments numbers;
-    std::vector<std::string> args = numbers.Prepare(argc, argv);
+    NumberArguments numberArguments;
+    std::vector<std::string> args = numberArguments.Prepare(argc, argv);
     try {
         app.parse(args);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? kExitOk : kExitUsage;
+        if (e.get_exit_code() == 0) {
+            return app.exit(e); // --help and --version print on standard output
+        }
+        std::string message = e.what();
+        numberArguments.RestoreIn(message);
+        return UsageError(message);
     }
-    numbers.Restore(csvFile);
+    numberArguments.Restore(csvFile);
+    numberArguments.Restore(delimiter);
+    numberArguments.Restore(className);
     for (std::string& value : values) {
-        numbers.Restore(value);
+        numberArguments.Restore(value);
+    }
+
+    std::optional<std::size_t> onlyClass;
+    if (!className.empty() || app.count("--class") > 0) {
+        onlyClass = FindClass(className);
+        if (!onlyClass) {
+            return UsageError("--class: " + NotAClassMessage(className));
+        }
     }
 
     if (csv->count() > 0) {
-        if (!values.empty()) {
-            PrintDiagnostic("--csv takes at most one file and no screw values");
-            return kExitUsage;
+        // "--csv --numbers FILE" leaves FILE to the positional values.
+        if (csvFile.empty() && values.size() == 1) {
+            csvFile = values.front();
+            values.clear();
         }
-        return RunBatch(csvFile);
+        if (!values.empty()) {
+            return UsageError("--csv takes at most one file and no screw values");
+        }
+        BatchRequest request;
+        request.file = csvFile;
+        if (delimiterOption->count() > 0) {
+            request.delimiter = ParseDelimiter(delimiter);
+            if (!request.delimiter) {
+                return UsageError("--delimiter: '" + delimiter +
+                                  "' is not a field separator (use \",\", \";\" or \"tab\")");
+            }
+        }
+        request.options.onlyClass = onlyClass;
+        request.options.numbers = numbers;
+        return RunBatch(request);
     }
     if (values.size() != 5) {
-        PrintDiagnostic("expected the five values L D dp Ph Fa0 (or --csv), got " +
-                        std::to_string(values.size()) + "\nRun with --help for more information.");
-        return kExitUsage;
+        return UsageError("expected the five values L D dp Ph Fa0 (or --csv), got " +
+                          std::to_string(values.size()));
     }
-    return RunOne(values);
+    return RunOne(values, onlyClass);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "cli/row.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace skarvel::cli {
 
@@ -12,21 +11,32 @@ namespace {
 // rules ever disagree.
 constexpr double kStartupVariationRate = 0.30;
 
-void Reset(RowResult& out) {
-    out.ldRatio.clear();
-    out.standardTorque.clear();
-    out.classesListed = false;
-    out.classes.clear();
-    for (ClassTexts& texts : out.byClass) {
-        texts.offered = false;
-        texts.rate.clear();
-        texts.nm.clear();
-        texts.kgfcm.clear();
+// Where a conversion failure can come from: the group being tested when it
+// was raised. Within a group the inputs are read in order and reading stops
+// at the first unusable one, so the first input of the group whose text is the
+// rejected one is the culprit.
+enum class Stage { RatioGroup, TorqueGroup, Classes };
+
+int FailedInput(Stage stage, const ScrewTexts& screw, std::string_view rejected) {
+    const std::array<std::string_view, 5> texts = {screw.l, screw.d, screw.dp, screw.ph, screw.fa0};
+    std::size_t first = 0;
+    std::size_t last = 0;
+    if (stage == Stage::RatioGroup) {
+        last = 2;
+    } else if (stage == Stage::TorqueGroup) {
+        first = 2;
+        last = 5;
     }
-    out.error.clear();
+    for (std::size_t i = first; i < last; ++i) {
+        if (texts[i] == rejected) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
-void Evaluate(const ScrewTexts& screw, RowResult& out) {
+void Evaluate(const ScrewTexts& screw, RowResult& out, ClassSet wanted, Stage& stage) {
+    stage = Stage::RatioGroup;
     const bool ratioUsable = IsRatioGroupUsable(screw.l, screw.d);
     if (ratioUsable) {
         const Extended l = ParseNumber(screw.l);
@@ -36,6 +46,7 @@ void Evaluate(const ScrewTexts& screw, RowResult& out) {
         out.ldRatio = kPlaceholder;
     }
 
+    stage = Stage::TorqueGroup;
     if (!IsTorqueGroupUsable(screw.dp, screw.ph, screw.fa0)) {
         out.standardTorque = kPlaceholder;
         return;
@@ -50,6 +61,7 @@ void Evaluate(const ScrewTexts& screw, RowResult& out) {
     if (!ratioUsable) {
         return;
     }
+    stage = Stage::Classes;
     out.classes = OfferedPrecisionClassesFromTexts(screw.l, out.ldRatio, torque);
     out.classesListed = true;
 
@@ -60,6 +72,9 @@ void Evaluate(const ScrewTexts& screw, RowResult& out) {
         }
         ClassTexts& texts = out.byClass[i];
         texts.offered = true;
+        if ((wanted & (1U << i)) == 0) {
+            continue;
+        }
         const std::optional<double> rate =
             LookupVariationRateFromTexts(name, screw.l, out.ldRatio, torque);
         const double used = rate.value_or(kStartupVariationRate);
@@ -69,34 +84,176 @@ void Evaluate(const ScrewTexts& screw, RowResult& out) {
     }
 }
 
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The echoed input texts are written through here.
+void EchoField(CsvWriter& writer, std::string_view text) {
+    if (!LooksLikeFormula(text)) {
+        writer.Field(text);
+        return;
+    }
+    std::string guarded = "'";
+    guarded += text;
+    writer.Field(guarded);
+}
+
+// A displayed number, as it stands or without its unit.
+void NumberField(CsvWriter& writer, std::string_view text, bool plain) {
+    writer.Field(plain ? PlainNumber(text) : text);
+}
+
+void BandFields(CsvWriter& writer, std::string_view band, bool plain) {
+    if (!plain) {
+        writer.Field(band);
+        return;
+    }
+    const std::size_t tilde = band.find('~');
+    writer.Field(PlainNumber(band.substr(0, tilde)));
+    writer.Field(tilde == std::string_view::npos ? std::string_view()
+                                                 : PlainNumber(band.substr(tilde + 1)));
+}
+
+void ClassFields(CsvWriter& writer, const ClassTexts& texts, bool plain) {
+    NumberField(writer, texts.rate, plain);
+    BandFields(writer, texts.nm, plain);
+    BandFields(writer, texts.kgfcm, plain);
+}
+
+void AppendClassColumns(std::vector<std::string>& columns, const std::string& prefix,
+                        bool numbers) {
+    columns.push_back(prefix + "rate");
+    for (const char* band : {"nm", "kgfcm"}) {
+        if (numbers) {
+            columns.push_back(prefix + band + "_low");
+            columns.push_back(prefix + band + "_high");
+        } else {
+            columns.push_back(prefix + band);
+        }
+    }
+}
+
 } // namespace
 
-void EvaluateRow(const ScrewTexts& screw, RowResult& out) {
-    Reset(out);
+std::optional<std::size_t> FindClass(std::string_view text) {
+    const std::size_t begin = text.find_first_not_of(' ');
+    if (begin == std::string_view::npos) {
+        return std::nullopt;
+    }
+    text = text.substr(begin, text.find_last_not_of(' ') + 1 - begin);
+    for (std::size_t i = 0; i < kClassNames.size(); ++i) {
+        const std::string_view name = kClassNames[i];
+        if (text.size() == name.size() &&
+            std::equal(text.begin(), text.end(), name.begin(),
+                       [](char a, char b) { return AsciiLower(a) == AsciiLower(b); })) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+bool IsBlankClass(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+std::string NotAClassMessage(std::string_view text) {
+    std::string message = "'";
+    message += text;
+    message += "' is not a precision class (";
+    for (std::size_t i = 0; i < kClassNames.size(); ++i) {
+        message += i == 0 ? "" : (i + 1 == kClassNames.size() ? " or " : ", ");
+        message += kClassNames[i];
+    }
+    message += ")";
+    return message;
+}
+
+void RowResult::Clear() {
+    ldRatio.clear();
+    standardTorque.clear();
+    classesListed = false;
+    classes.clear();
+    for (ClassTexts& texts : byClass) {
+        texts.offered = false;
+        texts.rate.clear();
+        texts.nm.clear();
+        texts.kgfcm.clear();
+    }
+    error.clear();
+    errorInput = -1;
+}
+
+void EvaluateRow(const ScrewTexts& screw, RowResult& out, ClassSet wanted) {
+    out.Clear();
+    Stage stage = Stage::RatioGroup;
     try {
-        Evaluate(screw, out);
+        Evaluate(screw, out, wanted, stage);
     } catch (const CalcError& e) {
         // message() rather than what(): a field read from a file may hold a
         // NUL byte, where what() would end.
         out.error = ErrorBoxText(e.message());
+        if (const auto* conversion = dynamic_cast<const ConversionError*>(&e)) {
+            out.errorInput = FailedInput(stage, screw, conversion->text());
+        }
     }
 }
 
-void WriteHeader(CsvWriter& writer) {
-    for (const std::string_view name : kOutputColumns) {
+void RequireClass(RowResult& row, std::size_t classIndex) {
+    if (!row.failed() && !row.byClass[classIndex].offered) {
+        row.error = "class ";
+        row.error += kClassNames[classIndex];
+        row.error += " is not offered for this screw";
+    }
+}
+
+std::vector<std::string> OutputColumns(const OutputLayout& layout) {
+    std::vector<std::string> columns(kInputNames.begin(), kInputNames.end());
+    if (layout.classes == OutputLayout::Classes::PerRow) {
+        columns.emplace_back("class");
+    }
+    columns.insert(columns.end(), {"ld_ratio", "standard_torque", "classes"});
+    switch (layout.classes) {
+    case OutputLayout::Classes::All:
+        for (const std::string_view name : kClassNames) {
+            AppendClassColumns(columns, std::string(name) + "_", layout.numbers);
+        }
+        break;
+    case OutputLayout::Classes::One:
+        AppendClassColumns(columns, std::string(kClassNames[layout.only]) + "_", layout.numbers);
+        break;
+    case OutputLayout::Classes::PerRow:
+        AppendClassColumns(columns, "", layout.numbers);
+        break;
+    }
+    columns.emplace_back("error");
+    return columns;
+}
+
+void WriteHeader(CsvWriter& writer, const OutputLayout& layout) {
+    for (const std::string& name : OutputColumns(layout)) {
         writer.Field(name);
     }
     writer.EndRecord();
 }
 
-void WriteRow(CsvWriter& writer, const ScrewTexts& screw, const RowResult& row) {
-    writer.Field(screw.l);
-    writer.Field(screw.d);
-    writer.Field(screw.dp);
-    writer.Field(screw.ph);
-    writer.Field(screw.fa0);
+void WriteRow(CsvWriter& writer, const OutputLayout& layout, const RowEcho& echo,
+              std::optional<std::size_t> rowClass, const RowResult& row) {
+    for (const std::string_view text :
+         {echo.screw.l, echo.screw.d, echo.screw.dp, echo.screw.ph, echo.screw.fa0}) {
+        EchoField(writer, text);
+    }
+    if (layout.classes == OutputLayout::Classes::PerRow) {
+        // A row computed for a class shows the class's own name; a text that
+        // names none is echoed as it was.
+        if (rowClass) {
+            writer.Field(kClassNames[*rowClass]);
+        } else {
+            EchoField(writer, echo.classText);
+        }
+    }
     writer.Field(row.ldRatio);
-    writer.Field(row.standardTorque);
+    NumberField(writer, row.standardTorque, layout.numbers);
 
     // Five two-character names and four spaces fit the short-string buffer.
     std::string classes;
@@ -108,13 +265,60 @@ void WriteRow(CsvWriter& writer, const ScrewTexts& screw, const RowResult& row) 
     }
     writer.Field(classes);
 
-    for (const ClassTexts& texts : row.byClass) {
-        writer.Field(texts.rate);
-        writer.Field(texts.nm);
-        writer.Field(texts.kgfcm);
+    static const ClassTexts kNone;
+    switch (layout.classes) {
+    case OutputLayout::Classes::All:
+        for (const ClassTexts& texts : row.byClass) {
+            ClassFields(writer, texts, layout.numbers);
+        }
+        break;
+    case OutputLayout::Classes::One:
+        ClassFields(writer, row.byClass[layout.only], layout.numbers);
+        break;
+    case OutputLayout::Classes::PerRow:
+        ClassFields(writer, rowClass ? row.byClass[*rowClass] : kNone, layout.numbers);
+        break;
     }
     writer.Field(row.error);
     writer.EndRecord();
+}
+
+void WriteRow(CsvWriter& writer, const ScrewTexts& screw, const RowResult& row) {
+    WriteRow(writer, OutputLayout{}, RowEcho{screw, {}}, std::nullopt, row);
+}
+
+bool LooksLikeFormula(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    switch (text.front()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+        break;
+    default:
+        return false;
+    }
+    try {
+        ParseNumber(text);
+        return false;
+    } catch (const ConversionError&) {
+        return true;
+    }
+}
+
+std::string_view PlainNumber(std::string_view text) {
+    // A displayed number starts with a digit, a sign or the point (or is the
+    // placeholder, all hyphens) and ends before the space of a unit or a "%".
+    const std::size_t begin = text.find_first_of("0123456789-+.");
+    if (begin == std::string_view::npos) {
+        return text;
+    }
+    const std::size_t end = text.find_first_of(" %", begin);
+    return text.substr(begin, end == std::string_view::npos ? end : end - begin);
 }
 
 } // namespace skarvel::cli

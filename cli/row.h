@@ -6,6 +6,8 @@
 #include "cli/csv.h"
 
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +23,24 @@ struct ScrewTexts {
     std::string_view fa0;
 };
 
+// The names of the inputs, in the order of ScrewTexts; also their column
+// names in a batch file.
+inline constexpr std::array<std::string_view, 5> kInputNames = {"L", "D", "dp", "Ph", "Fa0"};
+
 // The classes in the order of their output columns.
 inline constexpr std::array<std::string_view, kGradeCount> kClassNames = {"C0", "C1", "C3", "C5",
                                                                           "C7"};
+
+// The class named by `text` (surrounding spaces ignored, letter case too), as
+// an index into kClassNames; nullopt when it names none.
+std::optional<std::size_t> FindClass(std::string_view text);
+
+// Whether a class text names nothing at all: empty or spaces only.
+bool IsBlankClass(std::string_view text);
+
+// The error for a text that names no class: "'C4' is not a precision class
+// (C0, C1, C3, C5 or C7)".
+std::string NotAClassMessage(std::string_view text);
 
 // What the window would show for one class after the user picks it.
 struct ClassTexts {
@@ -33,6 +50,10 @@ struct ClassTexts {
     std::string kgfcm; // edtTVK
 };
 
+// A set of classes, one bit per index into kClassNames.
+using ClassSet = unsigned;
+inline constexpr ClassSet kAllClasses = (1U << kGradeCount) - 1;
+
 // The texts of one evaluated screw. A text that the evaluation did not reach
 // (because an earlier step failed) is empty; no computed text is ever empty.
 struct RowResult {
@@ -41,25 +62,65 @@ struct RowResult {
     bool classesListed = false; // both groups usable and the class list computed
     std::vector<PrecisionClass> classes;
     std::array<ClassTexts, kGradeCount> byClass; // indexed like kClassNames
-    std::string error; // the error box text, empty when every step succeeded
+    std::string error;   // the error box text, empty when every step succeeded
+    int errorInput = -1; // the input (index into kInputNames) the error is about, or -1
 
     bool failed() const noexcept { return !error.empty(); }
+    // Empties every text, keeping the storage.
+    void Clear();
 };
 
 // Evaluates a screw: the ratio group, then the torque group, then the offered
-// classes and, for each of them, its rate and torque bands. Stops at the first
-// calculation failure, whose error box text goes into `error`. `out` is
-// overwritten entirely; passing the same object again reuses its storage.
-void EvaluateRow(const ScrewTexts& screw, RowResult& out);
+// classes and, for each offered class in `wanted`, its rate and torque bands.
+// Stops at the first calculation failure, whose error box text goes into
+// `error`; a text that is not a number also names its input in `errorInput`.
+// `out` is overwritten entirely; passing the same object again reuses its
+// storage.
+void EvaluateRow(const ScrewTexts& screw, RowResult& out, ClassSet wanted = kAllClasses);
+
+// The error for a class the user asked for but that is not offered for the
+// screw (no class is offered while L/D or the standard torque is "----").
+// Sets it on `row` unless the row has already failed.
+void RequireClass(RowResult& row, std::size_t classIndex);
+
+// Which rate and band columns a batch writes.
+struct OutputLayout {
+    enum class Classes {
+        All,    // every class: C0_rate, C0_nm, C0_kgfcm, C1_rate, ...
+        One,    // only the class `only`
+        PerRow, // one class a row, named in a "class" column: rate, nm, kgfcm
+    };
+    Classes classes = Classes::All;
+    std::size_t only = 0;
+    // The bands split into low and high plain numbers (C3_nm_low, ...), the
+    // rate and the torque without their units.
+    bool numbers = false;
+};
 
 // The output columns of the batch mode, in order.
-inline constexpr std::array<std::string_view, 24> kOutputColumns = {
-    "L",       "D",        "dp",       "Ph",       "Fa0",     "ld_ratio", "standard_torque",
-    "classes", "C0_rate",  "C0_nm",    "C0_kgfcm", "C1_rate", "C1_nm",    "C1_kgfcm",
-    "C3_rate", "C3_nm",    "C3_kgfcm", "C5_rate",  "C5_nm",   "C5_kgfcm", "C7_rate",
-    "C7_nm",   "C7_kgfcm", "error"};
+std::vector<std::string> OutputColumns(const OutputLayout& layout);
 
-void WriteHeader(CsvWriter& writer);
+// The texts of one output row that come from the input file.
+struct RowEcho {
+    ScrewTexts screw;
+    std::string_view classText; // PerRow layout: the class column
+};
+
+void WriteHeader(CsvWriter& writer, const OutputLayout& layout = {});
+// Writes one result row. `rowClass` is the class of a PerRow row, if it names
+// one. Echoed input texts that a spreadsheet would take for a formula get a
+// leading apostrophe.
+void WriteRow(CsvWriter& writer, const OutputLayout& layout, const RowEcho& echo,
+              std::optional<std::size_t> rowClass, const RowResult& row);
+// The row in the default layout.
 void WriteRow(CsvWriter& writer, const ScrewTexts& screw, const RowResult& row);
+
+// Whether `text` would start a formula in a spreadsheet: it begins with "=",
+// "+", "-", "@", a tab or a CR and is not a number the reading rules accept.
+bool LooksLikeFormula(std::string_view text);
+
+// The plain number inside a displayed text: "30" of "±30%", "865" of
+// "865 N.mm". Texts without a unit come back unchanged.
+std::string_view PlainNumber(std::string_view text);
 
 } // namespace skarvel::cli

@@ -36,7 +36,7 @@ void AppendLine(std::string& out, const std::vector<std::string_view>& cells,
 
 } // namespace
 
-std::string FormatScrewTable(const RowResult& row) {
+std::string FormatScrewTable(const RowResult& row, std::optional<std::size_t> onlyClass) {
     std::string out;
     if (!row.ldRatio.empty()) {
         out += "L/D ratio:        " + row.ldRatio + '\n';
@@ -63,7 +63,7 @@ std::string FormatScrewTable(const RowResult& row) {
     std::vector<std::vector<std::string_view>> lines;
     for (std::size_t i = 0; i < kClassNames.size(); ++i) {
         const ClassTexts& texts = row.byClass[i];
-        if (texts.offered) {
+        if (texts.offered && (!onlyClass || *onlyClass == i)) {
             lines.push_back({kClassNames[i], texts.rate, texts.nm, texts.kgfcm});
         }
     }

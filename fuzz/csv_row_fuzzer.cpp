@@ -1,20 +1,30 @@
 // The batch mode of skarvel-calc on one CSV row (or whatever the bytes make of
-// it) after a valid header.
+// it) after a valid header, in any of the field separators and encodings it
+// reads.
 //
 // Properties, for any bytes:
-//  - the run ends with a row of texts per record, or with a diagnostic that
-//    names the line: exactly what a separately written reader of the CSV
-//    dialect predicts (records, field counts, syntax errors and their lines);
-//  - each result row repeats its five input texts, and its error column is
-//    empty or one of the calculation failures, a conversion failure quoting
-//    one of the row's own texts in full;
-//  - the exit status says whether some row failed;
+//  - the run ends with a row of texts per record, and stops early only with
+//    a diagnostic that names the line: exactly what a separately written
+//    decoder and reader of the CSV dialect predict (records, field counts,
+//    malformed fields, unterminated quotes, undecodable bytes and their lines);
+//  - each result row repeats its five input texts (with an apostrophe before
+//    a text that would start a spreadsheet formula), and its error column is
+//    the record's fault, its field count, or one of the calculation failures,
+//    a conversion failure quoting one of the row's own texts in full; a row
+//    with a fault or the wrong field count is not evaluated;
+//  - each failed row is reported on the diagnostic channel, the first ones in
+//    full, and the exit status says whether some row failed;
+//  - the output is valid CSV in the input's separator;
 //  - the result does not depend on how the input arrives: reading it in small
 //    chunks of uneven size gives the same bytes as reading it at once.
 //
 // Input: byte 0 sets the reader's chunk size, byte 1 the sizes the source
-// hands out per read; the rest follows the header line.
+// hands out per read, byte 2 the field separator (byte % 3: comma, semicolon,
+// tab) and the encoding (byte / 3 % 4: UTF-8, UTF-8 with a byte order mark,
+// UTF-16 little endian, UTF-16 big endian, both with their mark); the rest
+// follows the header line, as bytes of that encoding.
 
+#include "calc/calc.h"
 #include "cli/batch.h"
 #include "cli/csv.h"
 #include "cli/row.h"
@@ -36,14 +46,118 @@ using skarvel::fuzz::Escaped;
 using skarvel::fuzz::Fail;
 using namespace skarvel::cli;
 
-constexpr std::string_view kHeader = "L,D,dp,Ph,Fa0\n";
 constexpr std::size_t kInputColumnCount = 5;
+constexpr const char* kAdvice = "; save the file as UTF-8, or as UTF-16 with a byte order mark";
+
+enum class Encoding { Utf8, Utf8Mark, Utf16Le, Utf16Be };
+
+// --- Reference decoder -------------------------------------------------------
+
+struct Decoded {
+    std::string text;                 // UTF-8, up to the first undecodable byte
+    std::optional<std::string> error; // why decoding stopped there
+};
+
+std::string Hex(unsigned value, int digits) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out = "0x";
+    for (int d = digits - 1; d >= 0; --d) {
+        out += kDigits[(value >> (4 * d)) & 0xFU];
+    }
+    return out;
+}
+
+void PutUtf8(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// Decodes one code point at a time and checks it against the ranges of its
+// length, the way the Unicode standard defines well-formed UTF-8.
+Decoded DecodeUtf8(std::string_view in) {
+    Decoded out;
+    std::size_t p = 0;
+    while (p < in.size()) {
+        const auto lead = static_cast<unsigned char>(in[p]);
+        int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        std::uint32_t code = length == 1   ? lead
+                             : length == 2 ? lead & 0x1FU
+                             : length == 3 ? lead & 0x0FU
+                                           : lead & 0x07U;
+        bool ok = length > 0 && lead < 0xF8 && p + static_cast<std::size_t>(length) <= in.size();
+        for (int k = 1; ok && k < length; ++k) {
+            const auto byte = static_cast<unsigned char>(in[p + static_cast<std::size_t>(k)]);
+            ok = (byte & 0xC0) == 0x80;
+            code = (code << 6) | (byte & 0x3FU);
+        }
+        static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        ok =
+            ok && code >= kSmallest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        if (!ok) {
+            out.error = "not valid UTF-8 (byte " + Hex(lead, 2) + ")" + kAdvice;
+            return out;
+        }
+        out.text.append(in.substr(p, static_cast<std::size_t>(length)));
+        p += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+Decoded DecodeUtf16(std::string_view in, bool little) {
+    Decoded out;
+    const auto unit = [&](std::size_t i) -> std::uint32_t {
+        const auto a = static_cast<unsigned char>(in[i]);
+        const auto b = static_cast<unsigned char>(in[i + 1]);
+        return little ? a | (b << 8U) : (a << 8U) | b;
+    };
+    std::size_t p = 0;
+    while (p < in.size()) {
+        if (p + 2 > in.size()) {
+            out.error = std::string("the UTF-16 text ends in the middle of a character") + kAdvice;
+            return out;
+        }
+        const std::uint32_t u = unit(p);
+        if (u < 0xD800 || u > 0xDFFF) {
+            PutUtf8(out.text, u);
+            p += 2;
+            continue;
+        }
+        if (u <= 0xDBFF && p + 4 > in.size()) {
+            out.error = std::string("the UTF-16 text ends in the middle of a character") + kAdvice;
+            return out;
+        }
+        const std::uint32_t second = u <= 0xDBFF ? unit(p + 2) : 0;
+        if (second < 0xDC00 || second > 0xDFFF) {
+            out.error = "not valid UTF-16 (unpaired surrogate " + Hex(u, 4) + ")" + kAdvice;
+            return out;
+        }
+        PutUtf8(out.text, 0x10000 + ((u - 0xD800) << 10) + (second - 0xDC00));
+        p += 4;
+    }
+    return out;
+}
 
 // --- Reference reader --------------------------------------------------------
 
 struct Record {
     long line = 0;
     std::vector<std::string> fields;
+    std::optional<std::size_t> faultField;
+    std::string faultReason;
+    bool endedByLineEnd = false;
 };
 
 struct SyntaxError {
@@ -56,17 +170,32 @@ struct Parsed {
     std::optional<SyntaxError> error; // after the records above
 };
 
-// Fields separated by ",", records ended by LF or CRLF (any other CR is data),
-// quoted fields with doubled quotes inside, a UTF-8 byte order mark dropped at
-// the very start, empty lines skipped. Written for clarity, not speed.
-Parsed ReadAll(std::string_view in) {
+// Fields separated by `delimiter`, records ended by LF or CRLF (any other CR
+// is data), quoted fields with doubled quotes inside, empty lines skipped. A
+// quote in an unquoted field is data, and text after a closing quote makes the
+// field its raw text up to the next separator or line end; both mark the
+// record. Written for clarity, not speed.
+Parsed ReadAll(std::string_view in, char delimiter) {
     Parsed out;
     std::size_t p = 0;
     long line = 1;
-    if (in.substr(0, 3) == "\xEF\xBB\xBF") {
-        p = 3;
-    }
     const auto at = [&in](std::size_t i, char c) { return i < in.size() && in[i] == c; };
+    // The raw text from `from` to the next separator or LF at or after `scan`,
+    // without the CR of a CRLF; leaves p after the separator or LF and says
+    // whether the record ended.
+    const auto rawUntilSeparator = [&](std::size_t from, std::size_t scan, std::string& field) {
+        std::size_t q = scan;
+        while (q < in.size() && in[q] != delimiter && in[q] != '\n') {
+            ++q;
+        }
+        std::size_t end = q;
+        if (at(q, '\n') && end > from && in[end - 1] == '\r') {
+            --end;
+        }
+        field.assign(in.substr(from, end - from));
+        p = q < in.size() ? q + 1 : q;
+        return !at(q, delimiter);
+    };
     for (;;) {
         if (at(p, '\n')) {
             ++p;
@@ -87,7 +216,14 @@ Parsed ReadAll(std::string_view in) {
         bool ended = false;
         while (!ended) {
             std::string field;
+            const auto fault = [&](const char* reason) {
+                if (!record.faultField) {
+                    record.faultField = record.fields.size();
+                    record.faultReason = reason;
+                }
+            };
             if (at(p, '"')) {
+                const std::size_t open = p;
                 ++p;
                 for (;;) {
                     if (p == in.size()) {
@@ -106,7 +242,7 @@ Parsed ReadAll(std::string_view in) {
                 }
                 if (p == in.size()) {
                     ended = true;
-                } else if (in[p] == ',') {
+                } else if (in[p] == delimiter) {
                     ++p;
                 } else if (in[p] == '\n') {
                     ++p;
@@ -115,31 +251,19 @@ Parsed ReadAll(std::string_view in) {
                     p += 2;
                     ended = true;
                 } else {
-                    out.error = SyntaxError{line, "text after the closing quote of a field"};
-                    return out;
+                    fault("text after the closing quote of a field");
+                    ended = rawUntilSeparator(open, p, field);
                 }
             } else {
-                while (p < in.size() && in[p] != ',' && in[p] != '\n') {
-                    if (in[p] == '"') {
-                        out.error = SyntaxError{line, "quote inside an unquoted field"};
-                        return out;
-                    }
-                    field += in[p++];
-                }
-                if (at(p, ',')) {
-                    ++p;
-                } else {
-                    if (at(p, '\n')) {
-                        if (!field.empty() && field.back() == '\r') {
-                            field.pop_back();
-                        }
-                        ++p;
-                    }
-                    ended = true;
+                const std::size_t begin = p;
+                ended = rawUntilSeparator(begin, begin, field);
+                if (field.find('"') != std::string::npos) {
+                    fault("quote inside an unquoted field");
                 }
             }
             record.fields.push_back(std::move(field));
         }
+        record.endedByLineEnd = p > start && in[p - 1] == '\n';
         line += static_cast<long>(std::count(in.begin() + static_cast<std::ptrdiff_t>(start),
                                              in.begin() + static_cast<std::ptrdiff_t>(p), '\n'));
         out.records.push_back(std::move(record));
@@ -151,7 +275,7 @@ Parsed ReadAll(std::string_view in) {
 struct Outcome {
     int status = -1;
     std::string output;
-    std::string diagnostic;
+    std::vector<std::string> diagnostics;
 };
 
 // Runs the batch with the reader's chunk size `chunk`; the source hands out at
@@ -172,7 +296,10 @@ template <typename Step> Outcome Run(std::string_view input, std::size_t chunk, 
         chunk);
     CsvWriter writer([&outcome](std::string_view block) { outcome.output.append(block); }, 64);
     try {
-        outcome.status = RunCsvBatch(reader, writer, outcome.diagnostic);
+        outcome.status =
+            RunCsvBatch(reader, writer, BatchOptions{}, [&outcome](const std::string& line) {
+                outcome.diagnostics.push_back(line);
+            });
     } catch (const std::exception& e) {
         Fail(std::string("the batch threw: ") + e.what());
     } catch (...) {
@@ -183,7 +310,7 @@ template <typename Step> Outcome Run(std::string_view input, std::size_t chunk, 
 
 // --- Checks --------------------------------------------------------------------
 
-bool AllowedError(const std::string& error, const Record& input) {
+bool AllowedCalcError(const std::string& error, const Record& input) {
     if (error.empty() || error == "Invalid floating point operation." ||
         error == "Floating point overflow.") {
         return true;
@@ -196,92 +323,216 @@ bool AllowedError(const std::string& error, const Record& input) {
     return false;
 }
 
-void CheckOutcome(std::string_view input, const Outcome& got) {
-    const Parsed in = ReadAll(input);
+// What a spreadsheet would run as a formula, unless it reads as a number.
+std::string Echoed(const std::string& text) {
+    if (text.empty() || std::string_view("=+-@\t\r").find(text[0]) == std::string_view::npos) {
+        return text;
+    }
+    try {
+        skarvel::ParseNumber(text);
+        return text;
+    } catch (const skarvel::ConversionError&) {
+        return "'" + text;
+    }
+}
+
+std::string Printable(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x" + Hex(byte, 2).substr(2);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void CheckOutcome(const Decoded& decoded, char delimiter, const Outcome& got) {
+    Parsed in = ReadAll(decoded.text, delimiter);
+    std::string fatal;
+    if (decoded.error) {
+        // Decoding stopped: only the records that ended before the fault are
+        // complete, and the fault is what stops the batch.
+        while (!in.records.empty() && !in.records.back().endedByLineEnd) {
+            in.records.pop_back();
+        }
+        const long line =
+            1 + static_cast<long>(std::count(decoded.text.begin(), decoded.text.end(), '\n'));
+        fatal = "line " + std::to_string(line) + ": " + *decoded.error;
+    } else if (in.error) {
+        fatal = "line " + std::to_string(in.error->line) + ": " + in.error->reason;
+    }
     if (in.records.empty() || in.records[0].fields.size() != kInputColumnCount) {
         Fail("the reference reader lost the header");
     }
+    const std::size_t rows = in.records.size() - 1;
 
-    // Which records the batch evaluates, and how it must stop.
-    std::size_t evaluated = 0;
-    std::string expectedDiagnostic;
-    for (std::size_t r = 1; r < in.records.size(); ++r) {
-        const Record& record = in.records[r];
-        if (record.fields.size() != kInputColumnCount) {
-            const std::size_t n = record.fields.size();
-            expectedDiagnostic = "line " + std::to_string(record.line) + ": " + std::to_string(n) +
-                                 (n == 1 ? " field" : " fields") + " where the header has 5";
-            break;
-        }
-        ++evaluated;
-    }
-    if (expectedDiagnostic.empty() && in.error) {
-        expectedDiagnostic = "line " + std::to_string(in.error->line) + ": " + in.error->reason;
-    }
-    if (got.diagnostic != expectedDiagnostic) {
-        Fail("diagnostic \"" + Escaped(got.diagnostic) + "\", expected \"" +
-             Escaped(expectedDiagnostic) + "\"");
-    }
-
-    const Parsed out = ReadAll(got.output);
+    const Parsed out = ReadAll(got.output, delimiter);
     if (out.error) {
         Fail("the output is not valid CSV: " + out.error->reason);
     }
-    if (out.records.size() != evaluated + 1) {
-        Fail(std::to_string(out.records.size() - 1) + " result rows for " +
-             std::to_string(evaluated) + " input rows");
+    if (out.records.size() != rows + 1) {
+        Fail(std::to_string(out.records.size()) + " output records for " + std::to_string(rows) +
+             " input rows");
     }
-    const std::vector<std::string>& header = out.records[0].fields;
-    if (!std::equal(header.begin(), header.end(), kOutputColumns.begin(), kOutputColumns.end())) {
+    const std::vector<std::string> columns = OutputColumns(OutputLayout{});
+    if (out.records[0].fields != columns) {
         Fail("wrong output header");
     }
-    bool anyFailed = false;
-    for (std::size_t r = 0; r < evaluated; ++r) {
+
+    std::vector<std::string> expectedDiagnostics;
+    std::size_t failed = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
         const Record& source = in.records[r + 1];
         const std::vector<std::string>& row = out.records[r + 1].fields;
-        if (row.size() != kOutputColumns.size()) {
-            Fail("result row " + std::to_string(r + 1) + " has " + std::to_string(row.size()) +
-                 " fields");
+        const std::string where = "result row " + std::to_string(r + 1) + ": ";
+        if (row.size() != columns.size() || out.records[r + 1].faultField) {
+            Fail(where + std::to_string(row.size()) + " fields or a malformed field");
         }
         for (std::size_t c = 0; c < kInputColumnCount; ++c) {
-            if (row[c] != source.fields[c]) {
-                Fail("result row " + std::to_string(r + 1) + " repeats \"" + Escaped(row[c]) +
-                     "\" for the input \"" + Escaped(source.fields[c]) + "\"");
+            const std::string input = c < source.fields.size() ? source.fields[c] : "";
+            if (row[c] != Echoed(input)) {
+                Fail(where + "repeats \"" + Escaped(row[c]) + "\" for the input \"" +
+                     Escaped(input) + "\"");
             }
         }
         const std::string& error = row.back();
-        if (!AllowedError(error, source)) {
-            Fail("result row " + std::to_string(r + 1) + " reports \"" + Escaped(error) + "\"");
+        std::string expectedError;
+        std::string column;
+        if (source.faultField) {
+            expectedError = source.faultReason;
+            if (*source.faultField < kInputColumnCount) {
+                column = in.records[0].fields[*source.faultField];
+            }
+        } else if (source.fields.size() != kInputColumnCount) {
+            const std::size_t n = source.fields.size();
+            expectedError =
+                std::to_string(n) + (n == 1 ? " field" : " fields") + " where the header has 5";
         }
-        anyFailed = anyFailed || !error.empty();
+        if (!expectedError.empty()) {
+            if (error != expectedError) {
+                Fail(where + "error \"" + Escaped(error) + "\", expected \"" +
+                     Escaped(expectedError) + "\"");
+            }
+            for (std::size_t c = kInputColumnCount; c + 1 < row.size(); ++c) {
+                if (!row[c].empty()) {
+                    Fail(where + "a record that is not a screw has results");
+                }
+            }
+        } else if (!AllowedCalcError(error, source)) {
+            Fail(where + "reports \"" + Escaped(error) + "\"");
+        }
+        if (error.empty()) {
+            continue;
+        }
+        if (++failed > kShownRowFailures) {
+            continue;
+        }
+        const std::string line = "line " + std::to_string(source.line);
+        const std::string message = ": " + Printable(error);
+        if (expectedError.empty() && error.front() == '\'') {
+            // A conversion failure names one of the five input columns.
+            const std::string& got_line = got.diagnostics.size() > expectedDiagnostics.size()
+                                              ? got.diagnostics[expectedDiagnostics.size()]
+                                              : std::string();
+            bool named = false;
+            for (std::size_t c = 0; c < kInputColumnCount; ++c) {
+                named = named || got_line == line + ", column " +
+                                                 Printable(in.records[0].fields[c]) + message;
+            }
+            expectedDiagnostics.push_back(named ? got_line : line + ", column ?" + message);
+        } else {
+            expectedDiagnostics.push_back(line + (column.empty() ? "" : ", column " + column) +
+                                          message);
+        }
+    }
+    if (failed > kShownRowFailures) {
+        const std::size_t more = failed - kShownRowFailures;
+        expectedDiagnostics.push_back(std::to_string(more) + " more failed " +
+                                      (more == 1 ? "row" : "rows") + " left out");
+    }
+    if (failed > 0) {
+        expectedDiagnostics.push_back(std::to_string(failed) + " of " + std::to_string(rows) +
+                                      " rows failed");
+    }
+    if (!fatal.empty()) {
+        expectedDiagnostics.push_back(fatal);
+    }
+    if (got.diagnostics != expectedDiagnostics) {
+        const std::vector<std::string>& expected = expectedDiagnostics;
+        std::string report;
+        for (const std::vector<std::string>* list : {&got.diagnostics, &expected}) {
+            report += list == &got.diagnostics ? "\ngot:" : "\nexpected:";
+            for (const std::string& line : *list) {
+                report += "\n  " + Escaped(line);
+            }
+        }
+        Fail("diagnostics differ" + report);
     }
     const int expectedStatus =
-        !expectedDiagnostic.empty() ? kExitUsage : (anyFailed ? kExitRowFailed : kExitOk);
+        !fatal.empty() ? kExitUsage : (failed > 0 ? kExitRowFailed : kExitOk);
     if (got.status != expectedStatus) {
         Fail("exit status " + std::to_string(got.status) + ", expected " +
              std::to_string(expectedStatus));
     }
 }
 
+std::string Encode(std::string_view ascii, Encoding encoding) {
+    std::string out;
+    for (const char c : ascii) {
+        if (encoding == Encoding::Utf16Le) {
+            out += c;
+            out += '\0';
+        } else if (encoding == Encoding::Utf16Be) {
+            out += '\0';
+            out += c;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) {
+    if (size < 3) {
         return 0;
     }
     const std::size_t chunk = 1 + data[0] % 64;
     const unsigned pattern = data[1];
-    std::string input(kHeader);
-    input.append(reinterpret_cast<const char*>(data + 2), size - 2);
+    const char delimiter = kDelimiters[data[2] % 3];
+    const auto encoding = static_cast<Encoding>(data[2] / 3 % 4);
+
+    const std::string header = std::string("L") + delimiter + "D" + delimiter + "dp" + delimiter +
+                               "Ph" + delimiter + "Fa0\n";
+    static constexpr const char* kMarks[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+    std::string input = kMarks[static_cast<int>(encoding)] + Encode(header, encoding);
+    const std::string_view body(reinterpret_cast<const char*>(data + 3), size - 3);
+    input.append(body);
+
+    const std::string_view content =
+        std::string_view(input).substr(std::strlen(kMarks[static_cast<int>(encoding)]));
+    const Decoded decoded = encoding == Encoding::Utf16Le   ? DecodeUtf16(content, true)
+                            : encoding == Encoding::Utf16Be ? DecodeUtf16(content, false)
+                                                            : DecodeUtf8(content);
 
     const Outcome whole = Run(input, 1 << 16, [](std::size_t) { return std::size_t{1} << 20; });
-    CheckOutcome(input, whole);
+    CheckOutcome(decoded, delimiter, whole);
 
     const Outcome pieces = Run(input, chunk, [pattern](std::size_t i) {
         return std::size_t{1} + (pattern * (i + 1) + i * i) % 23;
     });
     if (pieces.status != whole.status || pieces.output != whole.output ||
-        pieces.diagnostic != whole.diagnostic) {
+        pieces.diagnostics != whole.diagnostics) {
         Fail("reading in chunks of " + std::to_string(chunk) + " changes the result");
     }
     return 0;

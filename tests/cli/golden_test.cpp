@@ -47,6 +47,7 @@ struct GoldenCase {
     int status = 0;
     const char* errText = ""; // standard error: exactly this, or containing it (errContains)
     bool errContains = false;
+    const char* errFile = nullptr; // golden file holding the exact standard error, if not null
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* os) {
@@ -78,7 +79,8 @@ const GoldenCase kCases[] = {
      .args = {"--csv"},
      .stdinFile = "failures.in.csv",
      .outFile = "failures.out.csv",
-     .status = 1},
+     .status = 1,
+     .errFile = "failures.err.txt"},
     {.name = "csv_bom_crlf_reordered_extra_columns",
      .args = {"--csv"},
      .stdinFile = "layout.in.csv",
@@ -87,7 +89,162 @@ const GoldenCase kCases[] = {
      .args = {"--csv"},
      .stdinFile = "quoting.in.csv",
      .outFile = "quoting.out.csv",
-     .status = 1},
+     .status = 1,
+     .errFile = "quoting.err.txt"},
+
+    // Batch mode: malformed records become rows with an error, and the batch
+    // goes on.
+    {.name = "csv_stray_quote",
+     .args = {"--csv"},
+     .stdinFile = "stray-quote.in.csv",
+     .outFile = "stray-quote.out.csv",
+     .status = 1,
+     .errFile = "stray-quote.err.txt"},
+    {.name = "csv_text_after_quote",
+     .args = {"--csv"},
+     .stdinFile = "text-after-quote.in.csv",
+     .outFile = "text-after-quote.out.csv",
+     .status = 1,
+     .errFile = "text-after-quote.err.txt"},
+    {.name = "csv_short_record",
+     .args = {"--csv"},
+     .stdinFile = "short-record.in.csv",
+     .outFile = "short-record.out.csv",
+     .status = 1,
+     .errFile = "short-record.err.txt"},
+    {.name = "csv_long_record",
+     .args = {"--csv"},
+     .stdinFile = "long-record.in.csv",
+     .outFile = "long-record.out.csv",
+     .status = 1,
+     .errFile = "long-record.err.txt"},
+    {.name = "csv_many_failures_listed_up_to_a_limit",
+     .args = {"--csv"},
+     .stdinFile = "many-failures.in.csv",
+     .outFile = "many-failures.out.csv",
+     .status = 1,
+     .errFile = "many-failures.err.txt"},
+    {.name = "csv_formula_texts_get_an_apostrophe",
+     .args = {"--csv"},
+     .stdinFile = "formula.in.csv",
+     .outFile = "formula.out.csv",
+     .status = 1,
+     .errFile = "formula.err.txt"},
+
+    // Batch mode: the files spreadsheets and editors write.
+    {.name = "csv_semicolons",
+     .args = {"--csv"},
+     .stdinFile = "semicolon.in.csv",
+     .outFile = "semicolon.out.csv",
+     .status = 1,
+     .errFile = "semicolon.err.txt"},
+    {.name = "csv_tabs",
+     .args = {"--csv"},
+     .stdinFile = "tab.in.csv",
+     .outFile = "tab.out.csv",
+     .status = 1,
+     .errFile = "tab.err.txt"},
+    {.name = "csv_header_spaces_and_case",
+     .args = {"--csv"},
+     .stdinFile = "header-spaces-case.in.csv",
+     .outFile = "header-spaces-case.out.csv",
+     .status = 1,
+     .errFile = "header-spaces-case.err.txt"},
+    {.name = "csv_utf8_with_mark",
+     .args = {"--csv"},
+     .stdinFile = "utf8-bom.in.csv",
+     .outFile = "utf8-bom.out.csv",
+     .status = 1,
+     .errFile = "utf8-bom.err.txt"},
+    {.name = "csv_utf16_little_endian",
+     .args = {"--csv"},
+     .stdinFile = "utf16le.in.csv",
+     .outFile = "utf8-bom.out.csv",
+     .status = 1,
+     .errFile = "utf8-bom.err.txt"},
+    {.name = "csv_utf16_big_endian",
+     .args = {"--csv", "{golden}/utf16be.in.csv"},
+     .outFile = "utf8-bom.out.csv",
+     .status = 1,
+     .errFile = "utf8-bom.err.txt"},
+    {.name = "csv_delimiter_tie_goes_to_comma",
+     .args = {"--csv"},
+     .stdinFile = "forced-semicolon.in.csv",
+     .status = 2,
+     .errText = "skarvel-calc: line 1: the header has no column 'L' (its columns, separated by "
+                "commas, are 'L;D;dp;Ph;Fa0;remarks', 'if any', 'go here', 'or', 'there', "
+                "'too')\n"},
+    {.name = "csv_delimiter_forced",
+     .args = {"--csv", "-", "--delimiter", ";"},
+     .stdinFile = "forced-semicolon.in.csv",
+     .outFile = "forced-semicolon.out.csv"},
+    {.name = "csv_delimiter_forced_by_name",
+     .args = {"--delimiter", "semicolon", "--csv"},
+     .stdinFile = "forced-semicolon.in.csv",
+     .outFile = "forced-semicolon.out.csv"},
+    {.name = "csv_delimiter_forced_wrong",
+     .args = {"--csv", "--delimiter", "tab"},
+     .stdinFile = "default.in.csv",
+     .status = 2,
+     .errText = "skarvel-calc: line 1: the header has no column 'L' (its columns, separated by "
+                "tabs, are 'L,D,dp,Ph,Fa0')\n"},
+
+    // Batch mode: classes and plain numbers.
+    {.name = "csv_class_option",
+     .args = {"--csv", "--class", "C3"},
+     .stdinFile = "class-option.in.csv",
+     .outFile = "class-option.out.csv"},
+    {.name = "csv_class_option_not_offered",
+     .args = {"--csv", "--class", "c0", "{golden}/class-option.in.csv"},
+     .outText = "L,D,dp,Ph,Fa0,ld_ratio,standard_torque,classes,C0_rate,C0_nm,C0_kgfcm,error\n"
+                "1300,40,41.75,10,3000,32.5,865 N.mm,C0 C1 C3 C5 C7,\u00B120%,0.69~1.04 N.m,"
+                "7.05~10.58 Kgf.cm,\n"
+                "5000,50,41.75,10,17372.4,100,5007 N.mm,C3 C5 C7,,,,"
+                "class C0 is not offered for this screw\n"
+                "1300,40,41.75,10,1000,32.5,288 N.mm,C0 C1 C3 C5,\u00B130%,0.2~0.37 N.m,"
+                "2.06~3.82 Kgf.cm,\n"
+                "1300,40,41.75,10,27758.5,32.5,8000 N.mm,C1 C3 C5 C7,,,,"
+                "class C0 is not offered for this screw\n",
+     .status = 1,
+     .errText = "skarvel-calc: line 3: class C0 is not offered for this screw\n"
+                "skarvel-calc: line 5: class C0 is not offered for this screw\n"
+                "skarvel-calc: 2 of 4 rows failed\n"},
+    {.name = "csv_class_column",
+     .args = {"--csv"},
+     .stdinFile = "class-column.in.csv",
+     .outFile = "class-column.out.csv",
+     .status = 1,
+     .errFile = "class-column.err.txt"},
+    {.name = "csv_class_column_option_fills_empty_cells_numbers",
+     .args = {"--csv", "--class", "C5", "--numbers"},
+     .stdinFile = "class-column.in.csv",
+     .outFile = "class-column-numbers.out.csv",
+     .status = 1,
+     .errFile = "class-column-numbers.err.txt"},
+    {.name = "csv_numbers",
+     .args = {"--csv", "--numbers"},
+     .stdinFile = "boundaries.in.csv",
+     .outFile = "boundaries-numbers.out.csv"},
+    {.name = "csv_numbers_unusable_groups",
+     .args = {"--numbers", "--csv"},
+     .stdinFile = "unusable.in.csv",
+     .outFile = "unusable-numbers.out.csv"},
+    {.name = "csv_numbers_one_class",
+     .args = {"--csv", "--numbers", "--class", "C7"},
+     .stdinFile = "default.in.csv",
+     .outText = "L,D,dp,Ph,Fa0,ld_ratio,standard_torque,classes,C7_rate,C7_nm_low,C7_nm_high,"
+                "C7_kgfcm_low,C7_kgfcm_high,error\n"
+                "1300,40,41.75,10,3000,32.5,865,C0 C1 C3 C5 C7,40,0.52,1.21,5.29,12.34,\n"},
+
+    // The examples of --help, the manual page and the README.
+    {.name = "example_semicolon_file",
+     .args = {"--csv", "{golden}/example-semicolon.in.csv", "--class", "C3"},
+     .outFile = "example-semicolon.out.csv",
+     .status = 1,
+     .errFile = "example-semicolon.err.txt"},
+    {.name = "example_numbers",
+     .args = {"--csv", "{golden}/example-numbers.in.csv", "--numbers", "--class", "C3"},
+     .outFile = "example-numbers.out.csv"},
 
     // Batch mode: input that cannot be used as a whole.
     {.name = "csv_unterminated_quote",
@@ -96,35 +253,38 @@ const GoldenCase kCases[] = {
      .outFile = "unterminated.out.csv",
      .status = 2,
      .errText = "skarvel-calc: line 4: unterminated quoted field\n"},
-    {.name = "csv_stray_quote",
+    {.name = "csv_not_utf8",
      .args = {"--csv"},
-     .stdinFile = "stray-quote.in.csv",
-     .outFile = "stray-quote.out.csv",
+     .stdinFile = "latin1.in.csv",
+     .outFile = "latin1.out.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 6: quote inside an unquoted field\n"},
-    {.name = "csv_text_after_quote",
+     .errText = "skarvel-calc: line 5: not valid UTF-8 (byte 0xDF); save the file as UTF-8, or "
+                "as UTF-16 with a byte order mark\n"},
+    {.name = "csv_utf16_unpaired_surrogate",
      .args = {"--csv"},
-     .stdinFile = "text-after-quote.in.csv",
-     .outFile = "text-after-quote.out.csv",
+     .stdinFile = "utf16-unpaired.in.csv",
+     .outFile = "utf16-unpaired.out.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 3: text after the closing quote of a field\n"},
-    {.name = "csv_short_record",
+     .errText = "skarvel-calc: line 3: not valid UTF-16 (unpaired surrogate 0xD800); save the "
+                "file as UTF-8, or as UTF-16 with a byte order mark\n"},
+    {.name = "csv_utf16_without_mark",
      .args = {"--csv"},
-     .stdinFile = "short-record.in.csv",
-     .outFile = "short-record.out.csv",
+     .stdinFile = "utf16-no-bom.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 3: 4 fields where the header has 5\n"},
-    {.name = "csv_long_record",
+     .errText = "skarvel-calc: line 1: the header holds NUL bytes, as UTF-16 text without a byte "
+                "order mark does; save the file as UTF-8, or as UTF-16 with a byte order mark\n"},
+    {.name = "csv_utf32",
      .args = {"--csv"},
-     .stdinFile = "long-record.in.csv",
-     .outFile = "long-record.out.csv",
+     .stdinFile = "utf32.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 2: 6 fields where the header has 5\n"},
+     .errText = "skarvel-calc: line 1: UTF-32 text is not supported; save the file as UTF-8, or "
+                "as UTF-16 with a byte order mark\n"},
     {.name = "csv_missing_column",
      .args = {"--csv"},
      .stdinFile = "missing-column.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 3: the header has no column 'Fa0'\n"},
+     .errText = "skarvel-calc: line 3: the header has no column 'Fa0' (its columns, separated by "
+                "commas, are 'L', 'D', 'dp', 'Ph', 'Fa')\n"},
     {.name = "csv_duplicate_column",
      .args = {"--csv"},
      .stdinFile = "duplicate-column.in.csv",
@@ -153,7 +313,11 @@ const GoldenCase kCases[] = {
     {.name = "csv_with_screw_values",
      .args = {"--csv", "{golden}/default.in.csv", "40"},
      .status = 2,
-     .errText = "skarvel-calc: --csv takes at most one file and no screw values\n"},
+     .errText = "skarvel-calc: --csv takes at most one file and no screw values\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
+    {.name = "csv_file_after_other_options",
+     .args = {"--csv", "--class", "C3", "{golden}/class-option.in.csv"},
+     .outFile = "class-option.out.csv"},
 
     // One screw.
     {.name = "one_default",
@@ -182,17 +346,32 @@ const GoldenCase kCases[] = {
      .args = {"1300", "40", "41.75", "-10", "3000"},
      .outFile = "invalid-operation.out.txt",
      .status = 1,
-     .errText = "error: Invalid floating point operation.\n"},
+     .errText = "skarvel-calc: Invalid floating point operation.\n"},
     {.name = "one_conversion_failure",
      .args = {"1300", "40", "41.75", "10", "abc"},
      .outText = "L/D ratio:        32.5\n",
      .status = 1,
-     .errText = "error: 'abc' is not a valid floating point value.\n"},
+     .errText = "skarvel-calc: 'abc' is not a valid floating point value.\n"},
     {.name = "one_overflow",
      .args = {"1300", "40", "41.75", "10", "1e4000"},
      .outText = "L/D ratio:        32.5\n",
      .status = 1,
-     .errText = "error: Floating point overflow.\n"},
+     .errText = "skarvel-calc: Floating point overflow.\n"},
+    {.name = "one_class",
+     .args = {"--class", "C5", "1300", "40", "41.75", "10", "3000"},
+     .outText = "L/D ratio:        32.5\nStandard torque:  865 N.mm\n\n"
+                "Class  Rate  Torque band (N.m)  Torque band (Kgf.cm)\n"
+                "C5     \u00B135%  0.56~1.17 N.m      5.73~11.9 Kgf.cm\n"},
+    {.name = "one_class_not_offered",
+     .args = {"1300", "40", "41.75", "10", "1000", "--class", "C7"},
+     .outText = "L/D ratio:        32.5\nStandard torque:  288 N.mm\n",
+     .status = 1,
+     .errText = "skarvel-calc: class C7 is not offered for this screw\n"},
+    {.name = "one_class_while_unusable",
+     .args = {"--class", "C3", "--", "1300", "", "41.75", "10", "3000"},
+     .outText = "L/D ratio:        ----\nStandard torque:  865 N.mm\n",
+     .status = 1,
+     .errText = "skarvel-calc: class C3 is not offered for this screw\n"},
 
     // Command line.
     {.name = "version", .args = {"--version"}, .outText = "skarvel-calc 1.0.0.0\n"},
@@ -209,13 +388,39 @@ const GoldenCase kCases[] = {
     {.name = "unknown_option",
      .args = {"--bogus"},
      .status = 2,
-     .errText = "--bogus",
-     .errContains = true},
+     .errText = "skarvel-calc: The following argument was not expected: --bogus\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
     {.name = "letter_after_minus_needs_double_dash",
      .args = {"1300", "40", "41.75", "10", "-e5"},
      .status = 2,
-     .errText = "-e5",
+     .errText = "skarvel-calc: The following argument was not expected: -e5\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
+    {.name = "option_value_that_is_a_number_stand_in",
+     .args = {"--class", "-.5", "1300", "40", "41.75", "10", "3000"},
+     .status = 2,
+     .errText = "skarvel-calc: --class: '-.5' is not a precision class (C0, C1, C3, C5 or C7)\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
+    {.name = "no_class_at_all",
+     .args = {"--csv", "{golden}/default.in.csv", "--class", "C4"},
+     .status = 2,
+     .errText = "skarvel-calc: --class: 'C4' is not a precision class (C0, C1, C3, C5 or C7)\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
+    {.name = "class_without_a_name",
+     .args = {"--csv", "{golden}/default.in.csv", "--class"},
+     .status = 2,
+     .errText = "skarvel-calc: ",
      .errContains = true},
+    {.name = "bad_delimiter",
+     .args = {"--csv", "{golden}/default.in.csv", "--delimiter", "|"},
+     .status = 2,
+     .errText = "skarvel-calc: --delimiter: '|' is not a field separator (use \",\", \";\" or "
+                "\"tab\")\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
+    {.name = "numbers_needs_csv",
+     .args = {"--numbers", "1300", "40", "41.75", "10", "3000"},
+     .status = 2,
+     .errText = "skarvel-calc: --numbers requires --csv\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
 };
 
 class GoldenTest : public ::testing::TestWithParam<std::tuple<GoldenCase, const char*>> {};
@@ -246,10 +451,20 @@ TEST_P(GoldenTest, MatchesExpectedOutputAndStatus) {
     const std::string expectedOut = c.outFile != nullptr ? ReadGolden(c.outFile) : c.outText;
     EXPECT_EQ(result.out, expectedOut);
     EXPECT_EQ(result.exitStatus, c.status) << "stderr: " << result.err;
-    if (c.errContains) {
+    if (c.errFile != nullptr) {
+        EXPECT_EQ(result.err, ReadGolden(c.errFile));
+    } else if (c.errContains) {
         EXPECT_NE(result.err.find(c.errText), std::string::npos) << "stderr: " << result.err;
     } else {
         EXPECT_EQ(result.err, c.errText);
+    }
+    // Every line on standard error names the program.
+    std::size_t lineStart = 0;
+    while (lineStart < result.err.size()) {
+        EXPECT_EQ(result.err.compare(lineStart, 14, "skarvel-calc: "), 0)
+            << "stderr line without the program name: " << result.err.substr(lineStart);
+        const std::size_t lineEnd = result.err.find('\n', lineStart);
+        lineStart = lineEnd == std::string::npos ? result.err.size() : lineEnd + 1;
     }
 }
 
@@ -263,14 +478,34 @@ INSTANTIATE_TEST_SUITE_P(Cli, GoldenTest,
                                             ::testing::Values("C", kCommaLocale)),
                          CaseName);
 
-TEST(CommandLineTest, HelpNamesBothModesAndTheExitStatuses) {
+TEST(CommandLineTest, HelpNamesBothModesTheOptionsAndTheExitStatuses) {
     const auto result = RunProcess({kBinary, "--help"}, "", {{"LC_ALL", "C"}});
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_NE(result.out.find("Usage: skarvel-calc"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("--csv [FILE]"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("L D dp Ph Fa0"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("Exit status: 0"), std::string::npos) << result.out;
+    for (const char* text :
+         {"Usage: skarvel-calc", "--csv [FILE]", "--delimiter D", "--class C", "--numbers",
+          "L D dp Ph Fa0", "UTF-16", "semicolons", "Exit status: 0"}) {
+        EXPECT_NE(result.out.find(text), std::string::npos) << text << " missing in\n"
+                                                            << result.out;
+    }
     EXPECT_EQ(result.err, "");
+}
+
+// The examples in --help show the real input, messages and output, each line
+// indented by two spaces.
+TEST(CommandLineTest, HelpExamplesShowWhatTheProgramPrints) {
+    const auto result = RunProcess({kBinary, "--help"}, "", {{"LC_ALL", "C"}});
+    for (const char* file :
+         {"example-semicolon.in.csv", "example-semicolon.err.txt", "example-semicolon.out.csv",
+          "example-numbers.in.csv", "example-numbers.out.csv"}) {
+        std::string indented;
+        for (const char c : ReadGolden(file)) {
+            indented += indented.empty() || indented.back() == '\n' ? "  " : "";
+            indented += c;
+        }
+        EXPECT_NE(result.out.find(indented), std::string::npos)
+            << "--help does not show " << file << ":\n"
+            << indented;
+    }
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 namespace {
 
 using skarvel::cli::EvaluateRow;
+using skarvel::cli::FindClass;
+using skarvel::cli::LooksLikeFormula;
+using skarvel::cli::PlainNumber;
 using skarvel::cli::RowResult;
 using skarvel::cli::ScrewTexts;
 using namespace std::string_literals;
@@ -37,6 +40,73 @@ TEST(EvaluateRowTest, ReusedResultKeepsNothingFromTheRowBefore) {
         EXPECT_EQ(texts.rate + texts.nm + texts.kgfcm, "");
     }
     EXPECT_EQ(row.error, "Invalid floating point operation.");
+}
+
+// The input a failure is blamed on: the first input of the group being read
+// whose text is the rejected one, never an input the usability tests skipped.
+struct BlameCase {
+    const char* name;
+    ScrewTexts screw;
+    int input; // index into kInputNames, -1 for none
+};
+
+const BlameCase kBlameCases[] = {
+    {"bad_l", {"abc", "40", "41.75", "10", "3000"}, 0},
+    {"bad_d", {"1300", "abc", "41.75", "10", "3000"}, 1},
+    {"both_bad_l_first", {"abc", "abc", "41.75", "10", "3000"}, 0},
+    {"empty_l_skips_d_same_text_in_dp", {"", "abc", "abc", "10", "3000"}, 2},
+    {"bad_ph_and_fa0", {"1300", "40", "41.75", "x", "x"}, 3},
+    {"bad_fa0", {"1300", "40", "41.75", "10", "1e5000"}, 4},
+    {"invalid_operation_names_none", {"1300", "40", "-41.75", "10", "3000"}, -1},
+    {"overflow_names_none", {"1e4000", "1e-4000", "41.75", "10", "3000"}, -1},
+    {"no_error", {"1300", "40", "41.75", "10", "3000"}, -1},
+};
+
+void PrintTo(const BlameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BlameTest : public ::testing::TestWithParam<BlameCase> {};
+
+TEST_P(BlameTest, NamesTheInputWhoseTextWasRejected) {
+    RowResult row;
+    EvaluateRow(GetParam().screw, row);
+    EXPECT_EQ(row.errorInput, GetParam().input) << row.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Row, BlameTest, ::testing::ValuesIn(kBlameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FindClassTest, IgnoresBlanksAndCaseButNothingElse) {
+    EXPECT_EQ(FindClass("C0"), 0U);
+    EXPECT_EQ(FindClass(" c3 "), 2U);
+    EXPECT_EQ(FindClass("C7"), 4U);
+    for (const char* text : {"", "  ", "C2", "C", "C33", "3", "C\t3", "\tC3", "Ｃ3"}) {
+        EXPECT_FALSE(FindClass(text).has_value()) << text;
+    }
+}
+
+TEST(LooksLikeFormulaTest, LeadingFormulaCharactersUnlessANumber) {
+    for (const char* text :
+         {"=1+1", "+x", "-abc", "@SUM(A1)", "\t1300", "\r1", "-", "+", "=", "-1e5000", "-1,5"}) {
+        EXPECT_TRUE(LooksLikeFormula(text)) << text;
+    }
+    for (const char* text : {"", "1300", "-10", "+5", "-.", "-1e3", "-0 ", "abc", " =1", "a=1"}) {
+        EXPECT_FALSE(LooksLikeFormula(text)) << text;
+    }
+}
+
+TEST(PlainNumberTest, DropsSymbolAndUnit) {
+    EXPECT_EQ(PlainNumber("\u00B130%"), "30");
+    EXPECT_EQ(PlainNumber("\u00B112.5%"), "12.5");
+    EXPECT_EQ(PlainNumber("865 N.mm"), "865");
+    EXPECT_EQ(PlainNumber("-865 N.mm"), "-865");
+    EXPECT_EQ(PlainNumber("1E15 N.mm"), "1E15");
+    EXPECT_EQ(PlainNumber("1.12 N.m"), "1.12");
+    EXPECT_EQ(PlainNumber("11.46 Kgf.cm"), "11.46");
+    EXPECT_EQ(PlainNumber("0.61"), "0.61");
+    EXPECT_EQ(PlainNumber("----"), "----");
+    EXPECT_EQ(PlainNumber(""), "");
 }
 
 } // namespace
