@@ -23,6 +23,14 @@ namespace platform {
 // ---------------------------------------------------------------------------
 // The layout table
 
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
 struct Color {
     std::uint8_t red = 0;
     std::uint8_t green = 0;
@@ -129,6 +137,13 @@ public:
     // The toolkit's own object (a QWidget*, an HWND), for the backend and for
     // tests that drive the window natively.
     void* NativeHandle() const noexcept;
+
+    // Where the control is, read back from the toolkit: relative to its
+    // parent's client area, in pixels at 96 dpi (the layout's unit).
+    Rect Bounds() const;
+    // The text the toolkit shows for the control (caption, edit text, the
+    // selected item of a list); empty for pictures.
+    std::string DisplayedText() const;
 
     backend::ControlImpl& Impl() const noexcept { return *impl_; }
 
@@ -251,6 +266,9 @@ public:
     }
     // Every control, in the order of the layout table.
     const std::vector<std::unique_ptr<Control>>& Controls() const noexcept { return controls_; }
+
+    // The client area read back from the toolkit, in pixels at 96 dpi.
+    Rect ClientBounds() const;
 
     // Shows the window (centred the first time when the layout says so).
     void Show();
