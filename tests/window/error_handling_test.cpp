@@ -51,6 +51,10 @@ struct Failure {
     std::string what; // of the box, without it
 };
 
+void PrintTo(const Failure& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class Failures : public ErrorHandling, public testing::WithParamInterface<Failure> {};
 
 TEST_P(Failures, AreShownOnceWithTheProgramsText) {
