@@ -1,8 +1,7 @@
 // Skarvel: standard torque and torque variation of preloaded ball screws.
 #include "Unit1.h"
 
-#include "platform/application.h"
-#include "platform/display.h"
+#include "platform/platform.h"
 
 #include <cstdio>
 
@@ -12,7 +11,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     platform::Application application(argc, argv);
-    application.SetTitle(QStringLiteral("SkarvelV1.0"));
+    application.SetTitle(kApplicationTitle);
+    application.SetExceptionText(FailureText);
     try {
         application.CreateForm(Form1);
     } catch (...) {

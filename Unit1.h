@@ -1,16 +1,54 @@
-// The calculator window: the layout of Unit1.ui, its event handlers and the
+// The calculator window: its layout table, its event handlers and the
 // unit-level state they share.
 #pragma once
 
-#include "platform/form.h"
-#include "ui_Unit1.h"
+#include "platform/platform.h"
 
-class TForm1 : public platform::Form, public Ui_TForm1 {
-    Q_OBJECT
+#include <string>
+#include <string_view>
 
+// The application title, which is also the window's caption.
+inline constexpr std::string_view kApplicationTitle = "SkarvelV1.0";
+
+// The layout of Form1: the window row and one row per control.
+const platform::Layout& Form1Layout();
+
+class TForm1 : public platform::Form {
 public:
     // Builds the window from its layout, binds the handlers and runs FormCreate.
-    explicit TForm1(QWidget* parent = nullptr);
+    TForm1();
+
+    platform::Picture* img1;
+    platform::Label* lbl16;
+    platform::Label* lbl17;
+    platform::GroupBox* grp1;
+    platform::Label* lbl1;
+    platform::Label* lbl2;
+    platform::Label* lbl3;
+    platform::Label* lbl4;
+    platform::Label* lbl5;
+    platform::Label* lbl6;
+    platform::Label* lbl7;
+    platform::Label* lbl8;
+    platform::Label* lbl11;
+    platform::Label* lbl12;
+    platform::Label* lbl13;
+    platform::Label* lbl14;
+    platform::Label* lbl15;
+    platform::Edit* edtL;
+    platform::Edit* edtD;
+    platform::Edit* edtBCD;
+    platform::Edit* edtPh;
+    platform::Edit* edtFa0;
+    platform::StaticText* txtLDrate;
+    platform::ComboBox* cbbPC;
+    platform::StaticText* txtTVrate;
+    platform::GroupBox* grp2;
+    platform::Label* lbl9;
+    platform::Label* lbl10;
+    platform::Edit* edtST;
+    platform::Edit* edtTV;
+    platform::Edit* edtTVK;
 
     void FormCreate();
 
@@ -50,3 +88,8 @@ extern double VariationRate;
 // L/D ratio and StandardTorque, leaves no class selected and blanks the rate
 // and torque-band fields.
 void FillPrecisionClasses(TForm1& form);
+
+// The text of the error box for the exception being handled: the core's
+// messages in full (also past a NUL byte of a pasted text), with the "." that
+// the box adds. Call it only from inside a catch block.
+std::string FailureText();

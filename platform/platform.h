@@ -1,0 +1,398 @@
+// Skarvel's window platform: the one face that the window class and the program
+// entry see. It names no toolkit type; each backend (platform/qt on Linux,
+// platform/win32 on Windows) defines the member functions declared here, and a
+// build links exactly one of them. Texts are UTF-8 throughout.
+//
+// A window is built from a layout table (a window row and one row per control,
+// in creation order within each parent); the window class then finds its
+// controls by name and binds its handlers to their events.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// ---------------------------------------------------------------------------
+// The layout table
+
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Color {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const Color&, const Color&) = default;
+};
+
+enum class ControlKind {
+    Picture,    // a JPEG picture drawn at its natural size at the top left
+    Label,      // a text label; with a click handler it is a link
+    GroupBox,   // a titled frame around its child controls
+    Edit,       // a single-line edit field
+    StaticText, // a read-only text, usually in a sunken frame
+    ComboBox,   // a drop-down list the user can only pick from
+};
+
+enum class Charset { Default, Ansi };
+
+// A font of the layout. An empty family means "the window's font"; a row whose
+// font is empty in every field inherits the window's font entirely.
+struct FontSpec {
+    std::string_view family;
+    int points = 0; // 0: the window's size
+    bool underline = false;
+    Charset charset = Charset::Default;
+};
+
+// Flags of a control row.
+enum ControlFlag : unsigned {
+    kNoFlags = 0,
+    kReadOnly = 1U << 0,     // Edit: the user cannot change the text
+    kAlignRight = 1U << 1,   // Label: the caption is right-aligned
+    kSunken = 1U << 2,       // StaticText: a sunken border
+    kDropDownList = 1U << 3, // ComboBox: pick only, no typing
+};
+
+// Flags of the window row.
+enum WindowFlag : unsigned {
+    kToolWindow = 1U << 0,    // small caption, a close button only, fixed size
+    kDesktopCentre = 1U << 1, // placed at the centre of the desktop when shown
+};
+
+struct ControlRow {
+    std::string_view name;
+    ControlKind kind;
+    std::string_view parent; // the name of a group box, or empty for the window
+    int left = 0;            // position in the parent's client area, in pixels at 96 dpi
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::string_view text; // caption or initial text; empty for pictures
+    int tabOrder = -1;     // keyboard order within the parent; -1: not a tab stop
+    FontSpec font;
+    unsigned flags = kNoFlags;
+    // Labels: the control the label names, which takes the focus for the
+    // label's mnemonic and is announced with the label's text.
+    std::string_view focusControl;
+    // Pictures: the JPEG stream shown; empty for every other kind.
+    std::span<const unsigned char> picture;
+};
+
+struct WindowRow {
+    std::string_view name;
+    std::string_view caption;
+    int clientWidth = 0; // pixels at 96 dpi
+    int clientHeight = 0;
+    FontSpec font; // the default font of every control
+    unsigned flags = 0;
+    // The window icon as a PNG stream. A backend that takes the icon from the
+    // program file's own resources (the main icon on Windows) may ignore it.
+    std::span<const unsigned char> icon;
+};
+
+struct Layout {
+    WindowRow window;
+    std::span<const ControlRow> controls;
+};
+
+// ---------------------------------------------------------------------------
+// Controls. A control is created by its form from its layout row and lives as
+// long as the form. Its events are plain functions; the platform calls them
+// through Dispatch, so a failure in a handler is reported once and the window
+// goes on.
+
+namespace backend {
+// Each backend defines these (its widget or window handle and whatever state
+// it keeps beside it).
+struct ControlImpl;
+struct FormImpl;
+struct ApplicationImpl;
+} // namespace backend
+
+class Form;
+
+class Control {
+public:
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+    Control(Control&&) = delete;
+    Control& operator=(Control&&) = delete;
+
+    const ControlRow& Row() const noexcept { return row_; }
+    std::string_view Name() const noexcept { return row_.name; }
+    ControlKind Kind() const noexcept { return row_.kind; }
+
+    // The toolkit's own object (a QWidget*, an HWND), for the backend and for
+    // tests that drive the window natively.
+    void* NativeHandle() const noexcept;
+
+    // Where the control is, read back from the toolkit: relative to its
+    // parent's client area, in pixels at 96 dpi (the layout's unit).
+    Rect Bounds() const;
+    // The text the toolkit shows for the control (caption, edit text, the
+    // selected item of a list); empty for pictures.
+    std::string DisplayedText() const;
+
+    backend::ControlImpl& Impl() const noexcept { return *impl_; }
+
+protected:
+    Control(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl);
+
+private:
+    const ControlRow& row_;
+    std::unique_ptr<backend::ControlImpl> impl_;
+};
+
+class Edit : public Control {
+public:
+    Edit(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl);
+
+    std::string Text() const;
+    // Fires the change event when the new text differs from the current one;
+    // assigning the same text fires nothing.
+    void SetText(std::string_view text);
+    bool ReadOnly() const;
+
+    // After every change of the text: typing, deleting, cutting, pasting,
+    // undoing, and a program assignment of a different text.
+    std::function<void()> OnChange;
+    // Before a typed character is inserted (Backspace 8, Return 13, Ctrl+A..Z
+    // 1..26, printable characters as themselves; keys that type nothing and
+    // pasting are not seen). Setting the key to 0 discards the character.
+    std::function<void(char32_t& key)> OnKeyPress;
+};
+
+class StaticText : public Control {
+public:
+    StaticText(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl);
+
+    std::string Caption() const;
+    // Writing the caption fires nothing.
+    void SetCaption(std::string_view text);
+};
+
+class Label : public Control {
+public:
+    Label(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl);
+
+    std::string Caption() const;
+    void SetCaption(std::string_view text);
+
+    Color FontColor() const;
+    void SetFontColor(Color colour);
+
+    // Runs the click event as if the label had been clicked.
+    void Click();
+
+    std::function<void()> OnClick;
+    std::function<void()> OnMouseEnter;
+    std::function<void()> OnMouseLeave;
+};
+
+class ComboBox : public Control {
+public:
+    ComboBox(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl);
+
+    void Clear();
+    void AddItem(std::string_view text);
+    int Count() const;
+    std::string Item(int index) const;
+    // The selected index, -1 when nothing is selected.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    // The selected item's text, empty when nothing is selected.
+    std::string Text() const;
+
+    // Fires each time the user picks an item with the mouse or the keyboard.
+    // Filling, emptying or (de)selecting from the program never fires it.
+    std::function<void()> OnChange;
+};
+
+class GroupBox : public Control {
+public:
+    GroupBox(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl);
+
+    std::string Caption() const;
+};
+
+class Picture : public Control {
+public:
+    Picture(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl);
+
+    // The size of the decoded picture in pixels.
+    int PictureWidth() const;
+    int PictureHeight() const;
+};
+
+// ---------------------------------------------------------------------------
+// Forms
+
+class Form {
+public:
+    // Creates the window and all its controls from the layout, which must
+    // outlive the form. Throws std::runtime_error when a row cannot be built
+    // (an unknown parent, a picture that does not decode).
+    explicit Form(const Layout& layout);
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+    Form(Form&&) = delete;
+    Form& operator=(Form&&) = delete;
+
+    const Layout& FormLayout() const noexcept { return layout_; }
+    std::string_view Name() const noexcept { return layout_.window.name; }
+    std::string Caption() const;
+
+    // The control of that name and kind; throws std::logic_error when the
+    // layout has no such control.
+    template <class C> C& Find(std::string_view name) const {
+        Control& control = FindControl(name);
+        if (auto* typed = dynamic_cast<C*>(&control)) {
+            return *typed;
+        }
+        ThrowWrongKind(name);
+    }
+    // Every control, in the order of the layout table.
+    const std::vector<std::unique_ptr<Control>>& Controls() const noexcept { return controls_; }
+
+    // The client area read back from the toolkit, in pixels at 96 dpi: its
+    // size, and the position of its top left corner on the desktop.
+    Rect ClientBounds() const;
+
+    // Shows the window (centred the first time when the layout says so).
+    void Show();
+    void Close();
+
+    void* NativeHandle() const noexcept;
+    backend::FormImpl& Impl() const noexcept { return *impl_; }
+
+    // Runs once when the window has been created with its layout values.
+    std::function<void()> OnCreate;
+
+protected:
+    // Called by the concrete window at the end of its construction.
+    void DoCreate();
+
+private:
+    Control& FindControl(std::string_view name) const;
+    [[noreturn]] static void ThrowWrongKind(std::string_view name);
+
+    const Layout& layout_;
+    std::unique_ptr<backend::FormImpl> impl_;
+    std::vector<std::unique_ptr<Control>> controls_;
+};
+
+// ---------------------------------------------------------------------------
+// The application
+
+// Shows one failure to the user. Tests install their own presenter so that no
+// modal box blocks them.
+using ErrorPresenter = std::function<void(const std::string& title, const std::string& text)>;
+// Turns the exception being handled into the text of its error box; called
+// only from inside a catch block. The program installs one that knows its own
+// error types; the default uses std::exception::what().
+using ExceptionText = std::function<std::string()>;
+
+class Application {
+public:
+    // Creates the toolkit's application object. Call DisplayUnavailableReason()
+    // first.
+    Application(int& argc, char** argv);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+    Application(Application&&) = delete;
+    Application& operator=(Application&&) = delete;
+
+    // The one application object, or nullptr before it exists and after it is gone.
+    static Application* Instance() noexcept;
+
+    const std::string& Title() const noexcept { return title_; }
+    void SetTitle(std::string_view title);
+
+    // Creates a window; the first one created is the main window that Run shows.
+    // Windows live until the application object ends.
+    template <class Window> void CreateForm(Window*& reference) {
+        auto window = std::make_unique<Window>();
+        reference = window.get();
+        forms_.push_back(std::move(window));
+    }
+
+    // Shows the main window and runs the event loop until it is closed.
+    int Run();
+
+    // Shows the exception being handled in one error box titled with the
+    // application title. Call it only from inside a catch block.
+    void ShowCurrentException() noexcept;
+
+    // Replaces the way error boxes are shown; returns the previous presenter.
+    ErrorPresenter SetErrorPresenter(ErrorPresenter presenter);
+    // Replaces the way an exception becomes a text; returns the previous one.
+    ExceptionText SetExceptionText(ExceptionText reader);
+
+    backend::ApplicationImpl& Impl() const noexcept { return *impl_; }
+
+private:
+    // The modal error box of the toolkit: error icon, one OK button.
+    void ShowErrorBox(const std::string& text);
+
+    std::unique_ptr<backend::ApplicationImpl> impl_;
+    std::vector<std::unique_ptr<Form>> forms_;
+    std::string title_;
+    ErrorPresenter presenter_;
+    ExceptionText exceptionText_;
+};
+
+// Passes the exception being handled to the application's error handling (or
+// to stderr when there is no application object). Call it only from inside a
+// catch block.
+void ReportCurrentException() noexcept;
+
+// Runs an event handler. A C++ exception must never unwind through the
+// toolkit's frames, so every place where a backend calls a handler goes
+// through here: a failure ends the handler, is reported once, and the event
+// loop goes on.
+template <class Handler> void Dispatch(Handler&& handler) noexcept {
+    try {
+        std::forward<Handler>(handler)();
+    } catch (...) {
+        ReportCurrentException();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The desktop
+
+// Why no window can be opened from here ("no display: ..."), or nothing when a
+// window can be opened (or when only trying will tell).
+std::optional<std::string> DisplayUnavailableReason(int argc, const char* const* argv);
+
+// Hands an address to whatever opens it; the default is the desktop's handler
+// (the shell's default action on Windows).
+using UrlOpener = std::function<bool(const std::string& url)>;
+
+// Replaces the opener (tests use this so that no browser starts); returns the
+// previous one. An empty opener restores the desktop's handler.
+UrlOpener SetUrlOpener(UrlOpener opener);
+
+// Asks the opener to open address when it is an https URL with a host (no
+// user information, nothing but printable ASCII); nothing else is ever
+// opened. Returns whether the opener was asked and said yes.
+bool OpenWebAddress(std::string_view address);
+
+} // namespace platform
