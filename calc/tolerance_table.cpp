@@ -3,6 +3,8 @@
 // so a class is offered exactly where the table has a rate for it.
 
 #include "calc/calc.h"
+#include "calc/fpu_mode.h"
+#include "calc/internal.h"
 
 namespace skarvel {
 
@@ -112,6 +114,7 @@ std::vector<PrecisionClass> OfferedPrecisionClasses(Extended l, Extended r, doub
 }
 
 std::optional<double> LookupVariationRate(Extended l, Extended r, double torque, int grade) {
+    const detail::CoreFpuMode fpuMode;
     const auto column = ColumnFor(l, r);
     const int g = GradeIndex(grade);
     if (!column || g < 0)
@@ -135,19 +138,21 @@ std::optional<double> LookupVariationRate(Extended l, Extended r, double torque,
 std::vector<PrecisionClass> OfferedPrecisionClassesFromTexts(std::string_view lText,
                                                              std::string_view ratioText,
                                                              double torque) {
-    const Extended l = ParseNumber(lText);
-    const Extended r = RatioConsulted(l) ? ParseNumber(ratioText) : 0;
+    const detail::CoreFpuMode fpuMode;
+    const Extended l = internal::ParseNumber(lText);
+    const Extended r = RatioConsulted(l) ? internal::ParseNumber(ratioText) : 0;
     return OfferedPrecisionClasses(l, r, torque);
 }
 
 std::optional<double> LookupVariationRateFromTexts(std::string_view precisionClass,
                                                    std::string_view lText,
                                                    std::string_view ratioText, double torque) {
+    const detail::CoreFpuMode fpuMode;
     const auto grade = GradeNumber(precisionClass);
     if (!grade)
         return std::nullopt;
-    const Extended l = ParseNumber(lText);
-    const Extended r = RatioConsulted(l) ? ParseNumber(ratioText) : 0;
+    const Extended l = internal::ParseNumber(lText);
+    const Extended r = RatioConsulted(l) ? internal::ParseNumber(ratioText) : 0;
     return LookupVariationRate(l, r, torque, *grade);
 }
 
