@@ -17,8 +17,9 @@
 // its own words back when it ends, also when a CalcError leaves the scope.
 // The public functions of calc.h that compute each hold one; inside the core
 // they call one another's unguarded forms (internal.h). When the mode is
-// already right (always, unless foreign code changed it) the object costs one
-// store and one compare per register.
+// already right (always, unless foreign code changed it) the object costs a
+// store of each register, a compare and a branch; the switch itself is out of
+// line.
 #pragma once
 
 #include <cstdint>
@@ -71,16 +72,35 @@ inline void LoadMxcsr(std::uint32_t word) noexcept {
 class CoreFpuMode {
 public:
     CoreFpuMode() noexcept : x87_(ReadX87ControlWord()) {
+        unsigned foreign = (x87_ & kX87ModeBits) ^ kX87CoreMode;
+#if defined(__SSE__)
+        mxcsr_ = ReadMxcsr();
+        foreign |= (mxcsr_ & kMxcsrModeBits) ^ kMxcsrCoreMode;
+#endif
+        foreign_ = foreign != 0;
+        if (foreign_) [[unlikely]]
+            Enter();
+    }
+
+    ~CoreFpuMode() {
+        if (foreign_) [[unlikely]]
+            Leave();
+    }
+
+    CoreFpuMode(const CoreFpuMode&) = delete;
+    CoreFpuMode& operator=(const CoreFpuMode&) = delete;
+
+private:
+    [[gnu::cold, gnu::noinline]] void Enter() noexcept {
         if ((x87_ & kX87ModeBits) != kX87CoreMode)
             LoadX87ControlWord(static_cast<std::uint16_t>((x87_ & ~kX87ModeBits) | kX87CoreMode));
 #if defined(__SSE__)
-        mxcsr_ = ReadMxcsr();
         if ((mxcsr_ & kMxcsrModeBits) != kMxcsrCoreMode)
             LoadMxcsr((mxcsr_ & ~kMxcsrModeBits) | kMxcsrCoreMode);
 #endif
     }
 
-    ~CoreFpuMode() {
+    [[gnu::cold, gnu::noinline]] void Leave() noexcept {
         if ((x87_ & kX87ModeBits) != kX87CoreMode) {
             // An x87 exception flag the core's work raised (inexact, nearly
             // always) would fault at the caller's next x87 instruction once
@@ -97,11 +117,8 @@ public:
 #endif
     }
 
-    CoreFpuMode(const CoreFpuMode&) = delete;
-    CoreFpuMode& operator=(const CoreFpuMode&) = delete;
-
-private:
     std::uint16_t x87_;
+    bool foreign_;
 #if defined(__SSE__)
     std::uint32_t mxcsr_;
 #endif

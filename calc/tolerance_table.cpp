@@ -59,6 +59,27 @@ int GradeIndex(int grade) {
     return -1;
 }
 
+std::optional<double> RateFor(Extended l, Extended r, double torque, int grade) {
+    const auto column = ColumnFor(l, r);
+    const int g = GradeIndex(grade);
+    if (!column || g < 0)
+        return std::nullopt;
+    const int c = ColumnIndex(*column);
+    // Rows are tried upward by their upper bound alone, starting at the
+    // column's first band with entries; no class is offered below it.
+    for (int row = 0; row < kRowCount; ++row) {
+        if (!RowHasEntries(c, row))
+            continue;
+        if (torque <= kRows[row].upper) {
+            const int percent = kRates[c][row][g];
+            if (percent == 0)
+                return std::nullopt;
+            return percent / 100.0; // the double nearest the fraction
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 const ToleranceRow& TableRow(int row) {
@@ -115,24 +136,7 @@ std::vector<PrecisionClass> OfferedPrecisionClasses(Extended l, Extended r, doub
 
 std::optional<double> LookupVariationRate(Extended l, Extended r, double torque, int grade) {
     const detail::CoreFpuMode fpuMode;
-    const auto column = ColumnFor(l, r);
-    const int g = GradeIndex(grade);
-    if (!column || g < 0)
-        return std::nullopt;
-    const int c = ColumnIndex(*column);
-    // Rows are tried upward by their upper bound alone, starting at the
-    // column's first band with entries; no class is offered below it.
-    for (int row = 0; row < kRowCount; ++row) {
-        if (!RowHasEntries(c, row))
-            continue;
-        if (torque <= kRows[row].upper) {
-            const int percent = kRates[c][row][g];
-            if (percent == 0)
-                return std::nullopt;
-            return percent / 100.0; // the double nearest the fraction
-        }
-    }
-    return std::nullopt;
+    return RateFor(l, r, torque, grade);
 }
 
 std::vector<PrecisionClass> OfferedPrecisionClassesFromTexts(std::string_view lText,
@@ -153,7 +157,7 @@ std::optional<double> LookupVariationRateFromTexts(std::string_view precisionCla
         return std::nullopt;
     const Extended l = internal::ParseNumber(lText);
     const Extended r = RatioConsulted(l) ? internal::ParseNumber(ratioText) : 0;
-    return LookupVariationRate(l, r, torque, *grade);
+    return RateFor(l, r, torque, *grade);
 }
 
 } // namespace skarvel
