@@ -101,6 +101,19 @@ case "$uninstall_string" in
 *) fail "UninstallString is '$uninstall_string'" ;;
 esac
 
+step "Installing over an installation"
+# The setup program runs the installed version's uninstaller first (silently,
+# under /S), which deletes the whole uninstall entry: a value added to the
+# entry now must be gone afterwards, and one installation is left.
+"$wine" reg add "$uninstall_key" /v LeftFromBefore /d 1 /f >/dev/null
+"$wine" "$setup" /S
+installed_again=$(cd "$install_dir" && find . -type f | sed 's|^\./||' | sort)
+[ "$installed_again" = "$wanted" ] ||
+    fail "after a second install C:\\Program Files\\Skarvel holds: $(tr '\n' ' ' <<<"$installed_again")"
+[ "$("$wine" reg query "$uninstall_key" | tr -d '\r')" = "$registry" ] ||
+    fail "a second install did not remove the first one's uninstall entry before writing its own"
+echo "the first installation was removed; same files, same uninstall entry"
+
 step "The installed skarvel-calc.exe against Linux"
 windows_report=$("$wine" 'C:\Program Files\Skarvel\skarvel-calc.exe' 1300 40 41.75 10 3000 | tr -d '\r')
 linux_report=$("$host_calc" 1300 40 41.75 10 3000)
