@@ -113,6 +113,20 @@ const Computation kComputations[] = {
          return HexBytes(&tenth, 10);
      },
      "3ffbcccccccccccccccd"},
+    // More digits than the fast path takes, and an exponent beyond its
+    // exact powers of ten: both go through the C library's conversion.
+    {"ParsedTwentyDigits",
+     [] {
+         const Extended third = skarvel::ParseNumber("0.33333333333333333333");
+         return HexBytes(&third, 10);
+     },
+     "3ffdaaaaaaaaaaaaaaab"},
+    {"ParsedLargeExponent",
+     [] {
+         const Extended value = skarvel::ParseNumber("1e30");
+         return HexBytes(&value, 10);
+     },
+     "4062c9f2c9cd04674edf"},
     // Just above 4000 mm the ratio no longer counts; at 53 bits the text
     // would read as 4000 exactly and land in another column.
     {"LengthJustAbove4000",
@@ -194,7 +208,10 @@ TEST_P(UnderForeignMode, SameDigitsAndTheCallersModeBack) {
     const auto& [mode, computation] = GetParam();
     const Outcome outcome = RunUnder(mode, computation.run);
     EXPECT_EQ(outcome.text, computation.expected);
-    EXPECT_EQ(outcome.x87 & 0x1F3F, mode.x87 & 0x1F3F) << std::hex << outcome.x87;
+    // The bits a program sets: exception masks, precision, rounding and
+    // infinity control.
+    constexpr std::uint16_t kX87Settable = 0x1F3F;
+    EXPECT_EQ(outcome.x87 & kX87Settable, mode.x87 & kX87Settable) << std::hex << outcome.x87;
     // The exception flags of MXCSR are not part of the mode.
     EXPECT_EQ(outcome.mxcsr & detail::kMxcsrModeBits, mode.mxcsr & detail::kMxcsrModeBits)
         << std::hex << outcome.mxcsr;
