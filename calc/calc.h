@@ -6,6 +6,11 @@
 // the x87 80-bit extended format (`long double` with GCC on x86-64), stored
 // values are IEEE doubles, exactly at the points documented below, because the
 // digits the user sees depend on it.
+//
+// Every function here that computes runs with the x87 unit at 64-bit precision,
+// rounding to nearest and with its exceptions masked (and SSE likewise),
+// whatever mode the caller's process is in, and gives the caller its own mode
+// back on return, so a foreign library that changed the mode changes no digit.
 #pragma once
 
 #include <cstdint>

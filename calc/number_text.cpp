@@ -3,6 +3,8 @@
 
 #include "calc/calc.h"
 #include "calc/decimal.h"
+#include "calc/fpu_mode.h"
+#include "calc/internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +68,8 @@ Extended ParseDigitsExactly(std::string_view text, std::string_view intDigits,
 }
 
 } // namespace
+
+namespace internal {
 
 Extended ParseNumber(std::string_view text) {
     const std::size_t n = text.size();
@@ -237,8 +241,8 @@ std::string FormatNumber(Extended value) {
 }
 
 std::int64_t RoundHalfEven(Extended value) {
-    // The default rounding mode is to nearest, ties to even. (rint rather
-    // than nearbyint: the same result without saving and restoring the whole
+    // The core's mode rounds to nearest, ties to even. (rint rather than
+    // nearbyint: the same result without saving and restoring the whole
     // floating-point environment on every call.)
     const Extended rounded = std::rint(value);
     if (!(rounded >= -0x1p63L && rounded < 0x1p63L))
@@ -260,6 +264,33 @@ double RoundToHundredths(double value) {
     static constexpr double kFactor = static_cast<double>(1.0L / (10.0L * 10.0L));
     const std::int64_t n = RoundHalfEven(static_cast<Extended>(value) / kFactor);
     return StoreDouble(static_cast<Extended>(n) * kFactor);
+}
+
+} // namespace internal
+
+Extended ParseNumber(std::string_view text) {
+    const detail::CoreFpuMode fpuMode;
+    return internal::ParseNumber(text);
+}
+
+std::string FormatNumber(Extended value) {
+    const detail::CoreFpuMode fpuMode;
+    return internal::FormatNumber(value);
+}
+
+std::int64_t RoundHalfEven(Extended value) {
+    const detail::CoreFpuMode fpuMode;
+    return internal::RoundHalfEven(value);
+}
+
+double StoreDouble(Extended value) {
+    const detail::CoreFpuMode fpuMode;
+    return internal::StoreDouble(value);
+}
+
+double RoundToHundredths(double value) {
+    const detail::CoreFpuMode fpuMode;
+    return internal::RoundToHundredths(value);
 }
 
 } // namespace skarvel

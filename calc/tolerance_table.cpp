@@ -3,6 +3,8 @@
 // so a class is offered exactly where the table has a rate for it.
 
 #include "calc/calc.h"
+#include "calc/fpu_mode.h"
+#include "calc/internal.h"
 
 namespace skarvel {
 
@@ -55,6 +57,27 @@ int GradeIndex(int grade) {
         if (kGrades[g] == grade)
             return g;
     return -1;
+}
+
+std::optional<double> RateFor(Extended l, Extended r, double torque, int grade) {
+    const auto column = ColumnFor(l, r);
+    const int g = GradeIndex(grade);
+    if (!column || g < 0)
+        return std::nullopt;
+    const int c = ColumnIndex(*column);
+    // Rows are tried upward by their upper bound alone, starting at the
+    // column's first band with entries; no class is offered below it.
+    for (int row = 0; row < kRowCount; ++row) {
+        if (!RowHasEntries(c, row))
+            continue;
+        if (torque <= kRows[row].upper) {
+            const int percent = kRates[c][row][g];
+            if (percent == 0)
+                return std::nullopt;
+            return percent / 100.0; // the double nearest the fraction
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -112,43 +135,29 @@ std::vector<PrecisionClass> OfferedPrecisionClasses(Extended l, Extended r, doub
 }
 
 std::optional<double> LookupVariationRate(Extended l, Extended r, double torque, int grade) {
-    const auto column = ColumnFor(l, r);
-    const int g = GradeIndex(grade);
-    if (!column || g < 0)
-        return std::nullopt;
-    const int c = ColumnIndex(*column);
-    // Rows are tried upward by their upper bound alone, starting at the
-    // column's first band with entries; no class is offered below it.
-    for (int row = 0; row < kRowCount; ++row) {
-        if (!RowHasEntries(c, row))
-            continue;
-        if (torque <= kRows[row].upper) {
-            const int percent = kRates[c][row][g];
-            if (percent == 0)
-                return std::nullopt;
-            return percent / 100.0; // the double nearest the fraction
-        }
-    }
-    return std::nullopt;
+    const detail::CoreFpuMode fpuMode;
+    return RateFor(l, r, torque, grade);
 }
 
 std::vector<PrecisionClass> OfferedPrecisionClassesFromTexts(std::string_view lText,
                                                              std::string_view ratioText,
                                                              double torque) {
-    const Extended l = ParseNumber(lText);
-    const Extended r = RatioConsulted(l) ? ParseNumber(ratioText) : 0;
+    const detail::CoreFpuMode fpuMode;
+    const Extended l = internal::ParseNumber(lText);
+    const Extended r = RatioConsulted(l) ? internal::ParseNumber(ratioText) : 0;
     return OfferedPrecisionClasses(l, r, torque);
 }
 
 std::optional<double> LookupVariationRateFromTexts(std::string_view precisionClass,
                                                    std::string_view lText,
                                                    std::string_view ratioText, double torque) {
+    const detail::CoreFpuMode fpuMode;
     const auto grade = GradeNumber(precisionClass);
     if (!grade)
         return std::nullopt;
-    const Extended l = ParseNumber(lText);
-    const Extended r = RatioConsulted(l) ? ParseNumber(ratioText) : 0;
-    return LookupVariationRate(l, r, torque, *grade);
+    const Extended l = internal::ParseNumber(lText);
+    const Extended r = RatioConsulted(l) ? internal::ParseNumber(ratioText) : 0;
+    return RateFor(l, r, torque, *grade);
 }
 
 } // namespace skarvel

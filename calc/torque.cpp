@@ -1,6 +1,8 @@
 // The torque formulas of a preloaded ball screw and the texts of their results.
 
 #include "calc/calc.h"
+#include "calc/fpu_mode.h"
+#include "calc/internal.h"
 
 #include <cmath>
 
@@ -33,13 +35,13 @@ Extended Divide(Extended numerator, Extended denominator) {
 
 // An input counts when its text is not empty and reads as a non-zero value.
 bool IsUsable(std::string_view text) {
-    return !text.empty() && ParseNumber(text) != 0;
+    return !text.empty() && internal::ParseNumber(text) != 0;
 }
 
 std::string RangeText(double low, double high, std::string_view unit) {
-    std::string text = FormatNumber(low);
+    std::string text = internal::FormatNumber(low);
     text += '~';
-    text += FormatNumber(high);
+    text += internal::FormatNumber(high);
     text += unit;
     return text;
 }
@@ -47,23 +49,28 @@ std::string RangeText(double low, double high, std::string_view unit) {
 } // namespace
 
 bool IsRatioGroupUsable(std::string_view lText, std::string_view dText) {
+    const detail::CoreFpuMode fpuMode;
     return IsUsable(lText) && IsUsable(dText);
 }
 
 bool IsTorqueGroupUsable(std::string_view dpText, std::string_view phText,
                          std::string_view fa0Text) {
+    const detail::CoreFpuMode fpuMode;
     return IsUsable(dpText) && IsUsable(phText) && IsUsable(fa0Text);
 }
 
 Extended ComputeLDRatio(Extended l, Extended d) {
+    const detail::CoreFpuMode fpuMode;
     return Divide(l, d);
 }
 
 std::string LDRatioText(Extended l, Extended d) {
-    return FormatNumber(ComputeLDRatio(l, d));
+    const detail::CoreFpuMode fpuMode;
+    return internal::FormatNumber(Divide(l, d));
 }
 
 double ComputeStandardTorque(Extended dp, Extended ph, Extended fa0) {
+    const detail::CoreFpuMode fpuMode;
     // Tangent of the lead angle.
     const Extended t = Divide(ph, Checked(dp * kPi));
     // t^-0.5 as exp(-0.5 ln t); the logarithm of a negative tangent is invalid.
@@ -75,35 +82,44 @@ double ComputeStandardTorque(Extended dp, Extended ph, Extended fa0) {
     }
     k = k * 0.05L;
     const Extended torque = Divide(Checked(Checked(k * fa0) * ph), kTwoPi);
-    return StoreDouble(torque);
+    return internal::StoreDouble(torque);
 }
 
 std::string StandardTorqueText(double torque) {
-    std::string text = FormatNumber(static_cast<Extended>(RoundHalfEven(torque)));
+    const detail::CoreFpuMode fpuMode;
+    std::string text =
+        internal::FormatNumber(static_cast<Extended>(internal::RoundHalfEven(torque)));
     text += " N.mm";
     return text;
 }
 
 std::string RateText(double rate) {
+    const detail::CoreFpuMode fpuMode;
     std::string text = "\u00B1";
-    text += FormatNumber(static_cast<Extended>(rate) * 100);
+    text += internal::FormatNumber(static_cast<Extended>(rate) * 100);
     text += '%';
     return text;
 }
 
 std::string TorqueRangeNmText(double torque, double rate) {
+    const detail::CoreFpuMode fpuMode;
     const Extended t = torque;
     const Extended r = rate;
-    const double low = RoundToHundredths(StoreDouble(Checked((1 - r) * t) / 1000));
-    const double high = RoundToHundredths(StoreDouble(Checked((1 + r) * t) / 1000));
+    const double low =
+        internal::RoundToHundredths(internal::StoreDouble(Checked((1 - r) * t) / 1000));
+    const double high =
+        internal::RoundToHundredths(internal::StoreDouble(Checked((1 + r) * t) / 1000));
     return RangeText(low, high, " N.m");
 }
 
 std::string TorqueRangeKgfcmText(double torque, double rate) {
+    const detail::CoreFpuMode fpuMode;
     const Extended t = torque;
     const Extended r = rate;
-    const double low = RoundToHundredths(StoreDouble(Checked((1 - r) * t) / kNewtonPerKgf / 10));
-    const double high = RoundToHundredths(StoreDouble(Checked((1 + r) * t) / kNewtonPerKgf / 10));
+    const double low = internal::RoundToHundredths(
+        internal::StoreDouble(Checked((1 - r) * t) / kNewtonPerKgf / 10));
+    const double high = internal::RoundToHundredths(
+        internal::StoreDouble(Checked((1 + r) * t) / kNewtonPerKgf / 10));
     return RangeText(low, high, " Kgf.cm");
 }
 

@@ -1,10 +1,14 @@
-# What `cmake --install` puts beside the programs, and the Debian package.
+# What `cmake --install` puts beside the programs, the Debian package and the
+# Windows packages.
 #
 # The programs install themselves (skarvel-calc from cli/, skarvel and its
 # .desktop file from Window.cmake). This file adds the manual pages, the
 # licence and changelog, the icon theme in several sizes, the AppStream
 # description, their checks, and the CPack settings for a .deb, which
 # scripts/build-deb.sh makes.
+#
+# In a Windows build it adds a README.txt and the CPack settings for a zip
+# archive and an NSIS setup program; scripts/build-windows.sh makes both.
 
 include(GNUInstallDirs)
 
@@ -173,6 +177,69 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
             "fonts-wqy-microhei | fonts-wqy-zenhei | fonts-noto-cjk | fonts-arphic-uming")
         set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
     endif()
+endif()
+
+# --- Windows: zip archive and setup program --------------------------------------
+if(WIN32)
+    set(SKARVEL_WINDOWS_README "${PROJECT_BINARY_DIR}/README.txt")
+    configure_file(resources/README-windows.txt.in "${SKARVEL_WINDOWS_README}" @ONLY
+                   NEWLINE_STYLE CRLF)
+    install(FILES "${SKARVEL_WINDOWS_README}" DESTINATION .)
+
+    set(CPACK_GENERATOR "ZIP;NSIS")
+    # skarvel-<version>-win64.zip; the setup program's name is set per
+    # generator in the project config file below.
+    set(CPACK_PACKAGE_FILE_NAME "skarvel-${PROJECT_VERSION}-win64")
+    set(SKARVEL_CPACK_PROJECT_CONFIG "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake")
+    file(CONFIGURE OUTPUT "${SKARVEL_CPACK_PROJECT_CONFIG}" CONTENT [=[
+if(CPACK_GENERATOR STREQUAL "NSIS")
+    set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_FILE_NAME}-setup")
+endif()
+]=])
+    set(CPACK_PROJECT_CONFIG_FILE "${SKARVEL_CPACK_PROJECT_CONFIG}")
+
+    set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Skarvel")
+    set(CPACK_NSIS_PACKAGE_NAME "Skarvel")
+    set(CPACK_NSIS_DISPLAY_NAME "Skarvel")
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
+    set(CPACK_NSIS_MODIFY_PATH OFF)
+    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+    set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+    set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/resources/skarvel.ico")
+    set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/resources/skarvel.ico")
+    set(CPACK_NSIS_CONTACT "${SKARVEL_PACKAGE_CONTACT}")
+    if(DEFINED SKARVEL_AUTHOR_URL)
+        set(CPACK_NSIS_URL_INFO_ABOUT "https://${SKARVEL_AUTHOR_URL}")
+    endif()
+    # The Start-menu entry, and the icon of the entry under installed programs
+    # (the uninstaller carries the Skarvel icon too).
+    if(TARGET skarvel)
+        set(CPACK_PACKAGE_EXECUTABLES "skarvel;Skarvel")
+        set(CPACK_NSIS_INSTALLED_ICON_NAME "skarvel.exe")
+    else()
+        set(CPACK_NSIS_INSTALLED_ICON_NAME "Uninstall.exe")
+    endif()
+
+    # CMake's NSIS script builds a 32-bit ANSI installer. Skarvel's is a
+    # 64-bit Unicode one: it runs on 64-bit Windows only (as the programs
+    # do), installs into the 64-bit Program Files, writes its uninstall entry
+    # to the 64-bit registry, and handles folder names outside the ANSI code
+    # page. CPack takes the script from the module path, so a copy of CMake's
+    # own with the target line added goes first in it.
+    set(SKARVEL_NSIS_TEMPLATE_SOURCE "${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in")
+    file(READ "${SKARVEL_NSIS_TEMPLATE_SOURCE}" SKARVEL_NSIS_TEMPLATE)
+    set(SKARVEL_NSIS_FIRST_LINE "; CPack install script designed for a nmake build\n")
+    string(FIND "${SKARVEL_NSIS_TEMPLATE}" "${SKARVEL_NSIS_FIRST_LINE}" SKARVEL_NSIS_AT)
+    if(SKARVEL_NSIS_AT LESS 0 OR SKARVEL_NSIS_AT GREATER 3)
+        message(FATAL_ERROR "${SKARVEL_NSIS_TEMPLATE_SOURCE} does not start as expected; "
+                            "check where the NSIS target line goes in this CMake version")
+    endif()
+    string(REPLACE "${SKARVEL_NSIS_FIRST_LINE}"
+                   "${SKARVEL_NSIS_FIRST_LINE}\n  Target amd64-unicode\n"
+                   SKARVEL_NSIS_TEMPLATE "${SKARVEL_NSIS_TEMPLATE}")
+    file(WRITE "${PROJECT_BINARY_DIR}/cpack-nsis/NSIS.template.in" "${SKARVEL_NSIS_TEMPLATE}")
+    list(PREPEND CMAKE_MODULE_PATH "${PROJECT_BINARY_DIR}/cpack-nsis")
 endif()
 
 include(CPack)

@@ -4,11 +4,14 @@
 # skarvel-calc prints byte for byte what the Linux build prints (line ends
 # aside) for the default screw and for a batch of screws that exercise the
 # number reading, rounding and failure paths. The Windows resource script is
-# compiled with windres. The window itself needs Qt for Windows, which Debian
-# does not ship; docs/INSTALL.md describes that build.
+# compiled with windres. The Windows packages (the window included) come from
+# scripts/build-windows.sh; scripts/ci-windows-install.sh tests them.
 #
 #   SKARVEL_WERROR=ON|OFF          treat warnings as errors (default ON)
 #   SKARVEL_MINGW_BUILD_DIR        build directory (default build-mingw)
+#   SKARVEL_HOST_CALC              the Linux skarvel-calc to compare with (CI
+#                                  passes its test build's); built in
+#                                  <build directory>/host when not given
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src_dir="$PWD"
@@ -22,6 +25,7 @@ packages=(
 )
 
 . scripts/lib/packages.sh
+. scripts/lib/windows.sh
 ensure_packages "${packages[@]}"
 
 build_dir="${SKARVEL_MINGW_BUILD_DIR:-build-mingw}"
@@ -31,12 +35,7 @@ prefix="$build_dir/_deps/prefix"
 toolchain="$src_dir/cmake/mingw-w64-x86_64.cmake"
 jobs=2
 
-# A private, headless wine: no ~/.wine, no display, no offer to download Mono
-# or Gecko, no debug chatter.
-export WINEPREFIX="$build_dir/wineprefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
+use_wine_prefix "$build_dir/wineprefix"
 wine=$(command -v wine || command -v wine64)
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "== Creating the wine prefix"
@@ -55,13 +54,7 @@ cmake -S /usr/src/googletest -B "$build_dir/_deps/googletest" \
 cmake --build "$build_dir/_deps/googletest" -j"$jobs" >/dev/null
 cmake --install "$build_dir/_deps/googletest" >/dev/null
 
-# CLI11 is headers only; its CMake package computes its prefix from its own
-# location, so a copy next to the headers works for the cross build without
-# exposing the host's /usr/include to the Windows compiler.
-mkdir -p "$prefix/include" "$prefix/share/cmake"
-rm -rf "$prefix/include/CLI" "$prefix/share/cmake/CLI11"
-cp -r /usr/include/CLI "$prefix/include/"
-cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
+stage_cli11 "$prefix"
 
 step "Cross build"
 cmake -S . -B "$build_dir" \
@@ -85,12 +78,8 @@ step "Core tests under wine"
 "$wine" "$tests_exe" --gtest_brief=1
 
 step "skarvel-calc: Windows against Linux"
-host_dir="$build_dir/host"
-cmake -S . -B "$host_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSKARVEL_BUILD_GUI=OFF -DSKARVEL_BUILD_BENCHMARKS=OFF -DSKARVEL_BUILD_TESTS=OFF \
-    -DSKARVEL_WERROR="${SKARVEL_WERROR:-ON}" >/dev/null
-cmake --build "$host_dir" -j"$jobs" --target skarvel-calc >/dev/null
-host_exe="$host_dir/cli/skarvel-calc"
+host_exe=$(host_skarvel_calc "$build_dir/host")
+echo "Linux build: $host_exe"
 
 compare_dir="$build_dir/compare"
 rm -rf "$compare_dir"
