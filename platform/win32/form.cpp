@@ -289,9 +289,11 @@ Form::Form(const Layout& layout) : layout_(layout), impl_(std::make_unique<FormI
 
     const bool toolWindow = (layout.window.flags & kToolWindow) != 0;
     // A tool window: small caption with a close button only, fixed size. It
-    // keeps a taskbar button, being the program's only window.
-    form.style = toolWindow ? (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN)
-                            : (WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN);
+    // keeps a taskbar button, being the program's only window. No
+    // WS_CLIPCHILDREN: the window's background is what shows inside the
+    // group boxes, which paint only their frame and caption.
+    form.style = toolWindow ? (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU)
+                            : WS_OVERLAPPEDWINDOW;
     form.exStyle = (toolWindow ? WS_EX_TOOLWINDOW | WS_EX_APPWINDOW : 0) | WS_EX_CONTROLPARENT;
     CreateWindowExW(form.exStyle, backend::kFormClass, win32::Widen(layout.window.caption).c_str(),
                     form.style, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr,
