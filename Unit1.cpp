@@ -10,9 +10,12 @@
 #error "SKARVEL_AUTHOR_URL must be defined by the build"
 #endif
 
-// The table picture, a baseline JFIF stream embedded by the build.
+// The table picture, a baseline JFIF stream, and the window icon, a PNG, both
+// embedded by the build.
 extern "C" const unsigned char skarvel_tolerance_table_jpg[];
 extern "C" const unsigned long skarvel_tolerance_table_jpg_size;
+extern "C" const unsigned char skarvel_icon_png[];
+extern "C" const unsigned long skarvel_icon_png_size;
 
 TForm1* Form1 = nullptr;
 double StandardTorque = 0;
@@ -36,41 +39,49 @@ constexpr unsigned kSunken = platform::kSunken;
 constexpr unsigned kReadOnly = platform::kReadOnly;
 constexpr unsigned kList = platform::kDropDownList;
 
+// One row of the table; the picture's bytes are filled in below.
+constexpr ControlRow Row(std::string_view name, ControlKind kind, std::string_view parent, int left,
+                         int top, int width, int height, std::string_view text, int tabOrder,
+                         FontSpec font, unsigned flags, std::string_view focusControl = {}) {
+    return ControlRow{name, kind,     parent, left,  top,          width, height,
+                      text, tabOrder, font,   flags, focusControl, {}};
+}
+
 // Creation order within each parent; positions and sizes in pixels at 96 dpi
 // relative to the parent's client area; tab order within the parent.
 const std::array kControls = {
     // name, kind, parent, left, top, width, height, text, tab, font, flags, focus control
-    ControlRow{"img1", Picture, "", 256, 13, 626, 299, "", -1, {}, 0},
-    ControlRow{"lbl16", Label, "", 702, 316, 180, 13, "参考：THK综合产品目录514C", -1, {}, kRight},
-    ControlRow{"lbl17", Label, "", 256, 315, 115, 14, SKARVEL_AUTHOR_URL, -1, kLinkFont, 0},
-    ControlRow{"grp1", GroupBox, "", 8, 8, 240, 210, "输入区：", 0, {}, 0},
-    ControlRow{"lbl1", Label, "grp1", 13, 24, 90, 13, "螺纹部长度：", -1, kLabelFont, 0, "edtL"},
-    ControlRow{"lbl2", Label, "grp1", 13, 46, 90, 13, "丝杠轴外径：", -1, kLabelFont, 0, "edtD"},
-    ControlRow{"lbl3", Label, "grp1", 13, 69, 90, 13, "钢球中心直径：", -1, kLabelFont, 0, "edtBCD"},
-    ControlRow{"lbl4", Label, "grp1", 13, 91, 90, 13, "导程：", -1, kLabelFont, 0, "edtPh"},
-    ControlRow{"lbl5", Label, "grp1", 13, 114, 90, 13, "预压负荷：", -1, kLabelFont, 0, "edtFa0"},
-    ControlRow{"lbl6", Label, "grp1", 13, 136, 90, 13, "长径比：", -1, kLabelFont, 0},
-    ControlRow{"lbl7", Label, "grp1", 13, 159, 90, 13, "精度等级：", -1, kLabelFont, 0, "cbbPC"},
-    ControlRow{"lbl8", Label, "grp1", 13, 181, 90, 13, "扭矩变动率：", -1, kLabelFont, 0},
-    ControlRow{"lbl11", Label, "grp1", 208, 24, 22, 13, "[mm]", -1, {}, 0},
-    ControlRow{"lbl12", Label, "grp1", 208, 48, 22, 13, "[mm]", -1, {}, 0},
-    ControlRow{"lbl13", Label, "grp1", 208, 71, 22, 13, "[mm]", -1, {}, 0},
-    ControlRow{"lbl14", Label, "grp1", 208, 94, 22, 13, "[mm]", -1, {}, 0},
-    ControlRow{"lbl15", Label, "grp1", 208, 118, 14, 13, "[N]", -1, {}, 0},
-    ControlRow{"edtL", Edit, "grp1", 105, 20, 100, 21, "1300", 0, {}, 0},
-    ControlRow{"edtD", Edit, "grp1", 105, 43, 100, 21, "40", 1, {}, 0},
-    ControlRow{"edtBCD", Edit, "grp1", 105, 67, 100, 21, "41.75", 2, {}, 0},
-    ControlRow{"edtPh", Edit, "grp1", 105, 90, 100, 21, "10", 3, {}, 0},
-    ControlRow{"edtFa0", Edit, "grp1", 105, 113, 100, 21, "3000", 4, {}, 0},
-    ControlRow{"txtLDrate", StaticText, "grp1", 105, 136, 100, 17, "----", 5, {}, kSunken},
-    ControlRow{"cbbPC", ComboBox, "grp1", 105, 156, 100, 21, "", 6, {}, kList},
-    ControlRow{"txtTVrate", StaticText, "grp1", 105, 179, 100, 17, "----", 7, {}, kSunken},
-    ControlRow{"grp2", GroupBox, "", 8, 228, 240, 100, "输出区：", 1, {}, 0},
-    ControlRow{"lbl9", Label, "grp2", 13, 24, 90, 13, "标准扭矩：", -1, kLabelFont, 0, "edtST"},
-    ControlRow{"lbl10", Label, "grp2", 13, 46, 90, 13, "扭矩变动值：", -1, kLabelFont, 0, "edtTV"},
-    ControlRow{"edtST", Edit, "grp2", 105, 20, 120, 21, "----", 0, {}, kReadOnly},
-    ControlRow{"edtTV", Edit, "grp2", 105, 43, 120, 21, "----", 1, {}, kReadOnly},
-    ControlRow{"edtTVK", Edit, "grp2", 105, 66, 120, 21, "----", 2, {}, kReadOnly},
+    Row("img1", Picture, "", 256, 13, 626, 299, "", -1, {}, 0),
+    Row("lbl16", Label, "", 702, 316, 180, 13, "参考：THK综合产品目录514C", -1, {}, kRight),
+    Row("lbl17", Label, "", 256, 315, 115, 14, SKARVEL_AUTHOR_URL, -1, kLinkFont, 0),
+    Row("grp1", GroupBox, "", 8, 8, 240, 210, "输入区：", 0, {}, 0),
+    Row("lbl1", Label, "grp1", 13, 24, 90, 13, "螺纹部长度：", -1, kLabelFont, 0, "edtL"),
+    Row("lbl2", Label, "grp1", 13, 46, 90, 13, "丝杠轴外径：", -1, kLabelFont, 0, "edtD"),
+    Row("lbl3", Label, "grp1", 13, 69, 90, 13, "钢球中心直径：", -1, kLabelFont, 0, "edtBCD"),
+    Row("lbl4", Label, "grp1", 13, 91, 90, 13, "导程：", -1, kLabelFont, 0, "edtPh"),
+    Row("lbl5", Label, "grp1", 13, 114, 90, 13, "预压负荷：", -1, kLabelFont, 0, "edtFa0"),
+    Row("lbl6", Label, "grp1", 13, 136, 90, 13, "长径比：", -1, kLabelFont, 0),
+    Row("lbl7", Label, "grp1", 13, 159, 90, 13, "精度等级：", -1, kLabelFont, 0, "cbbPC"),
+    Row("lbl8", Label, "grp1", 13, 181, 90, 13, "扭矩变动率：", -1, kLabelFont, 0),
+    Row("lbl11", Label, "grp1", 208, 24, 22, 13, "[mm]", -1, {}, 0),
+    Row("lbl12", Label, "grp1", 208, 48, 22, 13, "[mm]", -1, {}, 0),
+    Row("lbl13", Label, "grp1", 208, 71, 22, 13, "[mm]", -1, {}, 0),
+    Row("lbl14", Label, "grp1", 208, 94, 22, 13, "[mm]", -1, {}, 0),
+    Row("lbl15", Label, "grp1", 208, 118, 14, 13, "[N]", -1, {}, 0),
+    Row("edtL", Edit, "grp1", 105, 20, 100, 21, "1300", 0, {}, 0),
+    Row("edtD", Edit, "grp1", 105, 43, 100, 21, "40", 1, {}, 0),
+    Row("edtBCD", Edit, "grp1", 105, 67, 100, 21, "41.75", 2, {}, 0),
+    Row("edtPh", Edit, "grp1", 105, 90, 100, 21, "10", 3, {}, 0),
+    Row("edtFa0", Edit, "grp1", 105, 113, 100, 21, "3000", 4, {}, 0),
+    Row("txtLDrate", StaticText, "grp1", 105, 136, 100, 17, "----", 5, {}, kSunken),
+    Row("cbbPC", ComboBox, "grp1", 105, 156, 100, 21, "", 6, {}, kList),
+    Row("txtTVrate", StaticText, "grp1", 105, 179, 100, 17, "----", 7, {}, kSunken),
+    Row("grp2", GroupBox, "", 8, 228, 240, 100, "输出区：", 1, {}, 0),
+    Row("lbl9", Label, "grp2", 13, 24, 90, 13, "标准扭矩：", -1, kLabelFont, 0, "edtST"),
+    Row("lbl10", Label, "grp2", 13, 46, 90, 13, "扭矩变动值：", -1, kLabelFont, 0, "edtTV"),
+    Row("edtST", Edit, "grp2", 105, 20, 120, 21, "----", 0, {}, kReadOnly),
+    Row("edtTV", Edit, "grp2", 105, 43, 120, 21, "----", 1, {}, kReadOnly),
+    Row("edtTVK", Edit, "grp2", 105, 66, 120, 21, "----", 2, {}, kReadOnly),
 };
 
 // The picture's bytes are only known at link time, so its row is completed once.
@@ -108,10 +119,14 @@ void ShowNoVariation(TForm1& form) {
 } // namespace
 
 const platform::Layout& Form1Layout() {
-    static const platform::Layout layout{
-        {"Form1", kApplicationTitle, 892, 335, kWindowFont,
-         platform::kToolWindow | platform::kDesktopCentre},
-        Controls()};
+    static const platform::Layout layout{{"Form1",
+                                          kApplicationTitle,
+                                          892,
+                                          335,
+                                          kWindowFont,
+                                          platform::kToolWindow | platform::kDesktopCentre,
+                                          {skarvel_icon_png, skarvel_icon_png_size}},
+                                         Controls()};
     return layout;
 }
 
@@ -143,10 +158,11 @@ TForm1::TForm1()
       edtL(&Find<platform::Edit>("edtL")), edtD(&Find<platform::Edit>("edtD")),
       edtBCD(&Find<platform::Edit>("edtBCD")), edtPh(&Find<platform::Edit>("edtPh")),
       edtFa0(&Find<platform::Edit>("edtFa0")), txtLDrate(&Find<platform::StaticText>("txtLDrate")),
-      cbbPC(&Find<platform::ComboBox>("cbbPC")), txtTVrate(&Find<platform::StaticText>("txtTVrate")),
-      grp2(&Find<platform::GroupBox>("grp2")), lbl9(&Find<platform::Label>("lbl9")),
-      lbl10(&Find<platform::Label>("lbl10")), edtST(&Find<platform::Edit>("edtST")),
-      edtTV(&Find<platform::Edit>("edtTV")), edtTVK(&Find<platform::Edit>("edtTVK")) {
+      cbbPC(&Find<platform::ComboBox>("cbbPC")),
+      txtTVrate(&Find<platform::StaticText>("txtTVrate")), grp2(&Find<platform::GroupBox>("grp2")),
+      lbl9(&Find<platform::Label>("lbl9")), lbl10(&Find<platform::Label>("lbl10")),
+      edtST(&Find<platform::Edit>("edtST")), edtTV(&Find<platform::Edit>("edtTV")),
+      edtTVK(&Find<platform::Edit>("edtTVK")) {
     edtL->OnKeyPress = [this](char32_t& key) { edtLKeyPress(key); };
     edtD->OnKeyPress = [this](char32_t& key) { edtDKeyPress(key); };
     edtBCD->OnKeyPress = [this](char32_t& key) { edtBCDKeyPress(key); };

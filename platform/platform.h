@@ -99,6 +99,9 @@ struct WindowRow {
     int clientHeight = 0;
     FontSpec font; // the default font of every control
     unsigned flags = 0;
+    // The window icon as a PNG stream. A backend that takes the icon from the
+    // program file's own resources (the main icon on Windows) may ignore it.
+    std::span<const unsigned char> icon;
 };
 
 struct Layout {
@@ -267,7 +270,8 @@ public:
     // Every control, in the order of the layout table.
     const std::vector<std::unique_ptr<Control>>& Controls() const noexcept { return controls_; }
 
-    // The client area read back from the toolkit, in pixels at 96 dpi.
+    // The client area read back from the toolkit, in pixels at 96 dpi: its
+    // size, and the position of its top left corner on the desktop.
     Rect ClientBounds() const;
 
     // Shows the window (centred the first time when the layout says so).

@@ -4,9 +4,11 @@
 //   skarvel_screenshot OUTPUT.png
 #include "Unit1.h"
 
-#include "platform/application.h"
+#include "platform/platform.h"
 
+#include <QApplication>
 #include <QPixmap>
+#include <QWidget>
 
 #include <cstdio>
 #include <memory>
@@ -17,12 +19,14 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     platform::Application application(argc, argv);
-    application.SetTitle(QStringLiteral("SkarvelV1.0"));
+    application.SetTitle(kApplicationTitle);
+    application.SetExceptionText(FailureText);
     try {
         const auto window = std::make_unique<TForm1>();
-        window->show();
+        window->Show();
         QApplication::processEvents();
-        if (!window->grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+        auto* widget = static_cast<QWidget*>(window->NativeHandle());
+        if (!widget->grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
             std::fprintf(stderr, "skarvel_screenshot: cannot write %s\n", argv[1]);
             return 1;
         }

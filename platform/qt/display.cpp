@@ -1,4 +1,4 @@
-#include "platform/display.h"
+#include "platform/platform.h"
 
 #include <QtGlobal>
 

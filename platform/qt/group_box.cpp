@@ -1,18 +1,21 @@
-#include "platform/group_box.h"
+#include "platform/qt/strings.h"
+#include "platform/qt/widgets.h"
 
 #include <QPainter>
 #include <qdrawutil.h>
 
 namespace platform {
 
+namespace qt {
+
 namespace {
 constexpr int kTitleIndent = 8;
 constexpr int kTitlePadding = 2;
 } // namespace
 
-GroupBox::GroupBox(QWidget* parent) : QGroupBox(parent) {}
+GroupBoxWidget::GroupBoxWidget(QWidget* parent) : QGroupBox(parent) {}
 
-void GroupBox::paintEvent(QPaintEvent* /*event*/) {
+void GroupBoxWidget::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     const QFontMetrics metrics = fontMetrics();
     QRect frame = rect();
@@ -29,6 +32,17 @@ void GroupBox::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(titleArea, Qt::AlignCenter | Qt::TextSingleLine, caption);
+}
+
+} // namespace qt
+
+// --- the face's GroupBox ---------------------------------------------------------
+
+GroupBox::GroupBox(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl)
+    : Control(row, std::move(impl)) {}
+
+std::string GroupBox::Caption() const {
+    return ToStdString(static_cast<const QGroupBox*>(Impl().widget)->title());
 }
 
 } // namespace platform

@@ -1,12 +1,12 @@
-#include "platform/edit.h"
-
-#include "platform/application.h"
-#include "platform/strings.h"
+#include "platform/qt/strings.h"
+#include "platform/qt/widgets.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
 namespace platform {
+
+namespace qt {
 
 std::u32string TypedCharacters(const QKeyEvent& event) {
     const Qt::KeyboardModifiers modifiers = event.modifiers();
@@ -65,38 +65,30 @@ std::u32string TypedCharacters(const QKeyEvent& event) {
     return {codes.begin(), codes.end()};
 }
 
-Edit::Edit(QWidget* parent) : QLineEdit(parent) {
+EditWidget::EditWidget(Edit& face, QWidget* parent) : QLineEdit(parent), face_(face) {
     connect(this, &QLineEdit::textChanged, this, [this] {
-        if (OnChange) {
-            Dispatch(OnChange);
+        if (face_.OnChange) {
+            Dispatch(face_.OnChange);
         }
     });
 }
 
-std::string Edit::Text() const {
-    return ToStdString(text());
+bool EditWidget::Filtering() const {
+    return face_.OnKeyPress && !isReadOnly();
 }
 
-void Edit::SetText(std::string_view text) {
-    setText(ToQString(text));
-}
-
-bool Edit::Filtering() const {
-    return OnKeyPress && !isReadOnly();
-}
-
-bool Edit::Accepts(char32_t character) {
+bool EditWidget::Accepts(char32_t character) {
     char32_t key = character;
     bool handled = false;
     Dispatch([&] {
-        OnKeyPress(key);
+        face_.OnKeyPress(key);
         handled = true;
     });
     // A key-press handler that failed has not accepted the character.
     return handled && key != 0;
 }
 
-void Edit::keyPressEvent(QKeyEvent* event) {
+void EditWidget::keyPressEvent(QKeyEvent* event) {
     if (!Filtering()) {
         QLineEdit::keyPressEvent(event);
         return;
@@ -124,7 +116,7 @@ void Edit::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
-void Edit::inputMethodEvent(QInputMethodEvent* event) {
+void EditWidget::inputMethodEvent(QInputMethodEvent* event) {
     if (!Filtering() || event->commitString().isEmpty()) {
         QLineEdit::inputMethodEvent(event);
         return;
@@ -157,6 +149,25 @@ void Edit::inputMethodEvent(QInputMethodEvent* event) {
     }
     QLineEdit::inputMethodEvent(&composition);
     event->accept();
+}
+
+} // namespace qt
+
+// --- the face's Edit -------------------------------------------------------------
+
+Edit::Edit(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl)
+    : Control(row, std::move(impl)) {}
+
+std::string Edit::Text() const {
+    return ToStdString(static_cast<const QLineEdit*>(Impl().widget)->text());
+}
+
+void Edit::SetText(std::string_view text) {
+    static_cast<QLineEdit*>(Impl().widget)->setText(ToQString(text));
+}
+
+bool Edit::ReadOnly() const {
+    return static_cast<const QLineEdit*>(Impl().widget)->isReadOnly();
 }
 
 } // namespace platform

@@ -1,7 +1,5 @@
-#include "platform/label.h"
-
-#include "platform/application.h"
-#include "platform/strings.h"
+#include "platform/qt/strings.h"
+#include "platform/qt/widgets.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -13,6 +11,8 @@
 
 namespace platform {
 
+namespace qt {
+
 namespace {
 
 // A label reads as static text named by its caption; a label with a click
@@ -20,7 +20,8 @@ namespace {
 // because handlers are bound after the label (and maybe its interface) exists.
 class LabelAccessible : public QAccessibleWidget {
 public:
-    explicit LabelAccessible(Label* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    explicit LabelAccessible(LabelWidget* label)
+        : QAccessibleWidget(label, QAccessible::StaticText) {}
 
     QAccessible::Role role() const override {
         return Clickable() ? QAccessible::Link : QAccessible::StaticText;
@@ -58,25 +59,25 @@ public:
 
     void doAction(const QString& action) override {
         if (action == pressAction() && Clickable()) {
-            Caption()->Click();
+            Caption()->Face().Click();
         }
     }
 
 private:
-    Label* Caption() const { return static_cast<Label*>(widget()); }
-    bool Clickable() const { return static_cast<bool>(Caption()->OnClick); }
+    LabelWidget* Caption() const { return static_cast<LabelWidget*>(widget()); }
+    bool Clickable() const { return static_cast<bool>(Caption()->Face().OnClick); }
 };
 
 QAccessibleInterface* LabelAccessibleFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("platform::Label") && object->isWidgetType()) {
-        return new LabelAccessible(static_cast<Label*>(object));
+    if (className == QLatin1String("platform::qt::LabelWidget") && object->isWidgetType()) {
+        return new LabelAccessible(static_cast<LabelWidget*>(object));
     }
     return nullptr;
 }
 
 } // namespace
 
-Label::Label(QWidget* parent) : QLabel(parent) {
+LabelWidget::LabelWidget(Label& face, QWidget* parent) : QLabel(parent), face_(face) {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(LabelAccessibleFactory);
         return true;
@@ -85,45 +86,21 @@ Label::Label(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
 }
 
-std::string Label::Caption() const {
-    return ToStdString(text());
-}
-
-void Label::SetCaption(std::string_view text) {
-    setText(ToQString(text));
-}
-
-QColor Label::FontColor() const {
-    return palette().color(QPalette::WindowText);
-}
-
-void Label::SetFontColor(const QColor& colour) {
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, colour);
-    setPalette(colours);
-}
-
-void Label::Click() {
-    if (OnClick) {
-        Dispatch(OnClick);
-    }
-}
-
-void Label::enterEvent(QEnterEvent* event) {
+void LabelWidget::enterEvent(QEnterEvent* event) {
     QLabel::enterEvent(event);
-    if (OnMouseEnter) {
-        Dispatch(OnMouseEnter);
+    if (face_.OnMouseEnter) {
+        Dispatch(face_.OnMouseEnter);
     }
 }
 
-void Label::leaveEvent(QEvent* event) {
+void LabelWidget::leaveEvent(QEvent* event) {
     QLabel::leaveEvent(event);
-    if (OnMouseLeave) {
-        Dispatch(OnMouseLeave);
+    if (face_.OnMouseLeave) {
+        Dispatch(face_.OnMouseLeave);
     }
 }
 
-void Label::mousePressEvent(QMouseEvent* event) {
+void LabelWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         pressed_ = true;
         event->accept();
@@ -132,13 +109,13 @@ void Label::mousePressEvent(QMouseEvent* event) {
     QLabel::mousePressEvent(event);
 }
 
-void Label::mouseReleaseEvent(QMouseEvent* event) {
+void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && pressed_) {
         pressed_ = false;
         event->accept();
         // A click is a press and a release both on the label.
         if (rect().contains(event->position().toPoint())) {
-            Click();
+            face_.Click();
         }
         return;
     }
@@ -150,7 +127,7 @@ void Label::mouseReleaseEvent(QMouseEvent* event) {
 // drawn with its letters moved closer together, just enough to fit (at most
 // two pixels per letter). Tightening the spacing keeps the font, and so its
 // glyph cache; the decision is remembered until text, font or width change.
-void Label::paintEvent(QPaintEvent* event) {
+void LabelWidget::paintEvent(QPaintEvent* event) {
     const QString caption = text();
     const int available = contentsRect().width();
     if (caption != fittedText_ || font() != fittedFont_ || available != fittedWidth_) {
@@ -177,6 +154,40 @@ void Label::paintEvent(QPaintEvent* event) {
     painter.setFont(tight);
     painter.setPen(palette().color(foregroundRole()));
     painter.drawText(contentsRect(), static_cast<int>(alignment()), caption);
+}
+
+} // namespace qt
+
+// --- the face's Label ------------------------------------------------------------
+
+Label::Label(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl)
+    : Control(row, std::move(impl)) {}
+
+std::string Label::Caption() const {
+    return ToStdString(static_cast<const QLabel*>(Impl().widget)->text());
+}
+
+void Label::SetCaption(std::string_view text) {
+    static_cast<QLabel*>(Impl().widget)->setText(ToQString(text));
+}
+
+Color Label::FontColor() const {
+    const QColor colour = Impl().widget->palette().color(QPalette::WindowText);
+    return Color{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+                 static_cast<std::uint8_t>(colour.blue())};
+}
+
+void Label::SetFontColor(Color colour) {
+    QWidget* widget = Impl().widget;
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::WindowText, QColor(colour.red, colour.green, colour.blue));
+    widget->setPalette(colours);
+}
+
+void Label::Click() {
+    if (OnClick) {
+        Dispatch(OnClick);
+    }
 }
 
 } // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/jpeg.h"
+#include "platform/qt/jpeg.h"
 
 #include <turbojpeg.h>
 
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform {
+namespace platform::qt {
 
 namespace {
 
@@ -63,4 +63,4 @@ QImage DecodeJpeg(QByteArrayView data) {
     return image;
 }
 
-} // namespace platform
+} // namespace platform::qt

@@ -1,6 +1,6 @@
-#include "platform/application.h"
-
-#include "calc/calc.h"
+#include "platform/backend.h"
+#include "platform/qt/strings.h"
+#include "platform/qt/widgets.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -21,8 +21,6 @@
 namespace platform {
 
 namespace {
-
-Application* gInstance = nullptr;
 
 // While the Qt application object is being created, a window system that
 // cannot be reached ends in qFatal() and abort(). Until creation has succeeded,
@@ -140,22 +138,11 @@ std::unique_ptr<QApplication> CreateQtApplication(int& argc, char** argv) {
     return app;
 }
 
-std::string CurrentExceptionMessage() {
-    try {
-        throw;
-    } catch (const skarvel::CalcError& e) {
-        // what() would stop at a NUL byte of a pasted field text.
-        return e.message();
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "Unknown exception";
-    }
-}
-
 } // namespace
 
-Application::Application(int& argc, char** argv) : qt_(CreateQtApplication(argc, argv)) {
+Application::Application(int& argc, char** argv)
+    : impl_(std::make_unique<backend::ApplicationImpl>()) {
+    impl_->qt = CreateQtApplication(argc, argv);
     // The layout asks for "MS Sans Serif", which exists only on Windows and has
     // no Chinese glyphs there either; elsewhere take a family that renders the
     // Chinese captions cleanly at 8 pt.
@@ -169,72 +156,28 @@ Application::Application(int& argc, char** argv) : qt_(CreateQtApplication(argc,
     QFont::insertSubstitutions(QStringLiteral("Arial"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                                 QStringLiteral("DejaVu Sans")});
-    qt_->installEventFilter(new FontFamilyResolver(qt_.get()));
-    gInstance = this;
+    impl_->qt->installEventFilter(new FontFamilyResolver(impl_->qt.get()));
+    backend::SetCurrentApplication(this);
 }
 
 Application::~Application() {
-    windows_.clear();
-    gInstance = nullptr;
-    qt_.reset();
-}
-
-Application* Application::Instance() noexcept {
-    return gInstance;
-}
-
-void Application::SetTitle(const QString& title) {
-    title_ = title;
-}
-
-void Application::AdoptWindow(std::unique_ptr<QWidget> window) {
-    windows_.push_back(std::move(window));
+    forms_.clear();
+    backend::SetCurrentApplication(nullptr);
+    impl_.reset();
 }
 
 int Application::Run() {
-    if (windows_.empty()) {
+    if (forms_.empty()) {
         return 0;
     }
-    windows_.front()->show();
+    forms_.front()->Show();
     return QApplication::exec();
 }
 
-ErrorPresenter Application::SetErrorPresenter(ErrorPresenter presenter) {
-    std::swap(presenter_, presenter);
-    return presenter;
-}
-
-void Application::ShowErrorBox(const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok,
+void Application::ShowErrorBox(const std::string& text) {
+    QMessageBox box(QMessageBox::Critical, ToQString(title_), ToQString(text), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
-}
-
-void Application::ShowCurrentException() noexcept {
-    try {
-        const QString text =
-            QString::fromStdString(skarvel::ErrorBoxText(CurrentExceptionMessage()));
-        if (presenter_) {
-            presenter_(title_, text);
-        } else {
-            ShowErrorBox(title_, text);
-        }
-    } catch (...) {
-        std::fputs("skarvel: an error could not be shown\n", stderr);
-    }
-}
-
-void ReportCurrentException() noexcept {
-    if (Application* app = Application::Instance()) {
-        app->ShowCurrentException();
-        return;
-    }
-    try {
-        std::fprintf(stderr, "skarvel: %s\n",
-                     skarvel::ErrorBoxText(CurrentExceptionMessage()).c_str());
-    } catch (...) {
-        std::fputs("skarvel: an error could not be shown\n", stderr);
-    }
 }
 
 } // namespace platform

@@ -5,10 +5,10 @@
 #include <QByteArrayView>
 #include <QImage>
 
-namespace platform {
+namespace platform::qt {
 
 // Decodes a JPEG stream to an opaque RGB32 image. Throws std::runtime_error with the
 // decoder's reason when the data is not a JPEG it can read.
 QImage DecodeJpeg(QByteArrayView data);
 
-} // namespace platform
+} // namespace platform::qt

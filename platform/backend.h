@@ -1,0 +1,26 @@
+// What the toolkit-free part of the platform (platform.cpp) and a backend
+// (platform/qt, platform/win32) need from each other beyond the public face.
+// Only the platform's own sources include this; it names no toolkit type.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <string>
+
+namespace platform::backend {
+
+// Defined by each backend: hands an address that OpenWebAddress has already
+// checked (an https URL with a host, printable ASCII only) to the desktop's
+// default handler. Returns whether the desktop accepted it.
+bool OpenUrlWithDesktop(const std::string& url);
+
+// Defined by the toolkit-free part: the application object registers itself
+// when it has been created and unregisters (nullptr) when it goes.
+void SetCurrentApplication(Application* application) noexcept;
+
+// Defined by the toolkit-free part: the text of the exception being handled
+// when the program has installed no reader of its own (what(), or "Unknown
+// exception"). Call it only from inside a catch block.
+std::string DefaultExceptionText();
+
+} // namespace platform::backend

@@ -1,0 +1,175 @@
+// The Qt backend of the platform: the Qt Widgets classes behind the face's
+// controls and forms, and what the face's handles hold of them. Only the
+// backend and Qt-specific tests include this; the window class sees
+// platform/platform.h alone.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+class QApplication;
+class QEnterEvent;
+class QInputMethodEvent;
+class QKeyEvent;
+class QMouseEvent;
+class QPaintEvent;
+
+namespace platform {
+
+namespace qt {
+
+// The characters a key press types, as character codes the way a desktop
+// edit control receives them: printable characters as themselves, Backspace 8,
+// Return and Enter 13, Escape 27, Ctrl+A..Ctrl+Z 1..26. Empty for keys that type
+// nothing (Delete, arrows, function keys, Tab), which are never filtered.
+std::u32string TypedCharacters(const QKeyEvent& event);
+
+// A single-line edit with the two events of platform::Edit: a change event
+// after every real change of the text, and a key-press event that sees each
+// typed character (input-method commits included, one character at a time)
+// before it is inserted and may discard it.
+class EditWidget : public QLineEdit {
+    Q_OBJECT
+
+public:
+    EditWidget(Edit& face, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    bool Filtering() const;
+    // Whether the key-press handler lets the character through.
+    bool Accepts(char32_t character);
+
+    Edit& face_;
+};
+
+// A read-only text, in a sunken frame when the layout asks for one.
+class StaticTextWidget : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit StaticTextWidget(QWidget* parent);
+};
+
+// A text label with click, mouse-enter and mouse-leave events. A label with a
+// click handler is presented to assistive technology as a link that can be
+// pressed.
+class LabelWidget : public QLabel {
+    Q_OBJECT
+
+public:
+    LabelWidget(Label& face, QWidget* parent);
+
+    Label& Face() const noexcept { return face_; }
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Label& face_;
+    bool pressed_ = false;
+    // What the last paint found about fitting the caption into the width.
+    QString fittedText_;
+    QFont fittedFont_;
+    int fittedWidth_ = -1;
+    int tightening_ = 0; // pixels taken from each gap between letters
+};
+
+// A drop-down list the user can only pick from (no typing). Its change event
+// fires each time the user picks an item with the mouse or the keyboard, also
+// when the picked item was already selected, and never for the program's
+// changes of the list or the selection.
+class ComboBoxWidget : public QComboBox {
+    Q_OBJECT
+
+public:
+    ComboBoxWidget(ComboBox& face, QWidget* parent);
+};
+
+// A group box: a titled, etched frame around a group of controls.
+class GroupBoxWidget : public QGroupBox {
+    Q_OBJECT
+
+public:
+    explicit GroupBoxWidget(QWidget* parent);
+
+protected:
+    // The etched frame with the title on its top line, drawn directly. (Qt's
+    // Fusion style stretches a cached pixmap for the frame, which hands the
+    // window's first paint to a thread pool and waits for it.)
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A picture drawn at its natural size at the top left of its area.
+class PictureWidget : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit PictureWidget(QWidget* parent);
+
+    // Throws std::runtime_error when the data is not a JPEG the decoder reads.
+    void SetJpeg(std::span<const unsigned char> jpeg);
+};
+
+// A top-level window: optionally a tool window (small caption bar, a close
+// button only, no minimise or maximise, and a fixed size, the one it has when
+// first shown), optionally placed at the centre of the desktop when first
+// shown; the button-face colour as background.
+class FormWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    FormWidget();
+
+    void SetToolWindow(bool on);
+    void SetDesktopCentre(bool on) { desktopCentre_ = on; }
+
+    void setVisible(bool visible) override;
+
+private:
+    bool toolWindow_ = false;
+    bool desktopCentre_ = false;
+    bool shownBefore_ = false;
+};
+
+// A layout font on top of the font it inherits, the way Qt resolves fonts:
+// only what the row names is set.
+QFont LayoutFont(const FontSpec& spec);
+
+} // namespace qt
+
+namespace backend {
+
+// A control's widget; its parent widget owns it.
+struct ControlImpl {
+    QWidget* widget = nullptr;
+};
+
+struct FormImpl {
+    std::unique_ptr<qt::FormWidget> widget;
+};
+
+struct ApplicationImpl {
+    std::unique_ptr<QApplication> qt;
+};
+
+} // namespace backend
+
+} // namespace platform
