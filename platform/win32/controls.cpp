@@ -118,8 +118,14 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     auto* control = reinterpret_cast<ControlImpl*>(data);
     auto& label = static_cast<Label&>(*control->face);
     switch (message) {
-    case WM_MOUSEMOVE:
-        if (!control->mouseInside) {
+    case WM_MOUSEMOVE: {
+        // While the label holds the mouse (a press on it), moves outside it
+        // arrive here too: they are no entering.
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        const bool inside = PtInRect(&client, point) != FALSE;
+        if (inside && !control->mouseInside) {
             control->mouseInside = true;
             TRACKMOUSEEVENT track{};
             track.cbSize = sizeof track;
@@ -129,12 +135,20 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             if (label.OnMouseEnter) {
                 Dispatch(label.OnMouseEnter);
             }
+        } else if (!inside && control->mouseInside) {
+            control->mouseInside = false;
+            if (label.OnMouseLeave) {
+                Dispatch(label.OnMouseLeave);
+            }
         }
         break;
+    }
     case WM_MOUSELEAVE:
-        control->mouseInside = false;
-        if (label.OnMouseLeave) {
-            Dispatch(label.OnMouseLeave);
+        if (control->mouseInside) {
+            control->mouseInside = false;
+            if (label.OnMouseLeave) {
+                Dispatch(label.OnMouseLeave);
+            }
         }
         return 0;
     case WM_LBUTTONDOWN:

@@ -124,3 +124,23 @@ mingw_build_libjpeg_turbo() {
         "$src/tree/jmorecfg.h" "$build/jconfig.h" "$prefix/include/"
     echo "$version" >"$stamp"
 }
+
+# GoogleTest for MinGW-w64 from the sources Debian's googletest package ships
+# (its libgtest-dev is built for Linux). Built once into the prefix.
+mingw_build_googletest() {
+    local work=$1 prefix=$2 toolchain=$3
+    local version stamp="$prefix/share/skarvel-deps/googletest.version"
+    version=$(dpkg-query -W -f='${Version}' googletest)
+    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ]; then
+        echo "GoogleTest $version for MinGW-w64: already built"
+        return 0
+    fi
+    echo "Cross-building GoogleTest $version for MinGW-w64"
+    cmake -S /usr/src/googletest -B "$work" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=ON >/dev/null
+    cmake --build "$work" -j2 >/dev/null
+    cmake --install "$work" >/dev/null
+    mkdir -p "$(dirname "$stamp")"
+    echo "$version" >"$stamp"
+}
