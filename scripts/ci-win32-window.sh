@@ -13,7 +13,7 @@ src_dir="$PWD"
 packages=(
     cmake make dpkg-dev
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-    googletest
+    googletest libcli11-dev
     wine wine64 fonts-wine
     xvfb xauth fonts-wqy-microhei
 )
@@ -34,6 +34,7 @@ step() { printf '\n== %s\n' "$*"; }
 step "Dependencies for MinGW-w64"
 mingw_build_libjpeg_turbo "$deps/libjpeg-turbo" "$prefix" "$toolchain"
 mingw_build_googletest "$deps/googletest" "$prefix" "$toolchain"
+mingw_copy_cli11 "$prefix"
 
 step "Wine"
 wine_window_prefix "$build_dir/wineprefix"

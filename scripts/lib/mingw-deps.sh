@@ -144,3 +144,14 @@ mingw_build_googletest() {
     mkdir -p "$(dirname "$stamp")"
     echo "$version" >"$stamp"
 }
+
+# CLI11 is headers only; its CMake package computes its prefix from its own
+# location, so a copy next to the headers serves the cross build without
+# exposing the host's /usr/include to the Windows compiler. Needs libcli11-dev.
+mingw_copy_cli11() {
+    local prefix=$1
+    mkdir -p "$prefix/include" "$prefix/share/cmake"
+    rm -rf "$prefix/include/CLI" "$prefix/share/cmake/CLI11"
+    cp -r /usr/include/CLI "$prefix/include/"
+    cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
+}
