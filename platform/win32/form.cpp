@@ -118,6 +118,23 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
+    case WM_GETMINMAXINFO: {
+        // The window is as large as its layout at its resolution, also where
+        // that is larger than the screen (a high resolution on a small one).
+        if (form->layout != nullptr) {
+            RECT client{0, 0, win32::Scale(form->layout->window.clientWidth, form->dpi),
+                        win32::Scale(form->layout->window.clientHeight, form->dpi)};
+            const RECT outer = win32::OuterRect(client, form->style, form->exStyle, form->dpi);
+            // Room for the correction of SizeToClient as well.
+            const LONG slack = win32::Scale(64, form->dpi);
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            limits->ptMaxTrackSize.x =
+                std::max<LONG>(limits->ptMaxTrackSize.x, outer.right - outer.left + slack);
+            limits->ptMaxTrackSize.y =
+                std::max<LONG>(limits->ptMaxTrackSize.y, outer.bottom - outer.top + slack);
+        }
+        return 0;
+    }
     case WM_CLOSE:
         // Like closing the main window of a VCL program: hidden, not
         // destroyed; the controls live as long as the form object.
@@ -256,8 +273,21 @@ void FormImpl::SizeToClient() {
     RECT client{0, 0, win32::Scale(layout->window.clientWidth, dpi),
                 win32::Scale(layout->window.clientHeight, dpi)};
     const RECT outer = win32::OuterRect(client, style, exStyle, dpi);
-    SetWindowPos(hwnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    int width = outer.right - outer.left;
+    int height = outer.bottom - outer.top;
+    SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Where the frame drawn differs from the one computed for this resolution
+    // (a system that scales only the client area), correct by what is left.
+    RECT actual{};
+    GetClientRect(hwnd, &actual);
+    const int dx = client.right - actual.right;
+    const int dy = client.bottom - actual.bottom;
+    if (dx != 0 || dy != 0) {
+        width += dx;
+        height += dy;
+        SetWindowPos(hwnd, nullptr, 0, 0, width, height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void FormImpl::ApplyDpi() {
@@ -295,10 +325,13 @@ Form::Form(const Layout& layout) : layout_(layout), impl_(std::make_unique<FormI
     form.style = toolWindow ? (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU)
                             : WS_OVERLAPPEDWINDOW;
     form.exStyle = (toolWindow ? WS_EX_TOOLWINDOW | WS_EX_APPWINDOW : 0) | WS_EX_CONTROLPARENT;
-    CreateWindowExW(form.exStyle, backend::kFormClass, win32::Widen(layout.window.caption).c_str(),
-                    form.style, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr,
-                    instance, &form);
-    if (form.hwnd == nullptr) {
+    HWND created = CreateWindowExW(form.exStyle, backend::kFormClass,
+                                   win32::Widen(layout.window.caption).c_str(), form.style,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr,
+                                   instance, &form);
+    // WM_NCCREATE has recorded the handle, but creation may still have failed.
+    form.hwnd = created;
+    if (created == nullptr) {
         throw std::runtime_error(win32::LastErrorText("cannot create the window"));
     }
     form.dpi = win32::WindowDpi(form.hwnd);

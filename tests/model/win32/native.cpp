@@ -173,6 +173,13 @@ void Click() {
     SendInputs(inputs);
 }
 
+bool TracksMouse(HWND window) {
+    TRACKMOUSEEVENT query{};
+    query.cbSize = sizeof query;
+    query.dwFlags = TME_QUERY;
+    return TrackMouseEvent(&query) && query.hwndTrack == window && (query.dwFlags & TME_LEAVE);
+}
+
 namespace {
 
 // Another process (the desktop's clipboard manager) may hold the clipboard

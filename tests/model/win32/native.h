@@ -11,6 +11,9 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// The window driver has a member of that name; the tests create windows only
+// through the platform.
+#undef CreateWindow
 
 #include <string>
 #include <string_view>
@@ -41,6 +44,8 @@ void TypeCharacter(char32_t character);
 // The mouse, in screen pixels.
 void MoveMouse(POINT screen);
 void Click();
+// Whether TrackMouseEvent is watching for the mouse leaving `window`.
+bool TracksMouse(HWND window);
 
 // The clipboard holds exactly this text (UTF-8); false when it cannot be
 // opened.

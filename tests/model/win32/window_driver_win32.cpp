@@ -10,16 +10,6 @@
 #include "Unit1.h"
 #include "platform/platform.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-// The driver's own members are called CreateWindow and DestroyWindow.
-#undef CreateWindow
-
 #include "tests/model/win32/native.h"
 
 #include <algorithm>
@@ -221,6 +211,16 @@ void Win32WindowDriver::PressKey(HWND edit, const Action& action) {
 void Win32WindowDriver::MoveMouseTo(POINT screen) {
     native::MoveMouse(screen);
     native::Settle(Window());
+    // Leaving a control that tracks the mouse is noticed on a timer: wait
+    // until the label no longer tracks it when the mouse is elsewhere.
+    HWND link = HwndOf(Form().lbl17);
+    if (WindowFromPoint(screen) != link) {
+        const ULONGLONG deadline = GetTickCount64() + 3000;
+        while (native::TracksMouse(link) && GetTickCount64() < deadline) {
+            native::PumpFor(Window(), 5);
+        }
+        native::Settle(Window());
+    }
 }
 
 POINT Win32WindowDriver::LinkCentre() {

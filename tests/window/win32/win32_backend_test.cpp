@@ -28,8 +28,10 @@ protected:
         driver_ = CreateWindowDriver(BoxMode::Record, OpenerMode::Succeeds);
     }
     void TearDown() override {
-        EXPECT_TRUE(driver_->Problems().empty());
-        driver_.reset();
+        if (driver_) {
+            EXPECT_EQ(driver_->Problems(), std::vector<std::string>{});
+            driver_.reset();
+        }
     }
 
     TForm1& Form() { return driver_->Form(); }
