@@ -202,15 +202,20 @@ Rect FormPosition(const ControlImpl& control) {
 
 // A closed drop-down list is as high as its row: the selection field takes
 // what the frame leaves, and each item of the open list is as high as it.
+// The closed height follows the field's height one to one, whatever the frame
+// adds, so one measured step gets there.
 void FitComboBox(const ControlImpl& control, int height) {
-    RECT window{};
-    GetWindowRect(control.hwnd, &window);
+    const auto closedHeight = [&] {
+        RECT window{};
+        GetWindowRect(control.hwnd, &window);
+        return static_cast<int>(window.bottom - window.top);
+    };
     const auto field = SendMessageW(control.hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
     if (field == CB_ERR) {
         return;
     }
-    const int frame = static_cast<int>(window.bottom - window.top - field);
-    const int wanted = height - frame;
+    SendMessageW(control.hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+    const int wanted = static_cast<int>(field) + height - closedHeight();
     if (wanted > 0) {
         SendMessageW(control.hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
         SendMessageW(control.hwnd, CB_SETITEMHEIGHT, 0, wanted);
@@ -248,6 +253,9 @@ std::unique_ptr<Control> CreateControl(FormImpl& form, const ControlRow& row, Co
     std::wstring text = win32::Widen(row.text);
     switch (row.kind) {
     case ControlKind::Picture:
+        if (row.picture.empty()) {
+            throw std::runtime_error("the picture " + std::string(row.name) + " has no data");
+        }
         control.picture = win32::DecodeJpeg(row.picture);
         style |= SS_OWNERDRAW;
         text.clear();
@@ -317,6 +325,9 @@ std::unique_ptr<Control> CreateControl(FormImpl& form, const ControlRow& row, Co
     case ControlKind::ComboBox:
         face = std::make_unique<ComboBox>(row, std::move(impl));
         break;
+    }
+    if (!face) {
+        throw std::runtime_error("the control " + std::string(row.name) + " is of no known kind");
     }
     control.face = face.get();
     return face;

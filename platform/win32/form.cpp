@@ -365,6 +365,16 @@ Form::Form(const Layout& layout) : layout_(layout), impl_(std::make_unique<FormI
         controls_.push_back(std::move(control));
     }
 
+    for (const ControlImpl* label : form.controls) {
+        const std::string_view named = label->face->Row().focusControl;
+        if (!named.empty() &&
+            std::none_of(form.controls.begin(), form.controls.end(),
+                         [&](const ControlImpl* c) { return c->face->Name() == named; })) {
+            throw std::runtime_error("the label " + std::string(label->face->Name()) +
+                                     " names no control " + std::string(named));
+        }
+    }
+
     HWND previous = HWND_TOP;
     for (ControlImpl* control : backend::KeyboardOrder(form)) {
         SetWindowPos(control->hwnd, previous, 0, 0, 0, 0,
