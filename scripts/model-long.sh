@@ -19,4 +19,4 @@ export SKARVEL_MODEL_FIRST_SEED="${SKARVEL_MODEL_FIRST_SEED:-1000}"
 export SKARVEL_MODEL_ACTIONS="${SKARVEL_MODEL_ACTIONS:-20000}"
 echo "window model: $SKARVEL_MODEL_SEEDS seeds from $SKARVEL_MODEL_FIRST_SEED," \
     "$SKARVEL_MODEL_ACTIONS actions each"
-QT_QPA_PLATFORM=offscreen "$build_dir/tests/model/window_model_test" randomUse
+QT_QPA_PLATFORM=offscreen "$build_dir/tests/model/window_model_test" --gtest_filter='Seeds/RandomUse.*'

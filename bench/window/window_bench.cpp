@@ -10,7 +10,7 @@
 // prints the wall-clock time at which its window was first exposed.
 #include "Unit1.h"
 
-#include "platform/application.h"
+#include "platform/platform.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -48,6 +48,10 @@ std::unique_ptr<QWidget> BareWindow() {
     return window;
 }
 
+QWidget* Native(const platform::Form& form) {
+    return static_cast<QWidget*>(form.NativeHandle());
+}
+
 // Shows a window and returns once it is exposed and painted. (Qt Test's
 // qWaitForWindowExposed sleeps in steps of 10 ms, too coarse to time this.)
 bool ShowAndWaitUntilPainted(QWidget* window) {
@@ -72,14 +76,19 @@ bool ShowAndWaitUntilPainted(QWidget* window) {
 // exposed and end.
 int RunChild(int argc, char** argv, bool calculator) {
     platform::Application application(argc, argv);
-    application.SetTitle(QStringLiteral("SkarvelV1.0"));
-    std::unique_ptr<QWidget> window;
+    application.SetTitle(kApplicationTitle);
+    application.SetExceptionText(FailureText);
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QWidget> bare;
+    QWidget* window = nullptr;
     if (calculator) {
-        window = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>();
+        window = Native(*form);
     } else {
-        window = BareWindow();
+        bare = BareWindow();
+        window = bare.get();
     }
-    if (!ShowAndWaitUntilPainted(window.get())) {
+    if (!ShowAndWaitUntilPainted(window)) {
         return 1;
     }
     std::printf("%lld\n", NowMicroseconds());
@@ -107,7 +116,7 @@ private slots:
     void startUpCalculatorWindow() {
         QBENCHMARK {
             const auto window = std::make_unique<TForm1>();
-            QVERIFY(ShowAndWaitUntilPainted(window.get()));
+            QVERIFY(ShowAndWaitUntilPainted(Native(*window)));
         }
     }
 
@@ -131,15 +140,16 @@ private slots:
     // every text and repaints what changed. Two keystrokes per iteration.
     void keystrokesCalculatorWindow() {
         const auto window = std::make_unique<TForm1>();
-        QVERIFY(ShowAndWaitUntilPainted(window.get()));
-        QTest::keyClick(window->edtFa0, Qt::Key_End);
+        QVERIFY(ShowAndWaitUntilPainted(Native(*window)));
+        auto* edit = static_cast<QWidget*>(window->edtFa0->NativeHandle());
+        QTest::keyClick(edit, Qt::Key_End);
         QBENCHMARK {
-            QTest::keyClick(window->edtFa0, Qt::Key_Backspace);
+            QTest::keyClick(edit, Qt::Key_Backspace);
             QCoreApplication::processEvents();
-            QTest::keyClick(window->edtFa0, Qt::Key_0);
+            QTest::keyClick(edit, Qt::Key_0);
             QCoreApplication::processEvents();
         }
-        QCOMPARE(window->edtST->text(), "865 N.mm");
+        QCOMPARE(window->edtST->Text(), "865 N.mm");
     }
 
     // Whole processes, from starting the program to its window exposed,
@@ -179,7 +189,8 @@ int main(int argc, char** argv) {
         return RunChild(childArgc, argv, calculator);
     }
     platform::Application application(argc, argv);
-    application.SetTitle(QStringLiteral("SkarvelV1.0"));
+    application.SetTitle(kApplicationTitle);
+    application.SetExceptionText(FailureText);
     WindowBench bench;
     return QTest::qExec(&bench, argc, argv);
 }

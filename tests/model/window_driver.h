@@ -1,6 +1,11 @@
-// Drives the real calculator window (offscreen) with the actions of the window
-// model, the way a user would: key events on the edits, pastes through the
-// clipboard, mouse picks from the class list, the mouse on the link label.
+// Drives the real calculator window with the actions of the window model, the
+// way a user would, and reads back everything the model predicts.
+//
+// This interface and its shared part (window_driver.cpp) know no toolkit: the
+// error presenter, the web-address opener and the reading of the window go
+// through the platform's face. Each backend adds one driver (tests/model/qt,
+// tests/model/win32) that performs the keys, pastes, picks and mouse actions
+// natively and reads the clipboard, and defines CreateWindowDriver.
 #pragma once
 
 #include "tests/model/window_model.h"
@@ -10,7 +15,6 @@
 #include <string>
 #include <vector>
 
-class QObject;
 class TForm1;
 
 namespace skarvel::model {
@@ -30,20 +34,21 @@ enum class OpenerMode {
 
 class WindowDriver {
 public:
-    WindowDriver(BoxMode boxMode, OpenerMode openerMode);
-    ~WindowDriver();
+    virtual ~WindowDriver();
     WindowDriver(const WindowDriver&) = delete;
     WindowDriver& operator=(const WindowDriver&) = delete;
+    WindowDriver(WindowDriver&&) = delete;
+    WindowDriver& operator=(WindowDriver&&) = delete;
 
     TForm1& Form() { return *form_; }
 
     // Applies an action to the window, as the user would.
-    void Apply(const Action& action);
+    virtual void Apply(const Action& action) = 0;
 
     // Everything the model predicts, read from the window.
     WindowState Read() const;
 
-    // The caption and the initial font colour of the link label.
+    // The caption and the initial font colour ("#rrggbb") of the link label.
     std::string LinkCaption() const;
     std::string LinkColour() const;
 
@@ -54,16 +59,35 @@ public:
     // icon); empty when all is well.
     const std::vector<std::string>& Problems() const { return problems_; }
 
-private:
-    void BoxShown(const std::string& title, const std::string& text);
-    void PickWithMouse(int index);
+protected:
+    // Installs the error presenter (BoxMode::Record) or removes it, and the
+    // web-address opener. The backend's constructor ends with CreateWindow().
+    WindowDriver(BoxMode boxMode, OpenerMode openerMode);
 
-    BoxMode boxMode_;
+    // Creates the window and shows it.
+    void CreateWindow();
+    // Closes and destroys the window; the backend's destructor starts with it.
+    void DestroyWindow();
+
+    // A box was shown with this title and text (the backend reports real
+    // modal boxes here; recorded ones arrive by themselves).
+    void BoxShown(const std::string& title, const std::string& text);
+    void AddProblem(std::string problem) { problems_.push_back(std::move(problem)); }
+
+    // The text on the clipboard, UTF-8.
+    virtual std::string Clipboard() const = 0;
+    // Runs the event loop for a couple of milliseconds.
+    virtual void RunEventLoopBriefly() = 0;
+
+private:
     std::unique_ptr<TForm1> form_;
-    std::unique_ptr<QObject> modalCloser_;
     std::vector<std::string> boxes_;
     std::vector<std::string> opened_;
     std::vector<std::string> problems_;
 };
+
+// The driver of the backend the tests are built with. Needs the application
+// object.
+std::unique_ptr<WindowDriver> CreateWindowDriver(BoxMode boxMode, OpenerMode openerMode);
 
 } // namespace skarvel::model

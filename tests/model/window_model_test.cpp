@@ -10,25 +10,22 @@
 //   SKARVEL_MODEL_ACTIONS       actions per seed (default 5000, 2500 under
 //                               AddressSanitizer)
 
-#include "Unit1.h"
-#include "platform/application.h"
 #include "tests/model/random_actions.h"
 #include "tests/model/window_driver.h"
 #include "tests/model/window_model.h"
 
-#include <QElapsedTimer>
-#include <QTest>
+#include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 using namespace skarvel::model;
-
-Q_DECLARE_METATYPE(std::vector<Action>)
-Q_DECLARE_METATYPE(BoxMode)
-Q_DECLARE_METATYPE(OpenerMode)
 
 namespace {
 
@@ -50,7 +47,8 @@ struct Divergence {
 // returns the first difference.
 std::optional<Divergence> Replay(const std::vector<Action>& actions, const Modes& modes,
                                  WindowState* last = nullptr) {
-    WindowDriver driver(modes.box, modes.opener);
+    const std::unique_ptr<WindowDriver> window = CreateWindowDriver(modes.box, modes.opener);
+    WindowDriver& driver = *window;
     WindowModel model(driver.LinkCaption(), driver.LinkColour());
     const auto check = [&](std::size_t applied) -> std::optional<Divergence> {
         const WindowState shown = driver.Read();
@@ -124,11 +122,12 @@ std::vector<Action> Generate(std::uint64_t seed, int count, const std::string& c
 
 // Deletes actions, halves of the list first and single ones last, as long as
 // the window and the model still differ; stops after `budgetMs`.
-std::vector<Action> Shrink(std::vector<Action> actions, const Modes& modes, qint64 budgetMs) {
-    QElapsedTimer timer;
-    timer.start();
+std::vector<Action> Shrink(std::vector<Action> actions, const Modes& modes,
+                           std::chrono::milliseconds budget) {
+    const auto deadline = std::chrono::steady_clock::now() + budget;
     for (std::size_t chunk = actions.size() / 2; chunk >= 1; chunk /= 2) {
-        for (std::size_t i = 0; i < actions.size() && timer.elapsed() < budgetMs;) {
+        for (std::size_t i = 0;
+             i < actions.size() && std::chrono::steady_clock::now() < deadline;) {
             std::vector<Action> candidate;
             candidate.reserve(actions.size());
             candidate.insert(candidate.end(), actions.begin(),
@@ -159,8 +158,6 @@ std::string Listing(const std::vector<Action>& actions) {
     return text;
 }
 
-QtMessageHandler gPreviousHandler = nullptr;
-
 // Under AddressSanitizer every action costs some thirty times as much; half
 // as many still make 20000 over the default seeds.
 #ifdef __SANITIZE_ADDRESS__
@@ -170,9 +167,14 @@ constexpr int kDefaultActions = 5000;
 #endif
 
 int EnvironmentNumber(const char* name, int fallback) {
-    bool ok = false;
-    const int value = qEnvironmentVariableIntValue(name, &ok);
-    return ok && value > 0 ? value : fallback;
+    const char* text = std::getenv(name);
+    if (text == nullptr) {
+        return fallback;
+    }
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value > 0 && value <= 1000000000 ? static_cast<int>(value)
+                                                                           : fallback;
 }
 
 // --- actions for the fault scenarios -------------------------------------------
@@ -244,198 +246,189 @@ std::string Part(const WindowState& state, const std::string& name) {
         return state.linkColour;
     }
     if (name == "VariationRate") {
-        return QByteArray::number(state.variationRate, 'g', 17).toStdString();
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", state.variationRate);
+        return text;
     }
     return "<no part named " + name + ">";
 }
 
-} // namespace
+// --- random use ----------------------------------------------------------------
 
-class WindowModelTest : public QObject {
-    Q_OBJECT
-
-private slots:
-    void initTestCase() {
-        // The offscreen platform cannot raise windows or grab the keyboard for
-        // popups and boxes, and says so each time; thousands of those lines
-        // would bury a real report.
-        gPreviousHandler = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-                if (type == QtWarningMsg &&
-                    text.startsWith(QLatin1String("This plugin does not support"))) {
-                    return;
-                }
-                gPreviousHandler(type, context, text);
-            });
-    }
-
-    // Random use: every text, the class list and selection, the two values,
-    // the link colour, the error boxes, the opened addresses and the
-    // clipboard equal the model's after every action.
-    void randomUse_data() {
-        QTest::addColumn<quint64>("seed");
-        QTest::addColumn<int>("count");
-        QTest::addColumn<BoxMode>("box");
-        QTest::addColumn<OpenerMode>("opener");
-        QTest::addColumn<bool>("nested");
-        const int seeds = EnvironmentNumber("SKARVEL_MODEL_SEEDS", 8);
-        const int first = EnvironmentNumber("SKARVEL_MODEL_FIRST_SEED", 1);
-        const int count = EnvironmentNumber("SKARVEL_MODEL_ACTIONS", kDefaultActions);
-        // The seeds take turns through the ways boxes and the shell behave.
-        const std::vector<Modes> modes = {
-            {BoxMode::Record, OpenerMode::Succeeds, false},
-            {BoxMode::Record, OpenerMode::Fails, true},
-            {BoxMode::RealModal, OpenerMode::Succeeds, true},
-            {BoxMode::Record, OpenerMode::SpinsEventLoop, false},
-            {BoxMode::RealModal, OpenerMode::Fails, false},
-            {BoxMode::Record, OpenerMode::Succeeds, true},
-            {BoxMode::RealModal, OpenerMode::SpinsEventLoop, true},
-            {BoxMode::Record, OpenerMode::Fails, false},
-        };
-        for (int s = first; s < first + seeds; ++s) {
-            const Modes& m = modes[static_cast<std::size_t>(s) % modes.size()];
-            QTest::addRow("seed %d", s)
-                << static_cast<quint64>(s) << count << m.box << m.opener << m.nested;
-        }
-    }
-
-    void randomUse() {
-        QFETCH(quint64, seed);
-        QFETCH(int, count);
-        QFETCH(BoxMode, box);
-        QFETCH(OpenerMode, opener);
-        QFETCH(bool, nested);
-        const Modes modes{box, opener, nested};
-
-        std::string caption;
-        std::string colour;
-        {
-            WindowDriver probe(box, opener);
-            caption = probe.LinkCaption();
-            colour = probe.LinkColour();
-        }
-        const std::vector<Action> actions = Generate(seed, count, caption, colour);
-        const std::optional<Divergence> divergence = Replay(actions, modes);
-        if (!divergence) {
-            return;
-        }
-        std::vector<Action> failing(
-            actions.begin(), actions.begin() + static_cast<std::ptrdiff_t>(divergence->actions));
-        failing = Shrink(std::move(failing), modes, 120000);
-        const std::optional<Divergence> shortest = Replay(failing, modes);
-        const std::string message =
-            "seed " + std::to_string(seed) + ": window and model differ after action " +
-            std::to_string(divergence->actions) + ":\n" + divergence->report +
-            "shortest sequence found (" + std::to_string(failing.size()) + " actions):\n" +
-            Listing(failing) + (shortest ? "which ends in:\n" + shortest->report : "");
-        QFAIL(message.c_str());
-    }
-
-    // The faults the window must survive, each with the state the rules give
-    // (written out here, so these rows also hold the model to the rules).
-    void faults_data() {
-        QTest::addColumn<std::vector<Action>>("actions");
-        QTest::addColumn<BoxMode>("box");
-        QTest::addColumn<OpenerMode>("opener");
-        QTest::addColumn<bool>("nested");
-        QTest::addColumn<Expected>("expected");
-
-        const std::string notANumber = " is not a valid floating point value.";
-        const std::string abc = "'abc'" + notANumber;
-
-        // A bad thread length is met again by the handlers of the other
-        // inputs (inside FillPrecisionClasses) and by a class pick; the
-        // torque text is updated first, nothing after the failing read is.
-        const std::vector<Action> badLength = {PasteOver(Field::L, "abc"),
-                                               TypeAtEnd(Field::Fa0, U'5'), Pick(0)};
-        const Expected badLengthState = {{"edtST", "8647 N.mm"},
-                                         {"txtLDrate", "32.5"},
-                                         {"cbbPC", "C0|C1|C3|C5|C7 @0"},
-                                         {"txtTVrate", "\u00B130%"},
-                                         {"edtTV", "0.61~1.12 N.m"},
-                                         {"edtTVK", "6.17~11.46 Kgf.cm"},
-                                         {"boxes", abc + "|" + abc + "|" + abc}};
-        QTest::newRow("failure inside FillPrecisionClasses, boxes recorded")
-            << badLength << BoxMode::Record << OpenerMode::Succeeds << false << badLengthState;
-        QTest::newRow("failure inside FillPrecisionClasses, real boxes")
-            << badLength << BoxMode::RealModal << OpenerMode::Succeeds << false << badLengthState;
-
-        // A torque of 2^63 N.mm or more is stored but has no integer text; the
-        // stale list then offers a class whose kgf.cm band cannot be rounded.
-        QTest::newRow("torque beyond the integer range, then a class picked")
-            << std::vector<Action>{PasteOver(Field::Fa0, "1e20"), Pick(4)} << BoxMode::Record
-            << OpenerMode::Succeeds << false
-            << Expected{{"edtST", "865 N.mm"},
-                        {"cbbPC", "C0|C1|C3|C5|C7 @4"},
-                        {"txtTVrate", "\u00B130%"},
-                        {"edtTV", "2.01739691443654E16~3.74659426966786E16 N.m"},
-                        {"edtTVK", "6.17~11.46 Kgf.cm"},
-                        {"boxes", "Invalid floating point operation.|Invalid floating point "
-                                  "operation."}};
-
-        // A second box while the first is still open; afterwards the window
-        // goes on from the last good torque.
-        const std::vector<Action> twoBoxes = {PasteOver(Field::D, "x"), PasteOver(Field::Ph, "y"),
-                                              PasteOver(Field::D, "40"),
-                                              PasteOver(Field::Ph, "10")};
-        const Expected twoBoxesState = {{"txtLDrate", "32.5"},
-                                        {"edtST", "865 N.mm"},
-                                        {"cbbPC", "C0|C1|C3|C5|C7 @-1"},
-                                        {"txtTVrate", "----"},
-                                        {"edtTV", "----"},
-                                        {"edtTVK", "----"},
-                                        {"boxes", "'x'" + notANumber + "|'y'" + notANumber}};
-        QTest::newRow("box while a box is open, boxes recorded")
-            << twoBoxes << BoxMode::Record << OpenerMode::Succeeds << true << twoBoxesState;
-        QTest::newRow("box while a box is open, real boxes")
-            << twoBoxes << BoxMode::RealModal << OpenerMode::Succeeds << true << twoBoxesState;
-
-        // The shell's answer changes nothing, and the window goes on.
-        const std::vector<Action> link = {Simple(ActionKind::Click), Simple(ActionKind::MouseEnter),
-                                          Simple(ActionKind::Click), Simple(ActionKind::MouseLeave),
-                                          TypeAtEnd(Field::Fa0, U'0')};
-        const Expected linkState = {
-            {"opened", "2"}, {"lbl17", "#000000"}, {"edtST", "8646 N.mm"}, {"boxes", ""}};
-        QTest::newRow("link opener fails")
-            << link << BoxMode::Record << OpenerMode::Fails << false << linkState;
-        QTest::newRow("link opener returns at once")
-            << link << BoxMode::Record << OpenerMode::Succeeds << false << linkState;
-        QTest::newRow("link opener runs the event loop")
-            << link << BoxMode::Record << OpenerMode::SpinsEventLoop << false << linkState;
-
-        // The message quotes the whole field text, whatever bytes it holds.
-        QTest::newRow("pasted text with a NUL character")
-            << std::vector<Action>{PasteOver(Field::L, std::string("1\0x", 3))} << BoxMode::Record
-            << OpenerMode::Succeeds << false
-            << Expected{{"txtLDrate", "32.5"}, {"boxes", std::string("'1\0x'", 5) + notANumber}};
-    }
-
-    void faults() {
-        QFETCH(std::vector<Action>, actions);
-        QFETCH(BoxMode, box);
-        QFETCH(OpenerMode, opener);
-        QFETCH(bool, nested);
-        QFETCH(Expected, expected);
-        const Modes modes{box, opener, nested};
-
-        WindowState shown;
-        const std::optional<Divergence> divergence = Replay(actions, modes, &shown);
-        if (divergence) {
-            QFAIL(("window and model differ after action " + std::to_string(divergence->actions) +
-                   ":\n" + divergence->report + Listing(actions))
-                      .c_str());
-        }
-        for (const auto& [name, text] : expected) {
-            QCOMPARE(Part(shown, name), text);
-        }
-    }
+struct Session {
+    std::uint64_t seed;
+    int count;
+    Modes modes;
 };
 
-int main(int argc, char** argv) {
-    platform::Application application(argc, argv);
-    application.SetTitle(QStringLiteral("SkarvelV1.0"));
-    WindowModelTest test;
-    return QTest::qExec(&test, argc, argv);
+// The seeds take turns through the ways boxes and the shell behave.
+std::vector<Session> Sessions() {
+    const int seeds = EnvironmentNumber("SKARVEL_MODEL_SEEDS", 8);
+    const int first = EnvironmentNumber("SKARVEL_MODEL_FIRST_SEED", 1);
+    const int count = EnvironmentNumber("SKARVEL_MODEL_ACTIONS", kDefaultActions);
+    const std::vector<Modes> modes = {
+        {BoxMode::Record, OpenerMode::Succeeds, false},
+        {BoxMode::Record, OpenerMode::Fails, true},
+        {BoxMode::RealModal, OpenerMode::Succeeds, true},
+        {BoxMode::Record, OpenerMode::SpinsEventLoop, false},
+        {BoxMode::RealModal, OpenerMode::Fails, false},
+        {BoxMode::Record, OpenerMode::Succeeds, true},
+        {BoxMode::RealModal, OpenerMode::SpinsEventLoop, true},
+        {BoxMode::Record, OpenerMode::Fails, false},
+    };
+    std::vector<Session> sessions;
+    for (int s = first; s < first + seeds; ++s) {
+        sessions.push_back({static_cast<std::uint64_t>(s), count,
+                            modes[static_cast<std::size_t>(s) % modes.size()]});
+    }
+    return sessions;
 }
 
-#include "window_model_test.moc"
+class RandomUse : public testing::TestWithParam<Session> {};
+
+// Every text, the class list and selection, the two values, the link colour,
+// the error boxes, the opened addresses and the clipboard equal the model's
+// after every action.
+TEST_P(RandomUse, WindowFollowsTheModel) {
+    const Session& session = GetParam();
+    std::string caption;
+    std::string colour;
+    {
+        const std::unique_ptr<WindowDriver> probe =
+            CreateWindowDriver(session.modes.box, session.modes.opener);
+        caption = probe->LinkCaption();
+        colour = probe->LinkColour();
+    }
+    const std::vector<Action> actions = Generate(session.seed, session.count, caption, colour);
+    const std::optional<Divergence> divergence = Replay(actions, session.modes);
+    if (!divergence) {
+        return;
+    }
+    std::vector<Action> failing(actions.begin(),
+                                actions.begin() + static_cast<std::ptrdiff_t>(divergence->actions));
+    failing = Shrink(std::move(failing), session.modes, std::chrono::minutes(2));
+    const std::optional<Divergence> shortest = Replay(failing, session.modes);
+    FAIL() << "seed " << session.seed << ": window and model differ after action "
+           << divergence->actions << ":\n"
+           << divergence->report << "shortest sequence found (" << failing.size() << " actions):\n"
+           << Listing(failing) << (shortest ? "which ends in:\n" + shortest->report : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomUse, testing::ValuesIn(Sessions()),
+                         [](const testing::TestParamInfo<Session>& info) {
+                             return "seed" + std::to_string(info.param.seed);
+                         });
+
+// --- faults ------------------------------------------------------------------------
+
+// A fault the window must survive, with the state the rules give (written out
+// here, so these rows also hold the model to the rules).
+struct Fault {
+    std::string name;
+    std::vector<Action> actions;
+    Modes modes;
+    Expected expected;
+};
+
+std::vector<Fault> FaultTable() {
+    const std::string notANumber = " is not a valid floating point value.";
+    const std::string abc = "'abc'" + notANumber;
+    std::vector<Fault> faults;
+
+    // A bad thread length is met again by the handlers of the other inputs
+    // (inside FillPrecisionClasses) and by a class pick; the torque text is
+    // updated first, nothing after the failing read is.
+    const std::vector<Action> badLength = {PasteOver(Field::L, "abc"), TypeAtEnd(Field::Fa0, U'5'),
+                                           Pick(0)};
+    const Expected badLengthState = {{"edtST", "8647 N.mm"},
+                                     {"txtLDrate", "32.5"},
+                                     {"cbbPC", "C0|C1|C3|C5|C7 @0"},
+                                     {"txtTVrate", "\u00B130%"},
+                                     {"edtTV", "0.61~1.12 N.m"},
+                                     {"edtTVK", "6.17~11.46 Kgf.cm"},
+                                     {"boxes", abc + "|" + abc + "|" + abc}};
+    faults.push_back({"FailureInsideFillPrecisionClassesBoxesRecorded",
+                      badLength,
+                      {BoxMode::Record, OpenerMode::Succeeds, false},
+                      badLengthState});
+    faults.push_back({"FailureInsideFillPrecisionClassesRealBoxes",
+                      badLength,
+                      {BoxMode::RealModal, OpenerMode::Succeeds, false},
+                      badLengthState});
+
+    // A torque of 2^63 N.mm or more is stored but has no integer text; the
+    // stale list then offers a class whose kgf.cm band cannot be rounded.
+    faults.push_back({"TorqueBeyondTheIntegerRangeThenAClassPicked",
+                      {PasteOver(Field::Fa0, "1e20"), Pick(4)},
+                      {BoxMode::Record, OpenerMode::Succeeds, false},
+                      {{"edtST", "865 N.mm"},
+                       {"cbbPC", "C0|C1|C3|C5|C7 @4"},
+                       {"txtTVrate", "\u00B130%"},
+                       {"edtTV", "2.01739691443654E16~3.74659426966786E16 N.m"},
+                       {"edtTVK", "6.17~11.46 Kgf.cm"},
+                       {"boxes", "Invalid floating point operation.|Invalid floating point "
+                                 "operation."}}});
+
+    // A second box while the first is still open; afterwards the window goes
+    // on from the last good torque.
+    const std::vector<Action> twoBoxes = {PasteOver(Field::D, "x"), PasteOver(Field::Ph, "y"),
+                                          PasteOver(Field::D, "40"), PasteOver(Field::Ph, "10")};
+    const Expected twoBoxesState = {{"txtLDrate", "32.5"},
+                                    {"edtST", "865 N.mm"},
+                                    {"cbbPC", "C0|C1|C3|C5|C7 @-1"},
+                                    {"txtTVrate", "----"},
+                                    {"edtTV", "----"},
+                                    {"edtTVK", "----"},
+                                    {"boxes", "'x'" + notANumber + "|'y'" + notANumber}};
+    faults.push_back({"BoxWhileABoxIsOpenBoxesRecorded",
+                      twoBoxes,
+                      {BoxMode::Record, OpenerMode::Succeeds, true},
+                      twoBoxesState});
+    faults.push_back({"BoxWhileABoxIsOpenRealBoxes",
+                      twoBoxes,
+                      {BoxMode::RealModal, OpenerMode::Succeeds, true},
+                      twoBoxesState});
+
+    // The shell's answer changes nothing, and the window goes on.
+    const std::vector<Action> link = {Simple(ActionKind::Click), Simple(ActionKind::MouseEnter),
+                                      Simple(ActionKind::Click), Simple(ActionKind::MouseLeave),
+                                      TypeAtEnd(Field::Fa0, U'0')};
+    const Expected linkState = {
+        {"opened", "2"}, {"lbl17", "#000000"}, {"edtST", "8646 N.mm"}, {"boxes", ""}};
+    faults.push_back(
+        {"LinkOpenerFails", link, {BoxMode::Record, OpenerMode::Fails, false}, linkState});
+    faults.push_back({"LinkOpenerReturnsAtOnce",
+                      link,
+                      {BoxMode::Record, OpenerMode::Succeeds, false},
+                      linkState});
+    faults.push_back({"LinkOpenerRunsTheEventLoop",
+                      link,
+                      {BoxMode::Record, OpenerMode::SpinsEventLoop, false},
+                      linkState});
+
+    // The message quotes the whole field text, whatever bytes it holds.
+    faults.push_back({"PastedTextWithANulCharacter",
+                      {PasteOver(Field::L, std::string("1\0x", 3))},
+                      {BoxMode::Record, OpenerMode::Succeeds, false},
+                      {{"txtLDrate", "32.5"}, {"boxes", std::string("'1\0x'", 5) + notANumber}}});
+    return faults;
+}
+
+class Faults : public testing::TestWithParam<Fault> {};
+
+TEST_P(Faults, WindowSurvivesAndShowsWhatTheRulesSay) {
+    const Fault& fault = GetParam();
+    WindowState shown;
+    const std::optional<Divergence> divergence = Replay(fault.actions, fault.modes, &shown);
+    ASSERT_FALSE(divergence) << "window and model differ after action " << divergence->actions
+                             << ":\n"
+                             << divergence->report << Listing(fault.actions);
+    for (const auto& [name, text] : fault.expected) {
+        EXPECT_EQ(Part(shown, name), text) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Faults, testing::ValuesIn(FaultTable()),
+                         [](const testing::TestParamInfo<Fault>& info) { return info.param.name; });
+
+} // namespace

@@ -2,6 +2,8 @@
 // open the list, click the item's cell, wait for the list to close.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QTest>
@@ -19,4 +21,8 @@ inline void PickWithMouse(QComboBox* combo, const QString& item) {
     const int row = combo->findText(item);
     QVERIFY2(row >= 0, qPrintable(item));
     PickWithMouse(combo, row);
+}
+
+inline void PickWithMouse(const platform::ComboBox* combo, const QString& item) {
+    PickWithMouse(static_cast<QComboBox*>(combo->NativeHandle()), item);
 }

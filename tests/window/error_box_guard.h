@@ -3,7 +3,8 @@
 // opens, so an unexpected box fails the test instead of hanging it.
 #pragma once
 
-#include "platform/application.h"
+#include "Unit1.h"
+#include "platform/platform.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,6 +13,8 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+
+#include <string>
 
 #include <utility>
 #include <vector>
@@ -30,8 +33,8 @@ class ErrorBoxGuard {
 public:
     ErrorBoxGuard() {
         previous_ = platform::Application::Instance()->SetErrorPresenter(
-            [this](const QString& title, const QString& text) {
-                boxes_.push_back({title, text});
+            [this](const std::string& title, const std::string& text) {
+                boxes_.push_back({QString::fromStdString(title), QString::fromStdString(text)});
             });
         watchdog_.setInterval(20);
         QObject::connect(&watchdog_, &QTimer::timeout, [this] { CloseForeignModal(); });
@@ -83,11 +86,12 @@ private:
 };
 
 // Runs a Qt Test object under the application object the program uses, with
-// the program's title.
+// the program's title and error texts.
 #define SKARVEL_WINDOW_TEST_MAIN(TestClass)                                                        \
     int main(int argc, char** argv) {                                                              \
         platform::Application application(argc, argv);                                             \
-        application.SetTitle(QStringLiteral("SkarvelV1.0"));                                       \
+        application.SetTitle(kApplicationTitle);                                                   \
+        application.SetExceptionText(FailureText);                                                 \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

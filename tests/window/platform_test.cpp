@@ -1,16 +1,13 @@
-// The platform layer under the window: when its events fire, which key
-// presses reach the key filter, how failures reach the user, and what may be
-// opened as a web address.
+// The Qt backend of the platform under the window: when the events of its
+// controls fire, which key presses reach the key filter, how failures reach
+// the user, when a window can be opened at all, and the JPEG decoder.
 #include "combo_picking.h"
 #include "error_box_guard.h"
 
 #include "calc/calc.h"
-#include "platform/application.h"
-#include "platform/combo_box.h"
-#include "platform/display.h"
-#include "platform/edit.h"
-#include "platform/jpeg.h"
-#include "platform/url.h"
+#include "platform/platform.h"
+#include "platform/qt/jpeg.h"
+#include "platform/qt/widgets.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -62,6 +59,47 @@ public:
 private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+template <class Widget = QWidget> Widget* Native(const platform::Control& control) {
+    return static_cast<Widget*>(control.NativeHandle());
+}
+
+// A small window of one control, built by the platform from its layout row,
+// as the calculator's controls are.
+class OneControlWindow {
+public:
+    explicit OneControlWindow(const platform::ControlRow& row)
+        : row_(row), layout_{{"Window", "SkarvelV1.0", 300, 200, {}, 0, {}}, {&row_, 1}},
+          form_(layout_) {}
+
+    platform::Form& Form() { return form_; }
+    template <class C> C& Find() { return form_.Find<C>(row_.name); }
+
+private:
+    platform::ControlRow row_;
+    platform::Layout layout_;
+    platform::Form form_;
+};
+
+// A control of the window at 20, 80, 100 x 21.
+platform::ControlRow Row(std::string_view name, platform::ControlKind kind, std::string_view text,
+                         unsigned flags) {
+    platform::ControlRow row{};
+    row.name = name;
+    row.kind = kind;
+    row.left = 20;
+    row.top = 80;
+    row.width = 100;
+    row.height = 21;
+    row.text = text;
+    row.tabOrder = 0;
+    row.flags = flags;
+    return row;
+}
+
+platform::ControlRow EditRow(unsigned flags = platform::kNoFlags) {
+    return Row("edit", platform::ControlKind::Edit, "41.75", flags);
+}
 
 } // namespace
 
@@ -139,7 +177,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, typed);
         const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
-        const std::u32string got = platform::TypedCharacters(event);
+        const std::u32string got = platform::qt::TypedCharacters(event);
         QCOMPARE(QString::fromUcs4(got.data(), static_cast<qsizetype>(got.size())), typed);
     }
 
@@ -175,15 +213,16 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, after);
         QFETCH(int, changes);
-        platform::Edit edit;
-        edit.setText(QStringLiteral("41.75"));
+        OneControlWindow window(EditRow());
+        platform::Edit& face = window.Find<platform::Edit>();
+        QLineEdit& edit = *Native<QLineEdit>(face);
         int fired = 0;
-        edit.OnChange = [&fired] { ++fired; };
+        face.OnChange = [&fired] { ++fired; };
         QTest::keyClick(&edit, Qt::Key_End);
 
         const QString argument = action.section(QLatin1Char(' '), 1);
         if (action.startsWith(QLatin1String("assign"))) {
-            edit.setText(argument);
+            face.SetText(argument.toStdString());
         } else if (action.startsWith(QLatin1String("type"))) {
             QTest::keyClicks(&edit, argument);
         } else if (action == QLatin1String("key backspace")) {
@@ -207,22 +246,26 @@ private slots:
             QInputMethodEvent event(argument, {});
             QApplication::sendEvent(&edit, &event);
         }
-        QCOMPARE(edit.text(), after);
+        QCOMPARE(face.Text(), after.toStdString());
         QCOMPARE(fired, changes);
     }
 
     // Each committed character is judged after the ones before it went in.
     void inputMethodCommitIsFilteredCharacterByCharacter() {
-        platform::Edit edit;
+        platform::ControlRow row = EditRow();
+        row.text = "";
+        OneControlWindow window(row);
+        platform::Edit& face = window.Find<platform::Edit>();
+        QLineEdit& edit = *Native<QLineEdit>(face);
         std::u32string seen;
-        edit.OnKeyPress = [&](char32_t& key) {
+        face.OnKeyPress = [&](char32_t& key) {
             seen.push_back(key);
-            if (key == U'x' || (key == U'.' && edit.text().contains(QLatin1Char('.')))) {
+            if (key == U'x' || (key == U'.' && face.Text().find('.') != std::string::npos)) {
                 key = 0;
             }
         };
         int fired = 0;
-        edit.OnChange = [&fired] { ++fired; };
+        face.OnChange = [&fired] { ++fired; };
         QInputMethodEvent event(QStringLiteral("pre"), {});
         event.setCommitString(QStringLiteral("1x.2."));
         QApplication::sendEvent(&edit, &event);
@@ -234,24 +277,30 @@ private slots:
     }
 
     void readOnlyEditIsNotFiltered() {
-        platform::Edit edit;
-        edit.setReadOnly(true);
+        OneControlWindow window(EditRow(platform::kReadOnly));
+        platform::Edit& face = window.Find<platform::Edit>();
+        QVERIFY(face.ReadOnly());
         bool asked = false;
-        edit.OnKeyPress = [&asked](char32_t&) { asked = true; };
-        QTest::keyClick(&edit, Qt::Key_5);
+        face.OnKeyPress = [&asked](char32_t&) { asked = true; };
+        QTest::keyClick(Native(face), Qt::Key_5);
         QVERIFY(!asked);
+        QCOMPARE(face.Text(), "41.75");
     }
 
     // A failing handler is shown once; the event loop and the widget go on.
     void failingHandlersAreReportedOnce() {
-        platform::Edit edit;
-        edit.OnKeyPress = [](char32_t& key) {
+        platform::ControlRow row = EditRow();
+        row.text = "";
+        OneControlWindow window(row);
+        platform::Edit& face = window.Find<platform::Edit>();
+        QLineEdit& edit = *Native<QLineEdit>(face);
+        face.OnKeyPress = [](char32_t& key) {
             if (key == U'9') {
                 throw std::runtime_error("refused 9");
             }
         };
-        edit.OnChange = [&edit] {
-            if (edit.text() == QLatin1String("13")) {
+        face.OnChange = [&face] {
+            if (face.Text() == "13") {
                 throw std::invalid_argument("thirteen");
             }
         };
@@ -324,17 +373,17 @@ private slots:
         QFETCH(int, selected);
         QFETCH(int, changes);
         // A list inside a window, as the calculator has it.
-        QWidget window;
-        window.resize(300, 200);
-        platform::ComboBox combo(&window);
-        combo.setGeometry(20, 80, 100, 21);
+        OneControlWindow window(
+            Row("list", platform::ControlKind::ComboBox, "", platform::kDropDownList));
+        platform::ComboBox& combo = window.Find<platform::ComboBox>();
+        auto* list = Native<QComboBox>(combo);
         int fired = 0;
         combo.OnChange = [&fired] { ++fired; };
         for (const char* item : {"C0", "C1", "C3", "C5", "C7"}) {
             combo.AddItem(item);
         }
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.Form().Show();
+        QVERIFY(QTest::qWaitForWindowExposed(static_cast<QWidget*>(window.Form().NativeHandle())));
         if (action != QLatin1String("fill")) {
             combo.SetItemIndex(1);
         }
@@ -344,47 +393,15 @@ private slots:
         } else if (action == QLatin1String("clear")) {
             combo.Clear();
         } else if (action.startsWith(QLatin1String("pick"))) {
-            PickWithMouse(&combo, argument);
+            PickWithMouse(list, argument);
         } else if (action == QLatin1String("key down")) {
-            QTest::keyClick(&combo, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Down);
         } else if (action == QLatin1String("last down")) {
             combo.SetItemIndex(4);
-            QTest::keyClick(&combo, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Down);
         }
         QCOMPARE(combo.ItemIndex(), selected);
         QCOMPARE(fired, changes);
-    }
-
-    void onlyHttpsAddressesAreOpened_data() {
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<bool>("opened");
-        QTest::newRow("https") << "https://example.org/skarvel" << true;
-        QTest::newRow("https with port and query") << "https://example.org:8443/a?b=c" << true;
-        QTest::newRow("upper-case scheme") << "HTTPS://example.org/" << true;
-        QTest::newRow("http") << "http://example.org/" << false;
-        QTest::newRow("file") << "file:///etc/passwd" << false;
-        QTest::newRow("script") << "javascript:alert(1)" << false;
-        QTest::newRow("no host") << "https://" << false;
-        QTest::newRow("user info") << "https://user:secret@example.org/" << false;
-        QTest::newRow("space in host") << "https://exa mple.org/" << false;
-        QTest::newRow("relative") << "example.org/skarvel" << false;
-    }
-
-    void onlyHttpsAddressesAreOpened() {
-        QFETCH(QString, address);
-        QFETCH(bool, opened);
-        std::vector<QUrl> asked;
-        const platform::UrlOpener previous = platform::SetUrlOpener([&asked](const QUrl& url) {
-            asked.push_back(url);
-            return true;
-        });
-        const bool result = platform::OpenWebAddress(address);
-        platform::SetUrlOpener(previous);
-        QCOMPARE(result, opened);
-        QCOMPARE(asked.size(), opened ? std::size_t{1} : std::size_t{0});
-        if (opened) {
-            QCOMPARE(asked.front().scheme(), "https");
-        }
     }
 
     void displayAvailability_data() {
@@ -469,7 +486,7 @@ private slots:
     void brokenJpegIsAClearError() {
         QFETCH(QByteArray, data);
         try {
-            (void)platform::DecodeJpeg(data);
+            (void)platform::qt::DecodeJpeg(data);
             QFAIL("decoded a broken JPEG");
         } catch (const std::runtime_error& e) {
             QVERIFY2(QString::fromUtf8(e.what()).startsWith("cannot decode the JPEG picture"),

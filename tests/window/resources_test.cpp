@@ -3,18 +3,30 @@
 #include "Unit1.h"
 
 #include "error_box_guard.h"
-#include "platform/jpeg.h"
+#include "platform/platform.h"
+#include "platform/qt/jpeg.h"
 #include "tools/table_fingerprint.h"
 
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QSet>
 #include <QTest>
 
 #include <cstdint>
 #include <memory>
 
+// The files the build embeds into the window.
+extern "C" const unsigned char skarvel_tolerance_table_jpg[];
+extern "C" const unsigned long skarvel_tolerance_table_jpg_size;
+extern "C" const unsigned char skarvel_icon_png[];
+extern "C" const unsigned long skarvel_icon_png_size;
+
 namespace {
+
+QByteArray Embedded(const unsigned char* data, unsigned long size) {
+    return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
 
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
@@ -79,7 +91,7 @@ private slots:
         }
         QVERIFY(baseline);
 
-        const QImage image = platform::DecodeJpeg(jpeg);
+        const QImage image = platform::qt::DecodeJpeg(jpeg);
         QCOMPARE(image.size(), QSize(626, 299));
     }
 
@@ -95,12 +107,14 @@ private slots:
         QCOMPARE(comment.toStdString(), skarvel_tools::TableFingerprint());
     }
 
-    void windowEmbedsThatPicture() {
+    void windowEmbedsThatPictureAndTheIcon() {
         ErrorBoxGuard guard;
-        const auto form = std::make_unique<TForm1>();
-        QCOMPARE(ReadFile(QStringLiteral(":/skarvel/tolerance_table.jpg")),
+        QCOMPARE(Embedded(skarvel_tolerance_table_jpg, skarvel_tolerance_table_jpg_size),
                  ReadFile(kResources + "tolerance_table.jpg"));
-        const QImage shown = form->img1->pixmap().toImage();
+        QCOMPARE(Embedded(skarvel_icon_png, skarvel_icon_png_size),
+                 ReadFile(kResources + "skarvel.png"));
+        const auto form = std::make_unique<TForm1>();
+        const QImage shown = static_cast<QLabel*>(form->img1->NativeHandle())->pixmap().toImage();
         QCOMPARE(shown.size(), QSize(626, 299));
         QVERIFY(guard.Unexpected().isEmpty());
     }

@@ -1,0 +1,149 @@
+// The window as the platform builds it from Form1's layout table: every
+// control's position, size and text, and the client area, read back through
+// the platform and compared with the table.
+#include "Unit1.h"
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+void PrintTo(const Rect& rect, std::ostream* out) {
+    *out << rect.left << ", " << rect.top << ", " << rect.width << " x " << rect.height;
+}
+
+} // namespace platform
+
+namespace {
+
+using platform::ControlRow;
+using platform::Rect;
+
+Rect TableBounds(const ControlRow& row) {
+    return Rect{row.left, row.top, row.width, row.height};
+}
+
+class LayoutConformance : public testing::TestWithParam<ControlRow> {};
+
+// A window built from the table alone, with no handler and no start-up
+// routine, shows the table's texts.
+TEST_P(LayoutConformance, PlainWindowMatchesTheTable) {
+    const ControlRow& row = GetParam();
+    platform::Form form(Form1Layout());
+    form.Show();
+    const platform::Control& control = form.Find<platform::Control>(row.name);
+    EXPECT_EQ(control.Bounds(), TableBounds(row));
+    EXPECT_EQ(control.DisplayedText(), row.text);
+}
+
+// The program's window after its start-up routine: the same places, and the
+// texts the start-up routine writes where the table's are never seen.
+TEST_P(LayoutConformance, StartedWindowMatchesTheTable) {
+    const ControlRow& row = GetParam();
+    const std::map<std::string, std::string> filledAtStartUp = {
+        {"txtLDrate", "32.5"},      {"cbbPC", "C3"},
+        {"txtTVrate", "±30%"},      {"edtST", "865 N.mm"},
+        {"edtTV", "0.61~1.12 N.m"}, {"edtTVK", "6.17~11.46 Kgf.cm"},
+    };
+    const auto window = std::make_unique<TForm1>();
+    window->Show();
+    const platform::Control& control = window->Find<platform::Control>(row.name);
+    EXPECT_EQ(control.Bounds(), TableBounds(row));
+    const auto filled = filledAtStartUp.find(std::string(row.name));
+    EXPECT_EQ(control.DisplayedText(),
+              filled == filledAtStartUp.end() ? std::string(row.text) : filled->second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Form1, LayoutConformance, testing::ValuesIn(Form1Layout().controls),
+                         [](const testing::TestParamInfo<ControlRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(WindowLayout, ClientAreaAndCaptionMatchTheWindowRow) {
+    const platform::WindowRow& row = Form1Layout().window;
+    const auto window = std::make_unique<TForm1>();
+    window->Show();
+    const Rect client = window->ClientBounds();
+    EXPECT_EQ(client.width, row.clientWidth);
+    EXPECT_EQ(client.height, row.clientHeight);
+    EXPECT_EQ(window->Caption(), row.caption);
+    EXPECT_EQ(window->Caption(), kApplicationTitle);
+    EXPECT_EQ(window->Name(), "Form1");
+}
+
+// The picture is drawn at its natural size, which is the size of its place.
+TEST(WindowLayout, PictureHasTheSizeOfItsPlace) {
+    const auto window = std::make_unique<TForm1>();
+    EXPECT_EQ(window->img1->PictureWidth(), window->img1->Row().width);
+    EXPECT_EQ(window->img1->PictureHeight(), window->img1->Row().height);
+}
+
+// The control handles of the window are the controls of the table, in its
+// order; a handle of the wrong kind or an unknown name is refused.
+TEST(WindowLayout, EveryRowBecomesOneControlOfItsKind) {
+    const auto window = std::make_unique<TForm1>();
+    const auto& controls = window->Controls();
+    const auto& rows = Form1Layout().controls;
+    ASSERT_EQ(controls.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(controls[i]->Name(), rows[i].name);
+    }
+    EXPECT_THROW((void)window->Find<platform::Edit>("lbl17"), std::logic_error);
+    EXPECT_THROW((void)window->Find<platform::Control>("edtX"), std::logic_error);
+}
+
+// A layout the platform cannot build is refused with a clear error, before
+// any window shows.
+struct BrokenRow {
+    const char* name;
+    ControlRow row;
+};
+
+ControlRow Row(std::string_view name, platform::ControlKind kind, std::string_view parent) {
+    ControlRow row{};
+    row.name = name;
+    row.kind = kind;
+    row.parent = parent;
+    row.width = 50;
+    row.height = 20;
+    return row;
+}
+
+const unsigned char kNotAJpeg[] = {'G', 'I', 'F', '8', '9', 'a'};
+
+std::vector<BrokenRow> BrokenRows() {
+    ControlRow picture = Row("picture", platform::ControlKind::Picture, "");
+    picture.picture = kNotAJpeg;
+    ControlRow label = Row("label", platform::ControlKind::Label, "");
+    label.focusControl = "nowhere";
+    return {
+        {"UnknownParent", Row("edit", platform::ControlKind::Edit, "group")},
+        {"ParentIsNoGroup", Row("edit", platform::ControlKind::Edit, "edit")},
+        {"PictureThatDoesNotDecode", picture},
+        {"PictureWithoutData", Row("picture", platform::ControlKind::Picture, "")},
+        {"LabelNamingNoControl", label},
+    };
+}
+
+class BrokenLayout : public testing::TestWithParam<BrokenRow> {};
+
+TEST_P(BrokenLayout, IsRefused) {
+    const ControlRow& row = GetParam().row;
+    const platform::Layout layout{{"Broken", "Broken", 200, 100, {}, 0, {}}, {&row, 1}};
+    EXPECT_THROW(platform::Form form(layout), std::runtime_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BrokenLayout, testing::ValuesIn(BrokenRows()),
+                         [](const testing::TestParamInfo<BrokenRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
