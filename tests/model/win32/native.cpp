@@ -185,12 +185,13 @@ namespace {
 // Another process (the desktop's clipboard manager) may hold the clipboard
 // for a moment.
 bool OpenTheClipboard(HWND owner) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    const ULONGLONG deadline = GetTickCount64() + 5000;
+    do {
         if (OpenClipboard(owner)) {
             return true;
         }
         Sleep(5);
-    }
+    } while (GetTickCount64() < deadline);
     return false;
 }
 

@@ -81,8 +81,16 @@ private:
     POINT LinkCentre();
     POINT AwayFromLink();
 
+    void ApplyNow(const Action& action);
+
     HHOOK hook_ = nullptr;
     HWND box_ = nullptr;
+    // Actions asked for while another is under way (from inside a handler,
+    // or while its error box is open) wait until it is done: a user cannot
+    // type into a window that a modal box has disabled, and the edit control
+    // holds the clipboard open while it reports a paste.
+    bool applying_ = false;
+    std::vector<Action> deferred_;
 };
 
 Win32WindowDriver::Win32WindowDriver(BoxMode boxMode, OpenerMode openerMode)
@@ -95,6 +103,9 @@ Win32WindowDriver::Win32WindowDriver(BoxMode boxMode, OpenerMode openerMode)
         }
     }
     native::SetClipboardText(nullptr, "");
+    // The mouse starts away from every window, so that only the actions
+    // bring it onto the link label.
+    native::MoveMouse({0, 0});
     CreateWindow();
     HWND window = Window();
     SetForegroundWindow(window);
@@ -249,6 +260,10 @@ void Win32WindowDriver::PickWithMouse(int index) {
     if (index < 0 || index >= count) {
         return;
     }
+    // Back where it was afterwards: a pick is no move of the mouse off (and
+    // onto) the link label.
+    POINT rest{};
+    GetCursorPos(&rest);
     // Open the list with a click on the closed box, as the user does.
     RECT box{};
     GetWindowRect(combo, &box);
@@ -277,9 +292,25 @@ void Win32WindowDriver::PickWithMouse(int index) {
         SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
         native::Settle(Window());
     }
+    MoveMouseTo(rest);
 }
 
 void Win32WindowDriver::Apply(const Action& action) {
+    if (applying_) {
+        deferred_.push_back(action);
+        return;
+    }
+    applying_ = true;
+    ApplyNow(action);
+    applying_ = false;
+    while (!deferred_.empty()) {
+        const Action next = deferred_.front();
+        deferred_.erase(deferred_.begin());
+        Apply(next);
+    }
+}
+
+void Win32WindowDriver::ApplyNow(const Action& action) {
     TForm1& form = Form();
     switch (action.kind) {
     case ActionKind::Key: {
