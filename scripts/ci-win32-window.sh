@@ -50,7 +50,10 @@ cmake -S . -B "$build_dir" \
     -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DSKARVEL_BUILD_GUI=ON -DSKARVEL_BUILD_BENCHMARKS=OFF -DSKARVEL_BUILD_TESTS=ON \
     -DSKARVEL_WERROR="${SKARVEL_WERROR:-ON}" >/dev/null
-cmake --build "$build_dir" -j2 --target skarvel
+# The window's test programs (the core's tests run in scripts/ci-windows.sh).
+test_targets=(skarvel window_scenarios_test window_layout_test web_address_test
+    window_model_test win32_backend_test win32_program_test)
+cmake --build "$build_dir" -j2 --target "${test_targets[@]}"
 
 exe="$build_dir/skarvel.exe"
 step "skarvel.exe: DLLs and size"
@@ -70,6 +73,13 @@ if [ "$size" -gt "$limit" ]; then
     echo "error: stripped skarvel.exe is larger than 1.5 MB" >&2
     exit 1
 fi
+
+step "Window tests under wine"
+# The random sessions drive the real window through SendInput, which under
+# wine takes some tens of milliseconds an action; the seeds keep their number,
+# the sessions are shorter than on Linux (SKARVEL_MODEL_ACTIONS overrides).
+export SKARVEL_MODEL_ACTIONS="${SKARVEL_MODEL_ACTIONS:-400}"
+ctest --test-dir "$build_dir" -R '^window\.' --output-on-failure --timeout 1200
 
 echo
 echo "Windows window check passed."
