@@ -37,8 +37,9 @@ mingw_build_googletest "$deps/googletest" "$prefix" "$toolchain"
 mingw_copy_cli11 "$prefix"
 
 step "Wine"
+# The build lists the tests under wine without a display; the tests get one.
+unset DISPLAY WAYLAND_DISPLAY
 wine_window_prefix "$build_dir/wineprefix"
-wine_window_display
 trap wine_window_stop EXIT
 # One server for the whole run: the build's test discovery and every test
 # would otherwise each start and stop their own.
@@ -75,6 +76,7 @@ if [ "$size" -gt "$limit" ]; then
 fi
 
 step "Window tests under wine"
+wine_window_display
 # The random sessions drive the real window through SendInput, which under
 # wine takes some tens of milliseconds an action; the seeds keep their number,
 # the sessions are shorter than on Linux (SKARVEL_MODEL_ACTIONS overrides).
