@@ -35,7 +35,7 @@ gcc -O2 -Wall -Wextra -Werror "$src_dir/bench/win32/map_timer.c" -lX11 -o "$time
 wine_window_prefix "$build_dir/wineprefix"
 wine_window_display
 trap wine_window_stop EXIT
-wineserver -p
+wine_window_server
 
 # One unmeasured start of each: the first one fills wine's font caches.
 "$timer" Empty "$WINE" "$empty" >/dev/null

@@ -41,9 +41,7 @@ step "Wine"
 unset DISPLAY WAYLAND_DISPLAY
 wine_window_prefix "$build_dir/wineprefix"
 trap wine_window_stop EXIT
-# One server for the whole run: the build's test discovery and every test
-# would otherwise each start and stop their own.
-wineserver -p
+wine_window_server
 
 step "Cross build"
 cmake -S . -B "$build_dir" \

@@ -5,6 +5,8 @@
 #   wine_window_prefix <dir>   create (once) and configure the prefix; exports
 #                              WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES, WINE
 #   wine_window_display        start Xvfb on a free display; exports DISPLAY
+#   wine_window_server         start the wine server and its services for the
+#                              whole run
 #   wine_window_stop           stop the wine server and the display
 #
 # Needs: wine, wine64, xvfb, xauth, fonts-wqy-microhei (installed by the caller).
@@ -46,6 +48,16 @@ wine_window_prefix() {
     done
     wineserver -w 2>/dev/null || true
     touch "$stamp"
+}
+
+wine_window_server() {
+    # Persistent: otherwise every program would start and stop its own server
+    # (some seconds each). The services wine starts with the first program
+    # stay with the server; they start here with no terminal or pipe of a
+    # later command (a test listing read through a pipe would never see its
+    # end).
+    wineserver -p
+    "$WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
 wine_window_display() {
