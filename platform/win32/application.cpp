@@ -5,7 +5,6 @@
 #include "platform/win32/win32.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 
 namespace platform {
 
@@ -81,10 +80,23 @@ namespace backend {
 // The shell's default action for the address (the web browser for https): no
 // verb, no parameters, no working directory, a normal window, the program's
 // window as owner of any message the shell shows.
+//
+// The shell is loaded only for this: it brings a dozen libraries with it,
+// which the window's start-up need not wait for.
 bool OpenUrlWithDesktop(const std::string& url) {
+    using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+    static const ShellExecuteFn shellExecute = [] {
+        HMODULE shell = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return shell != nullptr ? reinterpret_cast<ShellExecuteFn>(reinterpret_cast<void*>(
+                                      GetProcAddress(shell, "ShellExecuteW")))
+                                : nullptr;
+    }();
+    if (shellExecute == nullptr) {
+        return false;
+    }
     const std::wstring address = win32::Widen(url);
     const auto result = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(OwnerWindow(), nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+        shellExecute(OwnerWindow(), nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32;
 }
 

@@ -275,10 +275,14 @@ void WindowModel::Apply(const Action& action) {
         if (!IsInput(field)) {
             return;
         }
+#ifndef _WIN32
         // The context menu offers Paste only when there is something to paste.
+        // (A Windows edit offers it for any text on the clipboard, an empty
+        // one too, which then replaces the selection with nothing.)
         if (action.via == PasteVia::ContextMenu && action.text.empty()) {
             return;
         }
+#endif
         int start = action.start;
         int length = action.length;
         Clamp(ToUtf32(Text(field)), start, length);
