@@ -1,6 +1,6 @@
-// skarvel.exe itself under Windows: it opens its one window centred on the
-// desktop with the program's icons, and closing the window ends the program
-// with exit status 0.
+// skarvel.exe itself under Windows: it carries its main icon, opens its one
+// window centred on the desktop, and closing the window ends the program with
+// exit status 0.
 #include "tests/model/win32/native.h"
 
 #include <gtest/gtest.h>
@@ -56,9 +56,12 @@ TEST(Win32Program, OpensItsWindowAndEndsWhenTheWindowIsClosed) {
     ASSERT_NE(found.window, nullptr) << "no window within 30 s";
     EXPECT_EQ(native::Utf8(native::Text(found.window)), "SkarvelV1.0");
     EXPECT_EQ(native::ClassName(found.window), L"SkarvelForm");
-    // The main icon of the program file, in both sizes.
-    EXPECT_NE(SendMessageW(found.window, WM_GETICON, ICON_BIG, 0), 0);
-    EXPECT_NE(SendMessageW(found.window, WM_GETICON, ICON_SMALL, 0), 0);
+    // The program file carries the main icon that the window shows (which
+    // the backend's tests read from the window itself).
+    HMODULE file = LoadLibraryExW(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(file, nullptr);
+    EXPECT_NE(LoadIconW(file, L"MAINICON"), nullptr);
+    FreeLibrary(file);
 
     RECT outer{};
     GetWindowRect(found.window, &outer);

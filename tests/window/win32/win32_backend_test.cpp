@@ -60,6 +60,12 @@ TEST_F(Win32Backend, WindowIsAFixedToolWindowOfTheLayoutsClientSizeCentredOnTheW
     EXPECT_FALSE(style & WS_MINIMIZEBOX);
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
     EXPECT_EQ(native::Utf8(native::Text(window)), "SkarvelV1.0");
+    // The program file's main icon (this test carries the program's
+    // resources), in both sizes.
+    EXPECT_NE(LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"), nullptr);
+    EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_BIG, 0),
+              reinterpret_cast<LRESULT>(LoadIconW(GetModuleHandleW(nullptr), L"MAINICON")));
+    EXPECT_NE(SendMessageW(window, WM_GETICON, ICON_SMALL, 0), 0);
 
     const UINT dpi = GetDpiForWindow(window);
     RECT client{};
