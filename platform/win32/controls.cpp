@@ -189,17 +189,6 @@ Color FromColorref(COLORREF colour) {
     return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
 }
 
-// The row's rectangle in the window's client area, in layout units.
-Rect FormPosition(const ControlImpl& control) {
-    const ControlRow& row = control.face->Row();
-    Rect rect{row.left, row.top, row.width, row.height};
-    if (control.group != nullptr) {
-        rect.left += control.group->face->Row().left;
-        rect.top += control.group->face->Row().top;
-    }
-    return rect;
-}
-
 // A closed drop-down list is as high as its row: the selection field takes
 // what the frame leaves, and each item of the open list is as high as it.
 // The closed height follows the field's height one to one, whatever the frame
@@ -219,6 +208,36 @@ void FitComboBox(const ControlImpl& control, int height) {
     if (wanted > 0) {
         SendMessageW(control.hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
         SendMessageW(control.hwnd, CB_SETITEMHEIGHT, 0, wanted);
+    }
+}
+
+// The row's rectangle in the window's client area, in layout units.
+Rect FormPosition(const ControlRow& row, const ControlImpl* group) {
+    Rect rect{row.left, row.top, row.width, row.height};
+    if (group != nullptr) {
+        rect.left += group->face->Row().left;
+        rect.top += group->face->Row().top;
+    }
+    return rect;
+}
+
+// The window rectangle in device pixels; a combo box's window is as high as
+// its open list.
+RECT DevicePosition(const ControlRow& row, const ControlImpl* group, UINT dpi) {
+    const Rect rect = FormPosition(row, group);
+    const int height =
+        row.kind == ControlKind::ComboBox ? rect.height * (1 + kDroppedRows) : rect.height;
+    const int left = win32::Scale(rect.left, dpi);
+    const int top = win32::Scale(rect.top, dpi);
+    return {left, top, left + win32::Scale(rect.width, dpi), top + win32::Scale(height, dpi)};
+}
+
+// The font and, for a combo box, the height of the closed box; the control
+// is already where it belongs.
+void SetFont(ControlImpl& control, const ControlRow& row) {
+    SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(control.font), FALSE);
+    if (row.kind == ControlKind::ComboBox) {
+        FitComboBox(control, win32::Scale(row.height, control.form->dpi));
     }
 }
 
@@ -290,7 +309,11 @@ std::unique_ptr<Control> CreateControl(FormImpl& form, const ControlRow& row, Co
         (row.kind == ControlKind::Edit || row.kind == ControlKind::ComboBox)) {
         style |= WS_TABSTOP;
     }
-    control.hwnd = CreateWindowExW(exStyle, windowClass, text.c_str(), style, 0, 0, 0, 0,
+    // Created where it belongs, at the window's resolution: each move or
+    // resize afterwards would be one more round trip to the window system.
+    const RECT place = DevicePosition(row, group, form.dpi);
+    control.hwnd = CreateWindowExW(exStyle, windowClass, text.c_str(), style, place.left,
+                                   place.top, place.right - place.left, place.bottom - place.top,
                                    form.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                    GetModuleHandleW(nullptr), nullptr);
     if (control.hwnd == nullptr) {
@@ -330,22 +353,17 @@ std::unique_ptr<Control> CreateControl(FormImpl& form, const ControlRow& row, Co
         throw std::runtime_error("the control " + std::string(row.name) + " is of no known kind");
     }
     control.face = face.get();
+    control.font = form.FontFor(row.font);
+    SetFont(control, row);
     return face;
 }
 
 void PlaceControl(ControlImpl& control) {
-    const UINT dpi = control.form->dpi;
-    const Rect rect = FormPosition(control);
-    const bool combo = control.face->Kind() == ControlKind::ComboBox;
-    // A combo box's window height is that of its open list.
-    const int height = combo ? rect.height * (1 + kDroppedRows) : rect.height;
-    SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(control.font), FALSE);
-    SetWindowPos(control.hwnd, nullptr, win32::Scale(rect.left, dpi), win32::Scale(rect.top, dpi),
-                 win32::Scale(rect.width, dpi), win32::Scale(height, dpi),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    if (combo) {
-        FitComboBox(control, win32::Scale(rect.height, dpi));
-    }
+    const ControlRow& row = control.face->Row();
+    const RECT place = DevicePosition(row, control.group, control.form->dpi);
+    SetWindowPos(control.hwnd, nullptr, place.left, place.top, place.right - place.left,
+                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetFont(control, row);
     InvalidateRect(control.hwnd, nullptr, TRUE);
 }
 

@@ -381,7 +381,7 @@ Form::Form(const Layout& layout) : layout_(layout), impl_(std::make_unique<FormI
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         previous = control->hwnd;
     }
-    form.ApplyDpi();
+    form.SizeToClient();
 }
 
 Form::~Form() = default;

@@ -97,7 +97,7 @@ struct FormImpl {
     // The font of a row at the form's current resolution.
     HFONT FontFor(const FontSpec& rowFont);
     // Recreates the fonts for the current resolution and lays every control
-    // out again (first creation and WM_DPICHANGED).
+    // out again (WM_DPICHANGED).
     void ApplyDpi();
     void SizeToClient();
 
