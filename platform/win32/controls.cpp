@@ -69,6 +69,15 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
         }
         return code;
     }
+    case WM_KEYDOWN:
+        // Ctrl+A reaches the key filter as the character 1, like every
+        // Ctrl+letter; the edit's own select-all on the key would go around
+        // it (and some systems even report that as a change of the text).
+        if (wParam == 'A' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 &&
+            !static_cast<Edit&>(*control->face).ReadOnly()) {
+            return 0;
+        }
+        break;
     case WM_CHAR: {
         auto& edit = static_cast<Edit&>(*control->face);
         const auto unit = static_cast<wchar_t>(wParam);
