@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -284,6 +285,10 @@ std::vector<Session> Sessions() {
     return sessions;
 }
 
+void PrintTo(const Session& session, std::ostream* out) {
+    *out << "seed " << session.seed << ", " << session.count << " actions";
+}
+
 class RandomUse : public testing::TestWithParam<Session> {};
 
 // Every text, the class list and selection, the two values, the link colour,
@@ -415,6 +420,10 @@ std::vector<Fault> FaultTable() {
                       {{"txtLDrate", "32.5"}, {"boxes", std::string("'1\0x'", 5) + notANumber}}});
 #endif
     return faults;
+}
+
+void PrintTo(const Fault& fault, std::ostream* out) {
+    *out << fault.name;
 }
 
 class Faults : public testing::TestWithParam<Fault> {};

@@ -20,6 +20,10 @@ void PrintTo(const Rect& rect, std::ostream* out) {
     *out << rect.left << ", " << rect.top << ", " << rect.width << " x " << rect.height;
 }
 
+void PrintTo(const ControlRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
 } // namespace platform
 
 namespace {
@@ -131,6 +135,10 @@ std::vector<BrokenRow> BrokenRows() {
         {"PictureWithoutData", Row("picture", platform::ControlKind::Picture, "")},
         {"LabelNamingNoControl", label},
     };
+}
+
+void PrintTo(const BrokenRow& row, std::ostream* out) {
+    *out << row.name;
 }
 
 class BrokenLayout : public testing::TestWithParam<BrokenRow> {};

@@ -194,6 +194,10 @@ struct Emptying {
     Shown shown;
 };
 
+void PrintTo(const Emptying& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class EmptyingAnInput : public Scenarios, public testing::WithParamInterface<Emptying> {};
 
 TEST_P(EmptyingAnInput, BlanksItsGroupAndEmptiesTheList) {
@@ -227,6 +231,10 @@ struct Filtered {
     const char* after;
     const char* clipboard;
 };
+
+void PrintTo(const Filtered& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class KeyFilter : public Scenarios, public testing::WithParamInterface<Filtered> {};
 

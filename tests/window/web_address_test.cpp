@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct Address {
     bool opened;
     std::string handedOver; // what the opener is given when opened
 };
+
+void PrintTo(const Address& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class WebAddress : public testing::TestWithParam<Address> {};
 
