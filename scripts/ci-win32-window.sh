@@ -51,7 +51,7 @@ cmake -S . -B "$build_dir" \
     -DSKARVEL_WERROR="${SKARVEL_WERROR:-ON}" >/dev/null
 # The window's test programs (the core's tests run in scripts/ci-windows.sh).
 test_targets=(skarvel window_scenarios_test window_layout_test web_address_test
-    window_model_test win32_backend_test win32_program_test)
+    window_error_handling_test window_model_test win32_backend_test win32_program_test)
 cmake --build "$build_dir" -j2 --target "${test_targets[@]}"
 
 exe="$build_dir/skarvel.exe"
