@@ -61,16 +61,18 @@ awk -v e="$empty_median" -v s="$skarvel_median" 'BEGIN {
 # The screenshot: start the program, let it paint, cut its window out.
 "$WINE" "$skarvel" &
 program=$!
+# The window's place once it has its full size (it is created small, then
+# sized to its layout) and has been painted.
 geometry=""
+sleep 3
 for i in $(seq 1 100); do
     if id=$(xwininfo -root -tree 2>/dev/null | awk '/"SkarvelV1.0"/ { print $1; exit }') && [ -n "$id" ]; then
         geometry=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-            /Width:/ { w = $NF } /Height:/ { h = $NF } END { printf "%dx%d+%d+%d", w, h, x, y }')
-        break
+            /Width:/ { w = $NF } /Height:/ { h = $NF } END { if (w >= 892) printf "%dx%d+%d+%d", w, h, x, y }')
+        [ -n "$geometry" ] && break
     fi
     sleep 0.1
 done
-sleep 3
 if [ -n "$geometry" ]; then
     import -display "$DISPLAY" -window root -crop "$geometry" +repage "$src_dir/docs/screenshot-win32.png"
     echo "saved docs/screenshot-win32.png ($geometry)"
