@@ -66,11 +66,11 @@ program=$!
 geometry=""
 sleep 3
 for i in $(seq 1 100); do
-    if id=$(xwininfo -root -tree 2>/dev/null | awk '/"SkarvelV1.0"/ { print $1; exit }') && [ -n "$id" ]; then
-        geometry=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-            /Width:/ { w = $NF } /Height:/ { h = $NF } END { if (w >= 892) printf "%dx%d+%d+%d", w, h, x, y }')
-        [ -n "$geometry" ] && break
-    fi
+    # A line of the tree: id "name": (class) WxH+x+y +absx+absy
+    geometry=$(xwininfo -root -tree 2>/dev/null | awk '/"SkarvelV1.0"/ {
+        split($(NF - 1), size, /[x+]/); split($NF, at, /\+/)
+        if (size[1] >= 892) { printf "%sx%s+%s+%s", size[1], size[2], at[2], at[3]; exit } }')
+    [ -n "$geometry" ] && break
     sleep 0.1
 done
 if [ -n "$geometry" ]; then
