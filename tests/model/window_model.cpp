@@ -275,10 +275,14 @@ void WindowModel::Apply(const Action& action) {
         if (!IsInput(field)) {
             return;
         }
+#ifndef _WIN32
         // The context menu offers Paste only when there is something to paste.
+        // (A Windows edit offers it for any text on the clipboard, an empty
+        // one too, which then replaces the selection with nothing.)
         if (action.via == PasteVia::ContextMenu && action.text.empty()) {
             return;
         }
+#endif
         int start = action.start;
         int length = action.length;
         Clamp(ToUtf32(Text(field)), start, length);
@@ -296,9 +300,15 @@ void WindowModel::Apply(const Action& action) {
         return;
     case ActionKind::ClassDown:
     case ActionKind::ClassUp: {
-        // The keys step to the neighbouring item; at either end, or from no
-        // selection upward, nothing is picked.
-        const int next = state_.selected + (action.kind == ActionKind::ClassDown ? 1 : -1);
+        // The keys step to the neighbouring item; at either end nothing is
+        // picked. From no selection, Down picks the first item; Up picks
+        // nothing, except in a Windows list, where it picks the first item too.
+        int next = state_.selected + (action.kind == ActionKind::ClassDown ? 1 : -1);
+#ifdef _WIN32
+        if (state_.selected < 0) {
+            next = 0;
+        }
+#endif
         if (next < 0 || next >= static_cast<int>(state_.classes.size())) {
             return;
         }
@@ -368,6 +378,13 @@ void WindowModel::ApplyKey(const Action& action) {
                 Copy(field, start, length);
                 edited = Replace(field, start, length, U"");
             }
+#ifdef _WIN32
+            // A Windows edit without a selection deletes the character
+            // before the cursor instead, copying nothing.
+            else if (start > 0) {
+                edited = Replace(field, start - 1, 1, U"");
+            }
+#endif
             break;
         case Key::ShiftInsert:
             edited = Paste(field, start, length);

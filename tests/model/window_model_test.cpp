@@ -411,11 +411,14 @@ std::vector<Fault> FaultTable() {
                       {BoxMode::Record, OpenerMode::SpinsEventLoop, false},
                       linkState});
 
-    // The message quotes the whole field text, whatever bytes it holds.
+#ifndef _WIN32
+    // The message quotes the whole field text, whatever bytes it holds. (Text
+    // on the Windows clipboard and in a Windows edit ends at its first NUL.)
     faults.push_back({"PastedTextWithANulCharacter",
                       {PasteOver(Field::L, std::string("1\0x", 3))},
                       {BoxMode::Record, OpenerMode::Succeeds, false},
                       {{"txtLDrate", "32.5"}, {"boxes", std::string("'1\0x'", 5) + notANumber}}});
+#endif
     return faults;
 }
 

@@ -1,0 +1,105 @@
+// The application object of the Win32 backend: common controls, the event
+// loop with the dialog keyboard navigation, the modal error box, and the
+// shell that opens web addresses.
+#include "platform/backend.h"
+#include "platform/win32/win32.h"
+
+#include <commctrl.h>
+
+namespace platform {
+
+namespace {
+
+// The owner of the error box and of anything the shell shows: the running
+// main window, else whichever window of the program is active.
+HWND gMainWindow = nullptr;
+
+HWND OwnerWindow() {
+    if (gMainWindow != nullptr && IsWindowVisible(gMainWindow)) {
+        return gMainWindow;
+    }
+    return GetActiveWindow();
+}
+
+} // namespace
+
+Application::Application(int& argc, char** argv) : impl_(std::make_unique<backend::ApplicationImpl>()) {
+    // No command line: the window takes no arguments.
+    static_cast<void>(argc);
+    static_cast<void>(argv);
+    impl_->instance = GetModuleHandleW(nullptr);
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_STANDARD_CLASSES;
+    InitCommonControlsEx(&controls);
+    backend::SetCurrentApplication(this);
+}
+
+Application::~Application() {
+    gMainWindow = nullptr;
+    forms_.clear();
+    backend::SetCurrentApplication(nullptr);
+}
+
+int Application::Run() {
+    if (forms_.empty()) {
+        return 0;
+    }
+    Form& main = *forms_.front();
+    main.Impl().endsLoop = true;
+    main.Show();
+    HWND window = static_cast<HWND>(main.NativeHandle());
+    gMainWindow = window;
+    MSG message{};
+    for (;;) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0 || got == -1) {
+            break;
+        }
+        // Tab, Shift+Tab and the arrow keys move between the controls.
+        if (!IsDialogMessageW(window, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return message.message == WM_QUIT ? static_cast<int>(message.wParam) : 1;
+}
+
+void Application::ShowErrorBox(const std::string& text) {
+    MessageBoxW(OwnerWindow(), win32::Widen(text).c_str(), win32::Widen(title_).c_str(),
+                MB_ICONERROR | MB_OK);
+}
+
+std::optional<std::string> DisplayUnavailableReason(int, const char* const*) {
+    // A Windows session always has a desktop to show the window on.
+    return std::nullopt;
+}
+
+namespace backend {
+
+// The shell's default action for the address (the web browser for https): no
+// verb, no parameters, no working directory, a normal window, the program's
+// window as owner of any message the shell shows.
+//
+// The shell is loaded only for this: it brings a dozen libraries with it,
+// which the window's start-up need not wait for.
+bool OpenUrlWithDesktop(const std::string& url) {
+    using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+    static const ShellExecuteFn shellExecute = [] {
+        HMODULE shell = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return shell != nullptr ? reinterpret_cast<ShellExecuteFn>(reinterpret_cast<void*>(
+                                      GetProcAddress(shell, "ShellExecuteW")))
+                                : nullptr;
+    }();
+    if (shellExecute == nullptr) {
+        return false;
+    }
+    const std::wstring address = win32::Widen(url);
+    const auto result = reinterpret_cast<INT_PTR>(
+        shellExecute(OwnerWindow(), nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return result > 32;
+}
+
+} // namespace backend
+
+} // namespace platform

@@ -1,0 +1,31 @@
+// The controls of the Win32 backend as the window procedure sees them.
+#pragma once
+
+#include "platform/win32/win32.h"
+
+#include <memory>
+
+namespace platform::backend {
+
+// Creates the native control of a row and its face object. `group` is the
+// group box the row names as its parent (nullptr for the window).
+std::unique_ptr<Control> CreateControl(FormImpl& form, const ControlRow& row, ControlImpl* group,
+                                       int id);
+
+// Moves, sizes and sets the font of a control for the form's resolution.
+void PlaceControl(ControlImpl& control);
+
+// The backend state of one of our controls, or nullptr for any other window.
+ControlImpl* ControlOf(HWND hwnd);
+
+// A WM_COMMAND notification from a control.
+void ControlCommand(ControlImpl& control, UINT notification);
+
+// WM_CTLCOLORSTATIC: the colours of labels, static texts, group boxes and
+// read-only edits. Returns the background brush.
+LRESULT ControlColours(ControlImpl& control, HDC dc);
+
+// WM_DRAWITEM of a picture.
+void DrawPicture(const ControlImpl& control, const DRAWITEMSTRUCT& item);
+
+} // namespace platform::backend

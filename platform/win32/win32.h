@@ -1,0 +1,125 @@
+// The Win32 backend's own state behind the platform face, and the helpers its
+// files share. Internal to platform/win32: nothing outside it includes this.
+#pragma once
+
+#include "platform/platform.h"
+
+// The wide-character API throughout; texts are converted at the edge.
+#ifndef UNICODE
+#define UNICODE
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+namespace platform::win32 {
+
+// UTF-8 <-> UTF-16. Malformed input becomes U+FFFD rather than an error: the
+// texts come from the program itself or from what the user typed.
+std::wstring Widen(std::string_view text);
+std::string Narrow(std::wstring_view text);
+
+// The whole text of a window (caption, edit text), as UTF-8.
+std::string WindowText(HWND window);
+void SetWindowTextUtf8(HWND window, std::string_view text);
+
+// The pixels per inch a window is drawn with: its monitor's on systems with
+// per-monitor awareness, the system's otherwise.
+UINT WindowDpi(HWND window);
+// Layout units (pixels at 96 dpi) to device pixels and back.
+inline int Scale(int value, UINT dpi) {
+    return MulDiv(value, static_cast<int>(dpi), 96);
+}
+inline int Unscale(int value, UINT dpi) {
+    return MulDiv(value, 96, static_cast<int>(dpi));
+}
+// The outer size of a window whose client area is `client` device pixels.
+RECT OuterRect(const RECT& client, DWORD style, DWORD exStyle, UINT dpi);
+
+// "<what>: <the system's message for GetLastError()>".
+std::string LastErrorText(std::string_view what);
+
+// The pixels of a decoded JPEG in a DIB section, drawn at their natural size.
+struct DecodedPicture {
+    HBITMAP bitmap = nullptr;
+    int width = 0;
+    int height = 0;
+};
+// Throws std::runtime_error with the decoder's reason.
+DecodedPicture DecodeJpeg(std::span<const unsigned char> data);
+
+} // namespace platform::win32
+
+namespace platform::backend {
+
+struct FormImpl;
+
+struct ControlImpl {
+    ControlImpl() = default;
+    ~ControlImpl();
+    ControlImpl(const ControlImpl&) = delete;
+    ControlImpl& operator=(const ControlImpl&) = delete;
+
+    HWND hwnd = nullptr;
+    FormImpl* form = nullptr;
+    Control* face = nullptr;     // the face object that owns this
+    ControlImpl* group = nullptr; // the group box the row names as parent
+    HFONT font = nullptr;        // owned by the form's font cache
+
+    // Edits: the first half of a character typed as a surrogate pair.
+    wchar_t pendingHighSurrogate = 0;
+
+    // Labels.
+    COLORREF colour = 0;
+    bool mouseInside = false;
+    bool pressed = false;
+
+    // Pictures.
+    win32::DecodedPicture picture;
+};
+
+struct FormImpl {
+    FormImpl() = default;
+    ~FormImpl();
+    FormImpl(const FormImpl&) = delete;
+    FormImpl& operator=(const FormImpl&) = delete;
+
+    // The font of a row at the form's current resolution.
+    HFONT FontFor(const FontSpec& rowFont);
+    // Recreates the fonts for the current resolution and lays every control
+    // out again (WM_DPICHANGED).
+    void ApplyDpi();
+    void SizeToClient();
+
+    HWND hwnd = nullptr;
+    Form* face = nullptr;
+    const Layout* layout = nullptr;
+    UINT dpi = 96;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    std::vector<ControlImpl*> controls; // in layout order
+    HWND lastFocus = nullptr;
+    bool centred = false;
+    // The main window: closing it ends the event loop.
+    bool endsLoop = false;
+
+private:
+    using FontKey = std::tuple<std::string, int, bool, int>;
+    std::map<FontKey, HFONT> fonts_;
+};
+
+struct ApplicationImpl {
+    HINSTANCE instance = nullptr;
+};
+
+} // namespace platform::backend

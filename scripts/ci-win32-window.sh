@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The Windows window: cross-builds skarvel.exe and the window tests with
+# MinGW-w64 (the native Win32 backend, libjpeg-turbo built from Debian's source
+# package), checks that the program needs no DLL beyond Windows' own and how
+# large it is, and runs the window tests under wine on a virtual X display.
+#
+#   SKARVEL_WERROR=ON|OFF          treat warnings as errors (default ON)
+#   SKARVEL_WIN32_BUILD_DIR        build directory (default build-win32)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+src_dir="$PWD"
+
+packages=(
+    cmake make dpkg-dev
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+    googletest libcli11-dev
+    wine wine64 fonts-wine
+    xvfb xauth fonts-wqy-microhei
+)
+. scripts/lib/packages.sh
+ensure_packages "${packages[@]}"
+. scripts/lib/mingw-deps.sh
+. scripts/lib/wine-window.sh
+
+build_dir="${SKARVEL_WIN32_BUILD_DIR:-build-win32}"
+mkdir -p "$build_dir"
+build_dir="$(cd "$build_dir" && pwd)"
+deps="$build_dir/_deps"
+prefix="$deps/prefix"
+toolchain="$src_dir/cmake/mingw-w64-x86_64.cmake"
+
+step() { printf '\n== %s\n' "$*"; }
+
+step "Dependencies for MinGW-w64"
+mingw_build_libjpeg_turbo "$deps/libjpeg-turbo" "$prefix" "$toolchain"
+mingw_build_googletest "$deps/googletest" "$prefix" "$toolchain"
+mingw_copy_cli11 "$prefix"
+
+step "Wine"
+# The build lists the tests under wine without a display; the tests get one.
+unset DISPLAY WAYLAND_DISPLAY
+wine_window_prefix "$build_dir/wineprefix"
+trap wine_window_stop EXIT
+wine_window_server
+
+step "Cross build"
+cmake -S . -B "$build_dir" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSKARVEL_MINGW_PREFIX="$prefix" \
+    -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DSKARVEL_BUILD_GUI=ON -DSKARVEL_BUILD_BENCHMARKS=OFF -DSKARVEL_BUILD_TESTS=ON \
+    -DSKARVEL_WERROR="${SKARVEL_WERROR:-ON}" >/dev/null
+# The window's test programs (the core's tests run in scripts/ci-windows.sh).
+test_targets=(skarvel window_scenarios_test window_layout_test web_address_test
+    window_error_handling_test window_model_test win32_backend_test win32_program_test)
+cmake --build "$build_dir" -j2 --target "${test_targets[@]}"
+
+exe="$build_dir/skarvel.exe"
+step "skarvel.exe: DLLs and size"
+dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+echo "$dlls" | sed 's/^/  needs /'
+# Windows' own DLLs only (msvcrt.dll is part of every Windows since 2000).
+allowed='^(kernel32|user32|gdi32|comctl32|shell32|advapi32|msvcrt|ole32|oleaut32|version|uxtheme|shlwapi)\.dll$'
+if echo "$dlls" | grep -vE "$allowed"; then
+    echo "error: skarvel.exe needs a DLL that Windows does not ship (above)" >&2
+    exit 1
+fi
+x86_64-w64-mingw32-strip -o "$build_dir/skarvel-stripped.exe" "$exe"
+size=$(stat -c %s "$build_dir/skarvel-stripped.exe")
+awk -v s="$size" 'BEGIN { printf "  stripped size: %d bytes (%.2f MB)\n", s, s / 1048576 }'
+limit=$((3 * 1024 * 1024 / 2))
+if [ "$size" -gt "$limit" ]; then
+    echo "error: stripped skarvel.exe is larger than 1.5 MB" >&2
+    exit 1
+fi
+
+step "Window tests under wine"
+wine_window_display
+# The random sessions drive the real window through SendInput, which under
+# wine takes some tens of milliseconds an action; the seeds keep their number,
+# the sessions are shorter than on Linux (SKARVEL_MODEL_ACTIONS overrides).
+export SKARVEL_MODEL_ACTIONS="${SKARVEL_MODEL_ACTIONS:-400}"
+ctest --test-dir "$build_dir" -R '^window\.' --output-on-failure --timeout 1200
+
+echo
+echo "Windows window check passed."

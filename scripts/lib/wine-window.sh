@@ -1,0 +1,92 @@
+# Sourced by the scripts that run the Windows window under wine: a private
+# wine prefix set up for windows that open and close quickly and show Chinese
+# text, and a virtual X display to show them on.
+#
+#   wine_window_prefix <dir>   create (once) and configure the prefix; exports
+#                              WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES, WINE
+#   wine_window_display        start Xvfb on a free display; exports DISPLAY
+#   wine_window_server         start the wine server and its services for the
+#                              whole run
+#   wine_window_stop           stop the wine server and the display
+#
+# Needs: wine, wine64, xvfb, xauth, fonts-wqy-microhei (installed by the caller).
+
+wine_window_cjk_font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
+_wine_window_xvfb_pid=
+
+wine_window_prefix() {
+    local dir=$1
+    export WINEPREFIX="$dir"
+    export WINEDEBUG=-all
+    # No offer to install Mono or Gecko.
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    WINE=$(command -v wine || command -v wine64)
+    export WINE
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        echo "Creating the wine prefix $WINEPREFIX"
+        DISPLAY= "$WINE" wineboot --init >/dev/null 2>&1 || true
+        wineserver -w 2>/dev/null || true
+    fi
+    local stamp="$WINEPREFIX/.skarvel-window-settings"
+    if [ -f "$stamp" ]; then
+        return 0
+    fi
+    # Unmanaged windows: the X driver then does not wait for a window manager
+    # on every window that is destroyed.
+    DISPLAY= "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+    # The window's fonts have no Chinese glyphs; as on Windows, font linking
+    # supplies them. Without any CJK font the window would paint boxes (or
+    # hang half-painted).
+    local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    mkdir -p "$fonts"
+    cp -f "$wine_window_cjk_font" "$fonts/"
+    local face
+    for face in "MS Sans Serif" "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2"; do
+        DISPLAY= "$WINE" reg add \
+            'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+            /v "$face" /t REG_MULTI_SZ /d "wqy-microhei.ttc,WenQuanYi Micro Hei" /f >/dev/null
+    done
+    wineserver -w 2>/dev/null || true
+    touch "$stamp"
+}
+
+wine_window_server() {
+    # Persistent: otherwise every program would start and stop its own server
+    # (some seconds each). The services wine starts with the first program
+    # stay with the server; they start here with no terminal or pipe of a
+    # later command (a test listing read through a pipe would never see its
+    # end).
+    wineserver -p
+    "$WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+wine_window_display() {
+    local n
+    for n in $(seq 90 140); do
+        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+            Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+            _wine_window_xvfb_pid=$!
+            local i
+            for i in $(seq 1 50); do
+                if [ -e "/tmp/.X11-unix/X$n" ]; then
+                    export DISPLAY=":$n"
+                    return 0
+                fi
+                sleep 0.1
+            done
+            kill "$_wine_window_xvfb_pid" 2>/dev/null || true
+            _wine_window_xvfb_pid=
+        fi
+    done
+    echo "error: no free X display for Xvfb" >&2
+    return 1
+}
+
+wine_window_stop() {
+    wineserver -k 2>/dev/null || true
+    if [ -n "$_wine_window_xvfb_pid" ]; then
+        kill "$_wine_window_xvfb_pid" 2>/dev/null || true
+        wait "$_wine_window_xvfb_pid" 2>/dev/null || true
+        _wine_window_xvfb_pid=
+    fi
+}

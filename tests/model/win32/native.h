@@ -1,0 +1,63 @@
+// Driving Win32 windows from inside the test process: the message loop the
+// program runs, input through SendInput, the clipboard, and reading a message
+// box. Shared by the Win32 driver of the window model tests and the tests of
+// the Win32 backend.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+// The window driver has a member of that name; the tests create windows only
+// through the platform.
+#undef CreateWindow
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace native {
+
+// Runs the message loop as the program does (with the dialog navigation of
+// `window`, which may be nullptr) until no message is left and none has come
+// for a few milliseconds.
+void Settle(HWND window);
+// Runs it for `milliseconds`.
+void PumpFor(HWND window, int milliseconds);
+
+std::wstring ClassName(HWND window);
+std::wstring Text(HWND window);
+std::string Utf8(std::wstring_view text);
+std::wstring Wide(std::string_view text);
+
+// The keyboard: a key pressed and released while a modifier is held.
+struct Chord {
+    WORD modifier = 0; // VK_CONTROL, VK_SHIFT, or 0
+};
+void Press(Chord chord, WORD virtualKey);
+// A character typed through the input method path (VK_PACKET), any script.
+void TypeCharacter(char32_t character);
+
+// The mouse, in screen pixels.
+void MoveMouse(POINT screen);
+void Click();
+// Whether TrackMouseEvent is watching for the mouse leaving `window`.
+bool TracksMouse(HWND window);
+
+// The clipboard holds exactly this text (UTF-8); false when it cannot be
+// opened.
+bool SetClipboardText(HWND owner, std::string_view text);
+std::string ClipboardText();
+
+struct MessageBoxContent {
+    std::string title;
+    std::string text;
+    bool errorIcon = false;
+    std::vector<int> buttons; // ids of the visible buttons
+};
+MessageBoxContent ReadMessageBox(HWND box);
+
+} // namespace native
