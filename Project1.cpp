@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Skarvel: standard torque and torque variation of preloaded ball screws.
 #include "Unit1.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculator window: its layout table, its event handlers and the
 // unit-level state they share.
 #pragma once

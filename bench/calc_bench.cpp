@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Costs of the pieces of one batch-mode row. The target for the whole
 // program is 1,000,000 rows in under 3 s on one core, about 3 us a row.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calculation core of Skarvel: number text conversion, the ball-screw torque
 // formulas and the torque-variation tolerance table.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Binary-to-decimal conversion of extended values to 18 significant digits.
 // Internal to the core; exposed so that the tests can hold the fast path
 // against the C library's exact conversion.

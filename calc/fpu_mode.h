@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floating-point mode the calculations run in, whatever mode the caller
 // left behind. Internal to the core; exposed so that the tests can set a
 // foreign mode and read it back.

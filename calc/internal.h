@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number text conversions and roundings without the mode switch of their
 // public forms in calc.h, for the core's own use: a caller inside the core
 // already runs in the core's floating-point mode (see fpu_mode.h), and these

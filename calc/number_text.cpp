@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number text conversion: the one place where field texts become numbers and
 // numbers become display texts.
 

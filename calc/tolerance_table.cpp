@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The torque-variation tolerance table and the two questions asked of it.
 // The table is held once; both the offered classes and the rate lookup read it,
 // so a class is offered exactly where the table has a rate for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The torque formulas of a preloaded ball screw and the texts of their results.
 
 #include "calc/calc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch mode of skarvel-calc: a CSV of screws in, a CSV of results out.
 #pragma once
 

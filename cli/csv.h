@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Streaming CSV reading and writing for the batch mode of skarvel-calc.
 //
 // The reader takes UTF-8 (with or without a byte order mark) or UTF-16 with

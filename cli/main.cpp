@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // skarvel-calc: the command-line companion of the Skarvel window. It takes the
 // texts a user would type and prints exactly the texts the window would show,
 // for one screw as a readable report or for many screws as CSV.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Evaluation of one screw the way a freshly opened window would show it, and
 // its CSV form, shared by both modes of skarvel-calc.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The readable one-screw report of skarvel-calc.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # skarvel_embed_file(<target> <file> <symbol>)
 #
 # Compiles the bytes of <file> into <target> as two C-linkage objects:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts beside the programs, the Debian package and the
 # Windows packages.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Instrumented builds.
 #
 #   SKARVEL_SANITIZE=ON   every target (libraries, programs, tests) is built with

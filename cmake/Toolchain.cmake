@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Compiler requirements of the calculation core.
 #
 # Every digit Skarvel shows is computed in the x87 80-bit extended format. MSVC

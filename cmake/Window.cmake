@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The calculator window: the platform (a toolkit-free face with the Qt 6
 # backend on Linux and the Win32 backend on Windows), the window library built
 # from Unit1's layout table (linked by the program and by the window tests),

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-compiling Skarvel for 64-bit Windows with Debian's MinGW-w64 GCC
 # (packages g++-mingw-w64-x86-64-win32 and binutils-mingw-w64-x86-64):
 #

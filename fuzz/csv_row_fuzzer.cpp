@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch mode of skarvel-calc on one CSV row (or whatever the bytes make of
 // it) after a valid header, in any of the field separators and encodings it
 // reads.

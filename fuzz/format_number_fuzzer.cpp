@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FormatNumber against a layout of the display format written separately from
 // it, on every finite value: raw x87 extended bit patterns, raw doubles, and
 // values read from texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the fuzz targets: stopping on a broken property with a readable
 // account of the input, so that libFuzzer saves it as a crash artifact.
 #pragma once

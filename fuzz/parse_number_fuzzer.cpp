@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ParseNumber against a grammar checker written separately from it.
 //
 // Properties, for any bytes:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the toolkit-free part of the platform (platform.cpp) and a backend
 // (platform/qt, platform/win32) need from each other beyond the public face.
 // Only the platform's own sources include this; it names no toolkit type.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolkit-free part of the platform: finding controls, the application's
 // error handling, and which web addresses may be opened. Everything that
 // touches a toolkit lives in the backend (platform/qt, platform/win32).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Skarvel's window platform: the one face that the window class and the program
 // entry see. It names no toolkit type; each backend (platform/qt on Linux,
 // platform/win32 on Windows) defines the member functions declared here, and a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times `skarvel-calc --csv` on generated screws, pinned to one core.
 #
 #   scripts/bench-csv.sh [SKARVEL_CALC] [ROWS] [BASELINE]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start-up of the Windows window under wine: the time from launching
 # skarvel.exe until its window is mapped on the X display, against an empty
 # Win32 window built the same way (bench/win32/empty_window.cpp), run side by

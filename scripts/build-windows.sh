@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Windows distribution: cross-compiles Skarvel for 64-bit Windows with Debian's
 # MinGW-w64 GCC (the window included) and writes
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang 14 (build-fuzz), replays the committed
 # corpora, then fuzzes each target for a bounded time. Any broken property,
 # sanitizer report, hang or out-of-memory fails the script; the offending input

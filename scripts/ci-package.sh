@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Debian package check: builds the .deb with CPack, checks its control data and
 # contents, installs it into this machine with apt-get, runs the installed
 # skarvel-calc on the default screw, starts the installed window headless

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in its
 # own directory and runs the whole test suite there. Any sanitizer report
 # aborts the test that triggered it, so it fails this script.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows window: cross-builds skarvel.exe and the window tests with
 # MinGW-w64 (the native Win32 backend, libjpeg-turbo built from Debian's source
 # package), checks that the program needs no DLL beyond Windows' own and how

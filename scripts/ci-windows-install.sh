@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Windows setup program check: builds the Windows packages (build-windows.sh),
 # installs the setup program silently (/S) into a fresh, headless wine prefix,
 # checks the installed files, the Start-menu entries and the uninstall entry

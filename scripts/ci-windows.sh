@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Windows build check: cross-compiles the calculation core, skarvel-calc and the
 # core tests with Debian's MinGW-w64 GCC, runs them under wine, and checks that
 # skarvel-calc prints byte for byte what the Linux build prints (line ends

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A longer fuzzing session: every target for SKARVEL_FUZZ_SECONDS (default
 # 1800, half an hour) each. New interesting inputs collect in
 # build-fuzz/corpus/<target>; copy the ones worth keeping into

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian 12 packages Skarvel needs to build, run and test.
 # Run as root (or with sudo available). Skips apt entirely when everything is
 # already there, so repeated builds stay fast.

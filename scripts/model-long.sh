@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A long run of the window against its model: many more seeds and actions than
 # the test suite uses. A failing seed prints the shortest action sequence
 # found that reproduces it.

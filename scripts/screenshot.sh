@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the README screenshot, docs/screenshot.png: builds the screenshot tool
 # and renders the real calculator window as it opens, under Qt's offscreen
 # platform (no display needed). The window frame belongs to the desktop and is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws Skarvel's 32 x 32, 16-colour icon (a ball screw with its nut and a
 // torque arrow) and writes it as a Windows .ico and as a PNG.
 //

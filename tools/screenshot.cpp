@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders the calculator window as it opens and saves it as a PNG, for the
 // README. Run it with QT_QPA_PLATFORM=offscreen (scripts/screenshot.sh does).
 //

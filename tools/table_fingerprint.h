@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A text that names every bound and rate of the tolerance table. The picture
 // tool writes it into the JPEG as a comment, and a test compares the committed
 // picture's comment with the table the core holds now, so a changed table

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the picture of the torque-variation tolerance table that the window
 // shows beside its inputs, from the same table data the calculations use, and
 // writes it as a 626 x 299 baseline JFIF JPEG.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference of the Windows start-up benchmark (scripts/bench-win32-startup.sh):
 // an empty window of the calculator's size and kind, built with the same
 // compiler, options, static run-time and manifest as skarvel.exe, doing

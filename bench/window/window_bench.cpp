@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up and keystroke costs of the calculator window, each next to the same
 // work on a bare Qt window of the same size, in the same run.
 //

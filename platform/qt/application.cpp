@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/backend.h"
 #include "platform/qt/strings.h"
 #include "platform/qt/widgets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/jpeg.h"
 
 #include <turbojpeg.h>

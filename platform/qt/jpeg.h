@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JPEG decoding with libjpeg-turbo. The window's picture does not go through
 // Qt's image plugins, which a deployment can lose without anyone noticing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core works on UTF-8 std::string; Qt on QString. These are the only two
 // conversions between them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt backend of the platform: the Qt Widgets classes behind the face's
 // controls and forms, and what the face's handles hold of them. Only the
 // backend and Qt-specific tests include this; the window class sees

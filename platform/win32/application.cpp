@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object of the Win32 backend: common controls, the event
 // loop with the dialog keyboard navigation, the modal error box, and the
 // shell that opens web addresses.

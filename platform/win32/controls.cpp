@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controls: native EDIT, STATIC, BUTTON (group box) and COMBOBOX windows
 // behind the face's control handles.
 #include "platform/win32/controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controls of the Win32 backend as the window procedure sees them.
 #pragma once
 

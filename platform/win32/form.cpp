@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window: one top-level window built from the layout table, every control
 // a direct child of it. A group box does not pass its children's WM_COMMAND
 // and WM_CTLCOLOR* messages on, so the controls of a group are children of the

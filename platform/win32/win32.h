@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 backend's own state behind the platform face, and the helpers its
 // files share. Internal to platform/win32: nothing outside it includes this.
 #pragma once

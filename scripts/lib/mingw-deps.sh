@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the Windows build scripts: cross-builds the libraries that the
 # Windows window needs and Debian ships only for Linux, into a prefix that the
 # MinGW-w64 build finds through SKARVEL_MINGW_PREFIX.

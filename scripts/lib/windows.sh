@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the scripts that build Skarvel for Windows and test it under wine.
 
 # Copies the CLI11 headers and CMake package into PREFIX for the cross build.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the scripts that run the Windows window under wine: a private
 # wine prefix set up for windows that open and close quickly and show Chinese
 # text, and a virtual X display to show them on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast binary-to-decimal path must give the same 18 digits as the C
 // library's exact conversion, over the whole extended range.
 #include "calc/decimal.h"

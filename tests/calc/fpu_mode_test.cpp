@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core computes the same digits whatever x87 and SSE mode a foreign
 // library left in the process, and hands the caller its own mode back.
 

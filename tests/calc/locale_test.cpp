@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window toolkit sets the C locale from the environment at start-up, so the
 // conversions must read and write "." whatever LC_NUMERIC says.
 #include "calc/calc.h"

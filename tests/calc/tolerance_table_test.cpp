@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calc/calc.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CSV reader and writer, and the batch mode run in-process on the golden
 // files with input arriving in tiny pieces, so that every record straddles a
 // buffer refill somewhere.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the real skarvel-calc binary: golden input and output files, exit
 // statuses and diagnostics, each case once under the C locale and once under a
 // locale whose decimal separator is ",", where every text must be the same.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program the way a shell would, for the tests that drive the real
 // skarvel-calc binary.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Row evaluation in-process, for what the golden files cannot hold well.
 
 #include "cli/row.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build tree into an empty staging prefix and checks that exactly
 # the files a user needs arrive there, in the places desktops look for them.
 #

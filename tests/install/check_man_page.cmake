@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The manual page of skarvel-calc must describe the program that is built:
 # the same options as its --help, the same version, and clean roff.
 #

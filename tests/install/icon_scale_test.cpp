@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The icon theme sizes are scaled from one small pixel-art picture; these
 // tests pin down the resampling against a slow, independent reference.
 #include "tools/icons/icon_scale.h"

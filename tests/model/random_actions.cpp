@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/model/random_actions.h"
 
 #include "calc/calc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reproducible random user actions for the window model tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/model/window_driver.h"
 
 #include "Unit1.h"

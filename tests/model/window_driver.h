@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the real calculator window with the actions of the window model, the
 // way a user would, and reads back everything the model predicts.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/model/window_model.h"
 
 #include "calc/calc.h"

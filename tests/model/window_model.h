@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A model of the calculator window without any GUI: its state (field texts,
 // class list and selection, the two unit-level values, the link colour, the
 // error boxes shown so far, the addresses handed to the shell) and what each

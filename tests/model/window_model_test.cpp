@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real window against its model: seeded random user actions, and the
 // faults the window must survive, compared with the model after every action.
 //

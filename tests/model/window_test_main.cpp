@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main function of the window tests that are written against the
 // platform's face: GoogleTest under the application object the program uses,
 // with the program's title and error texts.

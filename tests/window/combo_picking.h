@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picking an item of a drop-down list the way a user does with the mouse:
 // open the list, click the item's cell, wait for the list to close.
 #pragma once

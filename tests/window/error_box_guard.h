@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test fixture: records the error boxes the application would show instead of
 // blocking on them, and closes (and reports) any other modal window that
 // opens, so an unexpected box fails the test instead of hanging it.

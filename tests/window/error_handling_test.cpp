@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a failure in an event handler reaches the user: through Dispatch, once,
 // as one error box titled with the application title whose text follows the
 // program's rule; without the program's rule, what() is shown as it is.

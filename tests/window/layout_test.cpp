@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as the platform builds it from Form1's layout table: every
 // control's position, size and text, and the client area, read back through
 // the platform and compared with the table.

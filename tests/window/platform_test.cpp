@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt backend of the platform under the window: when the events of its
 // controls fire, which key presses reach the key filter, how failures reach
 // the user, when a window can be opened at all, and the JPEG decoder.

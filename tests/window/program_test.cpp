@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program started where no window can be opened: one line on stderr and
 // status 1, not the toolkit's abort.
 #include <QProcess>

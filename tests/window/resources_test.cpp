@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The committed resources: the table picture that the window embeds and the
 // icon.
 #include "Unit1.h"

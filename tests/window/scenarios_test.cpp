@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculator window driven as a user drives it, through the driver of the
 // backend it is built with: start-up, editing key by key, emptying inputs,
 // the key filter, failures, a long screw, the link label. Every expected text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which addresses the platform hands to the desktop: https URLs with a host
 // only, written in printable ASCII; nothing else is ever opened.
 #include "platform/platform.h"

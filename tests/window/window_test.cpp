@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculator window's Qt side: the real widgets behind the platform's
 // face, driven with Qt's own events where the neutral scenarios cannot reach
 // (window flags, fonts and palette, widget parents, keyboard order, input

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "icon_scale.h"
 
 #include <QRgb>

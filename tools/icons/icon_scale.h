@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resampling of the application icon to the sizes of the desktop icon theme.
 #pragma once
 

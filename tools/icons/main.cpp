@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the application icon into a desktop icon theme tree in several sizes,
 // all scaled from one source picture:
 //

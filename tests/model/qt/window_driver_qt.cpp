@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt driver of the window model tests: key events on the edits, pastes
 // through the clipboard and the edit's context menu, mouse picks from the
 // class list's popup, the mouse on the link label.

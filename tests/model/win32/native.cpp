@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/model/win32/native.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Driving Win32 windows from inside the test process: the message loop the
 // program runs, input through SendInput, the clipboard, and reading a message
 // box. Shared by the Win32 driver of the window model tests and the tests of

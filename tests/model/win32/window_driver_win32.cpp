@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 driver of the window tests: keys and mouse through SendInput, as
 // the keyboard and the mouse deliver them (so the characters come from the
 // keyboard layout, Ctrl+V is 22, and the edit does its own copying and

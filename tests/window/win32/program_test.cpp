@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // skarvel.exe itself under Windows: it carries its main icon, opens its one
 // window centred on the desktop, and closing the window ends the program with
 // exit status 0.

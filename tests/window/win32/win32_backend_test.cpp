@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 backend as Windows sees it: the native window and control classes
 // and styles behind the layout, the fonts, the keyboard order of the dialog
 // navigation, program changes that notify nothing, the link label's colour as
