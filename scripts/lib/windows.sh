@@ -6,7 +6,11 @@
 # against the MinGW-w64 dependency PREFIX; further arguments go to CMake.
 # scripts/ci-win32-window.sh (with the tests) and scripts/build-windows.sh
 # (the packages) configure alike, so the packages can be made from the tested
-# build without compiling it again.
+# build without compiling it again. Installing (and so CPack) does not build
+# the whole tree first: the scripts build the targets they need, and the
+# window's build also holds test programs that are never built for Windows
+# (the command-line tests need POSIX process spawning); an install rule whose
+# program was not built fails the install.
 windows_configure() {
     local build_dir=$1 prefix=$2
     shift 2
@@ -15,6 +19,7 @@ windows_configure() {
         -DSKARVEL_MINGW_PREFIX="$prefix" \
         -DCMAKE_BUILD_TYPE=MinSizeRel \
         -DSKARVEL_BUILD_GUI=ON -DSKARVEL_BUILD_BENCHMARKS=OFF \
+        -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
         -DSKARVEL_WERROR="${SKARVEL_WERROR:-ON}" "$@"
 }
 
