@@ -78,7 +78,8 @@ else
     windows_configure "$build_dir" "$mingw_prefix" -DSKARVEL_BUILD_TESTS=OFF >/dev/null
 fi
 # The programs that ship; a tree without the window target stops here.
-cmake --build "$build_dir" -j2 --target skarvel skarvel-calc
+cmake --build "$build_dir" -j2 --target skarvel skarvel-calc ||
+    fail "could not build skarvel.exe and skarvel-calc.exe in $build_dir (see above)"
 
 step "What ships"
 rm -rf "$stage"
