@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Windows distribution: cross-compiles Skarvel for 64-bit Windows with Debian's
-# MinGW-w64 GCC (the window included) and writes
+# MinGW-w64 GCC (the window skarvel.exe and skarvel-calc.exe) and writes
 #
 #   dist/skarvel-<version>-win64.zip          the programs and a README.txt
 #   dist/skarvel-<version>-win64-setup.exe    a 64-bit Unicode NSIS setup program
@@ -13,20 +13,32 @@
 # the installed files. scripts/ci-windows-install.sh installs and removes the
 # setup program under wine.
 #
+# The libraries it links (libjpeg-turbo for the window's picture, CLI11 for
+# skarvel-calc) are built by scripts/lib/mingw-deps.sh into the prefix that
+# all Windows builds share.
+#
 #   SKARVEL_WERROR=ON|OFF        treat warnings as errors (default ON)
-#   SKARVEL_WIN64_BUILD_DIR      build directory (default build-win64)
+#   SKARVEL_WIN32_BUILD_DIR      pack from this build, the one that
+#                                scripts/ci-win32-window.sh made and tested
+#                                (configured alike; only what changed since is
+#                                compiled), instead of a build of its own
+#   SKARVEL_WIN64_BUILD_DIR      its own build directory otherwise (default
+#                                build-win64)
+#   SKARVEL_MINGW_DEPS_DIR       the libraries built for MinGW-w64 (default
+#                                build-deps-mingw)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src_dir="$PWD"
 
 packages=(
-    cmake make file
+    cmake make file dpkg-dev
     libcli11-dev
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
     nsis zip unzip p7zip-full
 )
 . scripts/lib/packages.sh
 . scripts/lib/windows.sh
+. scripts/lib/mingw-deps.sh
 ensure_packages "${packages[@]}"
 
 step() { printf '\n== %s\n' "$*"; }
@@ -35,10 +47,9 @@ fail() {
     exit 1
 }
 
-build_dir="${SKARVEL_WIN64_BUILD_DIR:-build-win64}"
+build_dir=$(windows_package_build_dir)
 mkdir -p "$build_dir"
 build_dir="$(cd "$build_dir" && pwd)"
-prefix="$build_dir/_deps/prefix"
 stage="$build_dir/stage"
 dist_dir="$src_dir/dist"
 
@@ -58,16 +69,18 @@ fi
 export SOURCE_DATE_EPOCH
 
 step "Dependencies for MinGW-w64"
-stage_cli11 "$prefix"
+mingw_deps "$src_dir/cmake/mingw-w64-x86_64.cmake" libjpeg-turbo cli11
 
-step "Cross build"
-cmake -S . -B "$build_dir" \
-    -DCMAKE_TOOLCHAIN_FILE="$src_dir/cmake/mingw-w64-x86_64.cmake" \
-    -DSKARVEL_MINGW_PREFIX="$prefix" \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DSKARVEL_BUILD_GUI=ON -DSKARVEL_BUILD_TESTS=OFF -DSKARVEL_BUILD_BENCHMARKS=OFF \
-    -DSKARVEL_WERROR="${SKARVEL_WERROR:-ON}"
-cmake --build "$build_dir" -j2
+step "Cross build in $build_dir"
+if [ -n "${SKARVEL_WIN32_BUILD_DIR:-}" ]; then
+    # The window's build keeps its tests; they are not part of what ships.
+    windows_configure "$build_dir" "$mingw_prefix" >/dev/null
+else
+    windows_configure "$build_dir" "$mingw_prefix" -DSKARVEL_BUILD_TESTS=OFF >/dev/null
+fi
+# The programs that ship; a tree without the window target stops here.
+cmake --build "$build_dir" -j2 --target skarvel skarvel-calc ||
+    fail "could not build skarvel.exe and skarvel-calc.exe in $build_dir (see above)"
 
 step "What ships"
 rm -rf "$stage"
@@ -83,15 +96,9 @@ has_file() {
     for f in "${shipped[@]}"; do [ "$f" = "$1" ] && return 0; done
     return 1
 }
-for required in skarvel-calc.exe README.txt; do
+for required in skarvel.exe skarvel-calc.exe README.txt; do
     has_file "$required" || fail "the install rules do not install $required"
 done
-if has_file skarvel.exe; then
-    echo "The window skarvel.exe is built and ships."
-else
-    echo "The install rules hold no skarvel.exe (the Win32 window target is not defined yet):"
-    echo "the packages hold skarvel-calc.exe alone."
-fi
 
 programs=()
 for f in "${shipped[@]}"; do

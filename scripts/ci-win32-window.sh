@@ -4,9 +4,14 @@
 # MinGW-w64 (the native Win32 backend, libjpeg-turbo built from Debian's source
 # package), checks that the program needs no DLL beyond Windows' own and how
 # large it is, and runs the window tests under wine on a virtual X display.
+# scripts/build-windows.sh makes the packages from this build when
+# SKARVEL_WIN32_BUILD_DIR names it (as .ci/run does).
 #
 #   SKARVEL_WERROR=ON|OFF          treat warnings as errors (default ON)
 #   SKARVEL_WIN32_BUILD_DIR        build directory (default build-win32)
+#   SKARVEL_MINGW_DEPS_DIR         the libraries built for MinGW-w64, shared
+#                                  with the other Windows builds (default
+#                                  build-deps-mingw)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src_dir="$PWD"
@@ -22,20 +27,16 @@ packages=(
 ensure_packages "${packages[@]}"
 . scripts/lib/mingw-deps.sh
 . scripts/lib/wine-window.sh
+. scripts/lib/windows.sh
 
 build_dir="${SKARVEL_WIN32_BUILD_DIR:-build-win32}"
 mkdir -p "$build_dir"
 build_dir="$(cd "$build_dir" && pwd)"
-deps="$build_dir/_deps"
-prefix="$deps/prefix"
-toolchain="$src_dir/cmake/mingw-w64-x86_64.cmake"
 
 step() { printf '\n== %s\n' "$*"; }
 
 step "Dependencies for MinGW-w64"
-mingw_build_libjpeg_turbo "$deps/libjpeg-turbo" "$prefix" "$toolchain"
-mingw_build_googletest "$deps/googletest" "$prefix" "$toolchain"
-mingw_copy_cli11 "$prefix"
+mingw_deps "$src_dir/cmake/mingw-w64-x86_64.cmake" libjpeg-turbo googletest cli11
 
 step "Wine"
 # The build lists the tests under wine without a display; the tests get one.
@@ -45,11 +46,7 @@ trap wine_window_stop EXIT
 wine_window_server
 
 step "Cross build"
-cmake -S . -B "$build_dir" \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSKARVEL_MINGW_PREFIX="$prefix" \
-    -DCMAKE_BUILD_TYPE=MinSizeRel \
-    -DSKARVEL_BUILD_GUI=ON -DSKARVEL_BUILD_BENCHMARKS=OFF -DSKARVEL_BUILD_TESTS=ON \
-    -DSKARVEL_WERROR="${SKARVEL_WERROR:-ON}" >/dev/null
+windows_configure "$build_dir" "$mingw_prefix" -DSKARVEL_BUILD_TESTS=ON >/dev/null
 # The window's test programs (the core's tests run in scripts/ci-windows.sh).
 test_targets=(skarvel window_scenarios_test window_layout_test web_address_test
     window_error_handling_test window_model_test win32_backend_test win32_program_test)

@@ -10,6 +10,9 @@
 #
 #   SKARVEL_WERROR=ON|OFF          treat warnings as errors (default ON)
 #   SKARVEL_MINGW_BUILD_DIR        build directory (default build-mingw)
+#   SKARVEL_MINGW_DEPS_DIR         the libraries built for MinGW-w64, shared
+#                                  with the other Windows builds (default
+#                                  build-deps-mingw)
 #   SKARVEL_HOST_CALC              the Linux skarvel-calc to compare with (CI
 #                                  passes its test build's); built in
 #                                  <build directory>/host when not given
@@ -22,44 +25,36 @@ packages=(
     g++ libcli11-dev
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     googletest
-    wine wine64
+    wine wine64 fonts-wqy-microhei
 )
 
 . scripts/lib/packages.sh
 . scripts/lib/windows.sh
+. scripts/lib/mingw-deps.sh
+. scripts/lib/wine-window.sh
 ensure_packages "${packages[@]}"
 
 build_dir="${SKARVEL_MINGW_BUILD_DIR:-build-mingw}"
 mkdir -p "$build_dir"
 build_dir="$(cd "$build_dir" && pwd)"
-prefix="$build_dir/_deps/prefix"
 toolchain="$src_dir/cmake/mingw-w64-x86_64.cmake"
 jobs=2
 
-use_wine_prefix "$build_dir/wineprefix"
-wine=$(command -v wine || command -v wine64)
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "== Creating the wine prefix"
-    "$wine" wineboot --init >/dev/null 2>&1 || true
-    wineserver -w 2>/dev/null || true
-fi
+# Headless: these programs open no window.
+unset DISPLAY WAYLAND_DISPLAY
+wine_window_prefix "$build_dir/wineprefix"
+wine=$WINE
 
 step() { printf '\n== %s\n' "$*"; }
 
-# Debian's libgtest-dev is built for Linux; build GoogleTest for Windows from
-# the sources the googletest package ships.
-step "GoogleTest for MinGW-w64"
-cmake -S /usr/src/googletest -B "$build_dir/_deps/googletest" \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=ON >/dev/null
-cmake --build "$build_dir/_deps/googletest" -j"$jobs" >/dev/null
-cmake --install "$build_dir/_deps/googletest" >/dev/null
-
-stage_cli11 "$prefix"
+# Debian's libgtest-dev is built for Linux; GoogleTest for Windows is built
+# from the sources the googletest package ships.
+step "Dependencies for MinGW-w64"
+mingw_deps "$toolchain" googletest cli11
 
 step "Cross build"
 cmake -S . -B "$build_dir" \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSKARVEL_MINGW_PREFIX="$prefix" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSKARVEL_MINGW_PREFIX="$mingw_prefix" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSKARVEL_BUILD_GUI=OFF -DSKARVEL_BUILD_BENCHMARKS=OFF -DSKARVEL_BUILD_TESTS=ON \
     -DSKARVEL_WERROR="${SKARVEL_WERROR:-ON}"

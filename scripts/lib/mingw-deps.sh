@@ -1,18 +1,47 @@
 # SPDX-License-Identifier: MIT
 # Sourced by the Windows build scripts: cross-builds the libraries that the
-# Windows window needs and Debian ships only for Linux, into a prefix that the
-# MinGW-w64 build finds through SKARVEL_MINGW_PREFIX.
+# Windows builds need and Debian ships only for Linux, into one prefix that
+# every MinGW-w64 build of the tree shares (found through SKARVEL_MINGW_PREFIX),
+# so CI builds each library once however many Windows builds it makes.
 #
-#   mingw_build_libjpeg_turbo <work dir> <prefix> <toolchain file>
+#   mingw_deps <toolchain file> <library>...   build or copy the libraries
+#                                              (libjpeg-turbo, googletest,
+#                                              cli11) into the shared prefix;
+#                                              sets mingw_prefix to its path
+#
+#   SKARVEL_MINGW_DEPS_DIR   where the libraries are built and installed
+#                            (default build-deps-mingw; the prefix is its
+#                            prefix/ folder)
 #
 # libjpeg-turbo comes from Debian's own source package (the same release as
 # the Linux build decodes with), fetched with apt-get source through a private
 # deb-src list derived from the machine's apt sources, so neither the system's
-# apt configuration nor the repository names a mirror. It is built once: a
-# stamp in the prefix names the source version, and a later call with the same
-# version does nothing.
+# apt configuration nor the repository names a mirror. Each library is built
+# once: a stamp in the prefix names its source version, and a later call with
+# the same version does nothing.
 #
-# Needs: cmake, make, dpkg-dev, MinGW-w64 GCC (installed by the caller).
+# Needs: cmake, make, dpkg-dev (libjpeg-turbo), googletest (googletest),
+# libcli11-dev (cli11), MinGW-w64 GCC; installed by the caller.
+
+mingw_deps() {
+    local toolchain=$1 dir library
+    shift
+    dir="${SKARVEL_MINGW_DEPS_DIR:-build-deps-mingw}"
+    mkdir -p "$dir"
+    dir="$(cd "$dir" && pwd)"
+    mingw_prefix="$dir/prefix"
+    for library in "$@"; do
+        case "$library" in
+        libjpeg-turbo) mingw_build_libjpeg_turbo "$dir/libjpeg-turbo" "$mingw_prefix" "$toolchain" ;;
+        googletest) mingw_build_googletest "$dir/googletest" "$mingw_prefix" "$toolchain" ;;
+        cli11) mingw_copy_cli11 "$mingw_prefix" ;;
+        *)
+            echo "error: mingw_deps knows no library $library" >&2
+            return 1
+            ;;
+        esac
+    done
+}
 
 # Writes a deb822 list with Types: deb-src for every "deb" stanza of the
 # machine's own sources (URIs, Suites, Components and Signed-By kept).
@@ -148,11 +177,20 @@ mingw_build_googletest() {
 
 # CLI11 is headers only; its CMake package computes its prefix from its own
 # location, so a copy next to the headers serves the cross build without
-# exposing the host's /usr/include to the Windows compiler. Needs libcli11-dev.
+# exposing the host's /usr/include to the Windows compiler. Copied once per
+# version, so the headers keep their times and the builds that include them
+# do not recompile. Needs libcli11-dev.
 mingw_copy_cli11() {
     local prefix=$1
-    mkdir -p "$prefix/include" "$prefix/share/cmake"
+    local version stamp="$prefix/share/skarvel-deps/cli11.version"
+    version=$(dpkg-query -W -f='${Version}' libcli11-dev)
+    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ]; then
+        echo "CLI11 $version for MinGW-w64: already copied"
+        return 0
+    fi
+    mkdir -p "$prefix/include" "$prefix/share/cmake" "$(dirname "$stamp")"
     rm -rf "$prefix/include/CLI" "$prefix/share/cmake/CLI11"
     cp -r /usr/include/CLI "$prefix/include/"
     cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
+    echo "$version" >"$stamp"
 }

@@ -1,16 +1,34 @@
 # SPDX-License-Identifier: MIT
 # Sourced by the scripts that build Skarvel for Windows and test it under wine.
+# The shared dependency prefix is scripts/lib/mingw-deps.sh's, the wine prefix
+# and display scripts/lib/wine-window.sh's.
 
-# Copies the CLI11 headers and CMake package into PREFIX for the cross build.
-# CLI11 is headers only and its package computes its prefix from its own
-# location, so a copy works without exposing the host's /usr/include to the
-# Windows compiler.
-stage_cli11() {
-    local prefix=$1
-    mkdir -p "$prefix/include" "$prefix/share/cmake"
-    rm -rf "$prefix/include/CLI" "$prefix/share/cmake/CLI11"
-    cp -r /usr/include/CLI "$prefix/include/"
-    cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
+# Configures the Windows build of the window and skarvel-calc in BUILD_DIR
+# against the MinGW-w64 dependency PREFIX; further arguments go to CMake.
+# scripts/ci-win32-window.sh (with the tests) and scripts/build-windows.sh
+# (the packages) configure alike, so the packages can be made from the tested
+# build without compiling it again. Installing (and so CPack) does not build
+# the whole tree first: the scripts build the targets they need, and the
+# window's build also holds test programs that are never built for Windows
+# (the command-line tests need POSIX process spawning); an install rule whose
+# program was not built fails the install.
+windows_configure() {
+    local build_dir=$1 prefix=$2
+    shift 2
+    cmake -S . -B "$build_dir" \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+        -DSKARVEL_MINGW_PREFIX="$prefix" \
+        -DCMAKE_BUILD_TYPE=MinSizeRel \
+        -DSKARVEL_BUILD_GUI=ON -DSKARVEL_BUILD_BENCHMARKS=OFF \
+        -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+        -DSKARVEL_WERROR="${SKARVEL_WERROR:-ON}" "$@"
+}
+
+# The build the Windows packages come from: SKARVEL_WIN32_BUILD_DIR when it is
+# set (the build of scripts/ci-win32-window.sh, reused as it stands), otherwise
+# SKARVEL_WIN64_BUILD_DIR or build-win64, a build of the shipped programs alone.
+windows_package_build_dir() {
+    echo "${SKARVEL_WIN32_BUILD_DIR:-${SKARVEL_WIN64_BUILD_DIR:-build-win64}}"
 }
 
 # Prints the path of a Linux skarvel-calc to hold the Windows one against:
@@ -33,14 +51,4 @@ host_skarvel_calc() {
         cmake --build "$build_dir" -j2 --target skarvel-calc >/dev/null
     } >&2
     echo "$build_dir/cli/skarvel-calc"
-}
-
-# A private, headless wine in PREFIX: no ~/.wine, no display, no offer to
-# download Mono or Gecko, no menu entries on the host for the Start-menu
-# shortcuts a setup program creates, no debug chatter.
-use_wine_prefix() {
-    export WINEPREFIX=$1
-    export WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-    unset DISPLAY WAYLAND_DISPLAY
 }

@@ -5,6 +5,7 @@
 #
 #   wine_window_prefix <dir>   create (once) and configure the prefix; exports
 #                              WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES, WINE
+#                              (a prefix for headless programs too)
 #   wine_window_display        start Xvfb on a free display; exports DISPLAY
 #   wine_window_server         start the wine server and its services for the
 #                              whole run
@@ -19,8 +20,9 @@ wine_window_prefix() {
     local dir=$1
     export WINEPREFIX="$dir"
     export WINEDEBUG=-all
-    # No offer to install Mono or Gecko.
-    export WINEDLLOVERRIDES="mscoree,mshtml="
+    # No offer to install Mono or Gecko; no menu entries on the host for the
+    # Start-menu shortcuts a setup program creates.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     WINE=$(command -v wine || command -v wine64)
     export WINE
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
