@@ -222,18 +222,18 @@ void FitComboBox(const ControlImpl& control, int height) {
 }
 
 // The row's rectangle in the window's client area, in layout units.
-Rect FormPosition(const ControlRow& row, const ControlImpl* group) {
+Rect FormPosition(const ControlRow& row, const ControlRow* group) {
     Rect rect{row.left, row.top, row.width, row.height};
     if (group != nullptr) {
-        rect.left += group->face->Row().left;
-        rect.top += group->face->Row().top;
+        rect.left += group->left;
+        rect.top += group->top;
     }
     return rect;
 }
 
 // The window rectangle in device pixels; a combo box's window is as high as
 // its open list.
-RECT DevicePosition(const ControlRow& row, const ControlImpl* group, UINT dpi) {
+RECT DevicePosition(const ControlRow& row, const ControlRow* group, UINT dpi) {
     const Rect rect = FormPosition(row, group);
     const int height =
         row.kind == ControlKind::ComboBox ? rect.height * (1 + kDroppedRows) : rect.height;
@@ -269,12 +269,24 @@ ControlImpl* ControlOf(HWND hwnd) {
     return static_cast<ControlImpl*>(GetPropW(hwnd, kControlProperty));
 }
 
-std::unique_ptr<Control> CreateControl(FormImpl& form, const ControlRow& row, ControlImpl* group,
-                                       int id) {
+std::unique_ptr<ControlImpl> PrepareControl(FormImpl& form, const ControlRow& row,
+                                            ControlImpl* group) {
     auto impl = std::make_unique<ControlImpl>();
+    impl->form = &form;
+    impl->group = group;
+    if (row.kind == ControlKind::Picture) {
+        if (row.picture.empty()) {
+            throw std::runtime_error("the picture " + std::string(row.name) + " has no data");
+        }
+        impl->picture = win32::DecodeJpeg(row.picture);
+    }
+    return impl;
+}
+
+std::unique_ptr<Control> CreateControl(std::unique_ptr<ControlImpl> impl, const ControlRow& row,
+                                       const ControlRow* groupRow, int id) {
     ControlImpl& control = *impl;
-    control.form = &form;
-    control.group = group;
+    FormImpl& form = *control.form;
 
     const wchar_t* windowClass = L"STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE;
@@ -282,10 +294,6 @@ std::unique_ptr<Control> CreateControl(FormImpl& form, const ControlRow& row, Co
     std::wstring text = win32::Widen(row.text);
     switch (row.kind) {
     case ControlKind::Picture:
-        if (row.picture.empty()) {
-            throw std::runtime_error("the picture " + std::string(row.name) + " has no data");
-        }
-        control.picture = win32::DecodeJpeg(row.picture);
         style |= SS_OWNERDRAW;
         text.clear();
         break;
@@ -321,7 +329,7 @@ std::unique_ptr<Control> CreateControl(FormImpl& form, const ControlRow& row, Co
     }
     // Created where it belongs, at the window's resolution: each move or
     // resize afterwards would be one more round trip to the window system.
-    const RECT place = DevicePosition(row, group, form.dpi);
+    const RECT place = DevicePosition(row, groupRow, form.dpi);
     control.hwnd = CreateWindowExW(exStyle, windowClass, text.c_str(), style, place.left,
                                    place.top, place.right - place.left, place.bottom - place.top,
                                    form.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
@@ -370,7 +378,8 @@ std::unique_ptr<Control> CreateControl(FormImpl& form, const ControlRow& row, Co
 
 void PlaceControl(ControlImpl& control) {
     const ControlRow& row = control.face->Row();
-    const RECT place = DevicePosition(row, control.group, control.form->dpi);
+    const RECT place = DevicePosition(
+        row, control.group != nullptr ? &control.group->face->Row() : nullptr, control.form->dpi);
     SetWindowPos(control.hwnd, nullptr, place.left, place.top, place.right - place.left,
                  place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
     SetFont(control, row);

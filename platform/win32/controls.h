@@ -8,10 +8,17 @@
 
 namespace platform::backend {
 
-// Creates the native control of a row and its face object. `group` is the
-// group box the row names as its parent (nullptr for the window).
-std::unique_ptr<Control> CreateControl(FormImpl& form, const ControlRow& row, ControlImpl* group,
-                                       int id);
+// The backend state of a row before its window exists: its form, its group
+// box (nullptr for the window) and, for a picture, the decoded pixels. Throws
+// what is wrong with the row's own data.
+std::unique_ptr<ControlImpl> PrepareControl(FormImpl& form, const ControlRow& row,
+                                            ControlImpl* group);
+
+// Creates the native control of a prepared row and its face object. The new
+// window goes to the end of the window's child order. `groupRow` is the row of
+// the group box the row names as its parent (nullptr for the window).
+std::unique_ptr<Control> CreateControl(std::unique_ptr<ControlImpl> impl, const ControlRow& row,
+                                       const ControlRow* groupRow, int id);
 
 // Moves, sizes and sets the font of a control for the form's resolution.
 void PlaceControl(ControlImpl& control);

@@ -10,6 +10,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 
 namespace platform {
@@ -182,45 +183,49 @@ void RegisterFormClass(HINSTANCE instance) {
 // other controls), followed by its own controls in their tab order, each one
 // preceded by the label that names it so that assistive technology finds the
 // name; controls outside the keyboard order come last. The dialog navigation
-// (Tab, Shift+Tab) follows this order of the child windows.
-std::vector<ControlImpl*> KeyboardOrder(const FormImpl& form) {
-    const auto rowOf = [](const ControlImpl* control) -> const ControlRow& {
-        return control->face->Row();
+// (Tab, Shift+Tab) follows the order of the child windows, which is the order
+// they are created in: creating them in this order makes it so without
+// reordering them afterwards. Indices into `rows`; `groups[i]` is the index of
+// the group box of row i, or -1 for a control of the window itself.
+std::vector<std::size_t> KeyboardOrder(std::span<const ControlRow> rows,
+                                       const std::vector<std::ptrdiff_t>& groups) {
+    const auto byTabOrder = [&](std::size_t a, std::size_t b) {
+        return rows[a].tabOrder < rows[b].tabOrder;
     };
-    const auto byTabOrder = [&](const ControlImpl* a, const ControlImpl* b) {
-        return rowOf(a).tabOrder < rowOf(b).tabOrder;
-    };
-    std::vector<ControlImpl*> order;
-    std::vector<ControlImpl*> topLevel;
-    for (ControlImpl* control : form.controls) {
-        if (control->group == nullptr && rowOf(control).tabOrder >= 0) {
-            topLevel.push_back(control);
+    std::vector<std::size_t> order;
+    std::vector<std::size_t> topLevel;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (groups[i] < 0 && rows[i].tabOrder >= 0) {
+            topLevel.push_back(i);
         }
     }
     std::stable_sort(topLevel.begin(), topLevel.end(), byTabOrder);
-    for (ControlImpl* outer : topLevel) {
-        order.push_back(outer);
-        std::vector<ControlImpl*> inner;
-        for (ControlImpl* control : form.controls) {
-            if (control->group == outer && rowOf(control).tabOrder >= 0) {
-                inner.push_back(control);
+    const auto add = [&](std::size_t i) {
+        if (std::find(order.begin(), order.end(), i) == order.end()) {
+            order.push_back(i);
+        }
+    };
+    for (const std::size_t outer : topLevel) {
+        add(outer);
+        std::vector<std::size_t> inner;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (groups[i] == static_cast<std::ptrdiff_t>(outer) && rows[i].tabOrder >= 0) {
+                inner.push_back(i);
             }
         }
         std::stable_sort(inner.begin(), inner.end(), byTabOrder);
-        for (ControlImpl* control : inner) {
-            for (ControlImpl* label : form.controls) {
-                if (rowOf(label).kind == ControlKind::Label &&
-                    rowOf(label).focusControl == rowOf(control).name) {
-                    order.push_back(label);
+        for (const std::size_t control : inner) {
+            for (std::size_t label = 0; label < rows.size(); ++label) {
+                if (rows[label].kind == ControlKind::Label &&
+                    rows[label].focusControl == rows[control].name) {
+                    add(label);
                 }
             }
-            order.push_back(control);
+            add(control);
         }
     }
-    for (ControlImpl* control : form.controls) {
-        if (std::find(order.begin(), order.end(), control) == order.end()) {
-            order.push_back(control);
-        }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        add(i);
     }
     return order;
 }
@@ -345,42 +350,52 @@ Form::Form(const Layout& layout) : layout_(layout), impl_(std::make_unique<FormI
         SendMessageW(form.hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     }
 
-    int id = backend::kFirstControlId;
-    for (const ControlRow& row : layout.controls) {
+    // Everything the rows themselves can get wrong is found before the first
+    // control is made: the group boxes they name, the pictures' data, the
+    // controls the labels name.
+    const std::span<const ControlRow> rows = layout.controls;
+    std::vector<std::ptrdiff_t> groups(rows.size(), -1);
+    std::vector<std::unique_ptr<ControlImpl>> prepared;
+    prepared.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ControlRow& row = rows[i];
         ControlImpl* group = nullptr;
         if (!row.parent.empty()) {
-            const auto found =
-                std::find_if(form.controls.begin(), form.controls.end(), [&](ControlImpl* c) {
-                    return c->face->Name() == row.parent &&
-                           c->face->Kind() == ControlKind::GroupBox;
-                });
-            if (found == form.controls.end()) {
+            const auto before = rows.begin() + static_cast<std::ptrdiff_t>(i);
+            const auto found = std::find_if(rows.begin(), before, [&](const ControlRow& r) {
+                return r.name == row.parent && r.kind == ControlKind::GroupBox;
+            });
+            if (found == before) {
                 throw std::runtime_error("control " + std::string(row.name) +
                                          ": no group box " + std::string(row.parent) +
                                          " before it");
             }
-            group = *found;
+            groups[i] = found - rows.begin();
+            group = prepared[static_cast<std::size_t>(groups[i])].get();
         }
-        std::unique_ptr<Control> control = backend::CreateControl(form, row, group, id++);
-        form.controls.push_back(&control->Impl());
-        controls_.push_back(std::move(control));
+        prepared.push_back(backend::PrepareControl(form, row, group));
     }
-
-    for (const ControlImpl* label : form.controls) {
-        const std::string_view named = label->face->Row().focusControl;
-        if (!named.empty() &&
-            std::none_of(form.controls.begin(), form.controls.end(),
-                         [&](const ControlImpl* c) { return c->face->Name() == named; })) {
-            throw std::runtime_error("the label " + std::string(label->face->Name()) +
+    for (const ControlRow& label : rows) {
+        const std::string_view named = label.focusControl;
+        if (!named.empty() && std::none_of(rows.begin(), rows.end(), [&](const ControlRow& r) {
+                return r.name == named;
+            })) {
+            throw std::runtime_error("the label " + std::string(label.name) +
                                      " names no control " + std::string(named));
         }
     }
 
-    HWND previous = HWND_TOP;
-    for (ControlImpl* control : backend::KeyboardOrder(form)) {
-        SetWindowPos(control->hwnd, previous, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        previous = control->hwnd;
+    // Ids in the layout's order, windows in the keyboard order.
+    std::vector<std::unique_ptr<Control>> made(rows.size());
+    for (const std::size_t i : backend::KeyboardOrder(rows, groups)) {
+        const ControlRow* groupRow =
+            groups[i] >= 0 ? &rows[static_cast<std::size_t>(groups[i])] : nullptr;
+        made[i] = backend::CreateControl(std::move(prepared[i]), rows[i], groupRow,
+                                         backend::kFirstControlId + static_cast<int>(i));
+    }
+    for (std::unique_ptr<Control>& control : made) {
+        form.controls.push_back(&control->Impl());
+        controls_.push_back(std::move(control));
     }
     form.SizeToClient();
 }
