@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "platform/qt/jpeg.h"
+#include "platform/jpeg.h"
 #include "platform/qt/widgets.h"
 
-#include <QByteArrayView>
+#include <QImage>
 #include <QPixmap>
 
 namespace platform {
@@ -16,10 +16,20 @@ PictureWidget::PictureWidget(QWidget* parent) : QLabel(parent) {
     setIndent(0);
 }
 
+// QImage::Format_RGB32 holds 0xffRRGGBB words, which are blue, green, red and
+// 0xFF bytes in memory on the little-endian machines the program runs on: the
+// decoder writes straight into the format the screen uses, sparing a
+// conversion of the whole picture when it becomes a pixmap.
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the picture is decoded as B, G, R, X bytes");
+
 void PictureWidget::SetJpeg(std::span<const unsigned char> jpeg) {
-    const QByteArrayView data(reinterpret_cast<const char*>(jpeg.data()),
-                              static_cast<qsizetype>(jpeg.size()));
-    setPixmap(QPixmap::fromImage(DecodeJpeg(data)));
+    QImage image;
+    backend::DecodeJpeg(jpeg, [&image](int width, int height) {
+        image = QImage(width, height, QImage::Format_RGB32);
+        return backend::PixelBuffer{image.isNull() ? nullptr : image.bits(),
+                                    static_cast<int>(image.bytesPerLine())};
+    });
+    setPixmap(QPixmap::fromImage(image));
 }
 
 } // namespace qt

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/win32.h"
 
-#include <turbojpeg.h>
+#include "platform/jpeg.h"
 
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace platform::win32 {
 
@@ -122,67 +124,38 @@ std::string LastErrorText(std::string_view what) {
     return text;
 }
 
-namespace {
-
-struct DecompressorDeleter {
-    void operator()(void* handle) const noexcept { tjDestroy(handle); }
-};
-using Decompressor = std::unique_ptr<void, DecompressorDeleter>;
-
-[[noreturn]] void Fail(void* handle, const char* what) {
-    throw std::runtime_error(std::string("cannot decode the JPEG picture: ") + what + ": " +
-                             tjGetErrorStr2(handle));
-}
-
-} // namespace
-
 DecodedPicture DecodeJpeg(std::span<const unsigned char> data) {
-    if (data.empty()) {
-        throw std::runtime_error("cannot decode the JPEG picture: no data");
-    }
-    if (data.size() > std::numeric_limits<unsigned long>::max()) {
-        throw std::runtime_error("cannot decode the JPEG picture: too large");
-    }
-    const Decompressor handle{tjInitDecompress()};
-    if (!handle) {
-        Fail(nullptr, "no decoder");
-    }
-    // The TurboJPEG API takes a non-const pointer but does not write through it.
-    auto* source = const_cast<unsigned char*>(data.data());
-    const auto size = static_cast<unsigned long>(data.size());
-    int width = 0;
-    int height = 0;
-    int subsampling = 0;
-    int colourspace = 0;
-    if (tjDecompressHeader3(handle.get(), source, size, &width, &height, &subsampling,
-                            &colourspace) != 0) {
-        Fail(handle.get(), "header");
-    }
-    // A 32-bit top-down DIB holds B, G, R, X bytes: TurboJPEG's BGRX.
-    constexpr int kLargest = 16384;
-    if (width <= 0 || height <= 0 || width > kLargest || height > kLargest) {
-        throw std::runtime_error("cannot decode the JPEG picture: " + std::to_string(width) +
-                                 " x " + std::to_string(height) + " is not a size it can show");
-    }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap == nullptr || bits == nullptr) {
-        throw std::runtime_error(LastErrorText("cannot hold the JPEG picture"));
-    }
-    if (tjDecompress2(handle.get(), source, size, static_cast<unsigned char*>(bits), width,
-                      width * 4, height, TJPF_BGRX, TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE) != 0) {
-        DeleteObject(bitmap);
-        Fail(handle.get(), "data");
-    }
+    // The bitmap is freed again when decoding into it fails.
+    struct BitmapGuard {
+        HBITMAP bitmap = nullptr;
+        ~BitmapGuard() {
+            if (bitmap != nullptr) {
+                DeleteObject(bitmap);
+            }
+        }
+    } guard;
+    DecodedPicture picture;
+    // A 32-bit top-down DIB holds B, G, R, X bytes, the decoder's layout.
+    backend::DecodeJpeg(data, [&](int width, int height) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        guard.bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (guard.bitmap == nullptr || bits == nullptr) {
+            throw std::runtime_error(LastErrorText("cannot hold the JPEG picture"));
+        }
+        picture.width = width;
+        picture.height = height;
+        return backend::PixelBuffer{static_cast<unsigned char*>(bits), width * 4};
+    });
     GdiFlush();
-    return {bitmap, width, height};
+    picture.bitmap = std::exchange(guard.bitmap, nullptr);
+    return picture;
 }
 
 } // namespace platform::win32

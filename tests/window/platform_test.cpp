@@ -6,8 +6,8 @@
 #include "error_box_guard.h"
 
 #include "calc/calc.h"
+#include "platform/jpeg.h"
 #include "platform/platform.h"
-#include "platform/qt/jpeg.h"
 #include "platform/qt/widgets.h"
 
 #include <QAbstractButton>
@@ -487,7 +487,15 @@ private slots:
     void brokenJpegIsAClearError() {
         QFETCH(QByteArray, data);
         try {
-            (void)platform::qt::DecodeJpeg(data);
+            std::vector<unsigned char> pixels;
+            platform::backend::DecodeJpeg(
+                {reinterpret_cast<const unsigned char*>(data.constData()),
+                 static_cast<std::size_t>(data.size())},
+                [&pixels](int width, int height) {
+                    pixels.resize(static_cast<std::size_t>(width) *
+                                  static_cast<std::size_t>(height) * 4);
+                    return platform::backend::PixelBuffer{pixels.data(), width * 4};
+                });
             QFAIL("decoded a broken JPEG");
         } catch (const std::runtime_error& e) {
             QVERIFY2(QString::fromUtf8(e.what()).startsWith("cannot decode the JPEG picture"),

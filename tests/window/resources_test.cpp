@@ -4,8 +4,8 @@
 #include "Unit1.h"
 
 #include "error_box_guard.h"
+#include "platform/jpeg.h"
 #include "platform/platform.h"
-#include "platform/qt/jpeg.h"
 #include "tools/table_fingerprint.h"
 
 #include <QFile>
@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // The files the build embeds into the window.
 extern "C" const unsigned char skarvel_tolerance_table_jpg[];
@@ -92,8 +93,18 @@ private slots:
         }
         QVERIFY(baseline);
 
-        const QImage image = platform::qt::DecodeJpeg(jpeg);
-        QCOMPARE(image.size(), QSize(626, 299));
+        QSize size;
+        std::vector<unsigned char> pixels;
+        platform::backend::DecodeJpeg(
+            {reinterpret_cast<const unsigned char*>(jpeg.constData()),
+             static_cast<std::size_t>(jpeg.size())},
+            [&](int width, int height) {
+                size = QSize(width, height);
+                pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                              4);
+                return platform::backend::PixelBuffer{pixels.data(), width * 4};
+            });
+        QCOMPARE(size, QSize(626, 299));
     }
 
     // The picture was drawn from the table the calculations use now.

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "platform/qt/jpeg.h"
+#include "platform/jpeg.h"
 
 #include <turbojpeg.h>
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
-namespace platform::qt {
+namespace platform::backend {
 
 namespace {
 
@@ -16,15 +17,6 @@ struct DecompressorDeleter {
 };
 using Decompressor = std::unique_ptr<void, DecompressorDeleter>;
 
-// QImage::Format_RGB32 holds 0xffRRGGBB words: B, G, R, X in memory on a
-// little-endian machine. Decoding straight into the format the screen uses
-// spares a conversion of the whole picture when it becomes a pixmap.
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-constexpr TJPF kPixelFormat = TJPF_BGRX;
-#else
-constexpr TJPF kPixelFormat = TJPF_XRGB;
-#endif
-
 [[noreturn]] void Fail(void* handle, const char* what) {
     throw std::runtime_error(std::string("cannot decode the JPEG picture: ") + what + ": " +
                              tjGetErrorStr2(handle));
@@ -32,16 +24,20 @@ constexpr TJPF kPixelFormat = TJPF_XRGB;
 
 } // namespace
 
-QImage DecodeJpeg(QByteArrayView data) {
-    if (data.isEmpty()) {
+void DecodeJpeg(std::span<const unsigned char> data,
+                const std::function<PixelBuffer(int width, int height)>& allocate) {
+    if (data.empty()) {
         throw std::runtime_error("cannot decode the JPEG picture: no data");
+    }
+    if (data.size() > std::numeric_limits<unsigned long>::max()) {
+        throw std::runtime_error("cannot decode the JPEG picture: too large");
     }
     const Decompressor handle{tjInitDecompress()};
     if (!handle) {
         Fail(nullptr, "no decoder");
     }
     // The TurboJPEG API takes a non-const pointer but does not write through it.
-    auto* source = reinterpret_cast<unsigned char*>(const_cast<char*>(data.data()));
+    auto* source = const_cast<unsigned char*>(data.data());
     const auto size = static_cast<unsigned long>(data.size());
     int width = 0;
     int height = 0;
@@ -51,17 +47,20 @@ QImage DecodeJpeg(QByteArrayView data) {
                             &colourspace) != 0) {
         Fail(handle.get(), "header");
     }
-    QImage image(width, height, QImage::Format_RGB32);
-    if (image.isNull()) {
+    if (width <= 0 || height <= 0 || width > kLargestJpegSide || height > kLargestJpegSide) {
         throw std::runtime_error("cannot decode the JPEG picture: " + std::to_string(width) +
-                                 " x " + std::to_string(height) + " is too large");
+                                 " x " + std::to_string(height) + " is not a size it can show");
     }
-    if (tjDecompress2(handle.get(), source, size, image.bits(), width,
-                      static_cast<int>(image.bytesPerLine()), height, kPixelFormat,
-                      TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE) != 0) {
+    const PixelBuffer target = allocate(width, height);
+    if (target.pixels == nullptr || target.stride < width * 4) {
+        throw std::runtime_error("cannot decode the JPEG picture: no room for " +
+                                 std::to_string(width) + " x " + std::to_string(height) +
+                                 " pixels");
+    }
+    if (tjDecompress2(handle.get(), source, size, target.pixels, width, target.stride, height,
+                      TJPF_BGRX, TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE) != 0) {
         Fail(handle.get(), "data");
     }
-    return image;
 }
 
-} // namespace platform::qt
+} // namespace platform::backend
