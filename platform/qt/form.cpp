@@ -58,17 +58,17 @@ void FormWidget::setVisible(bool visible) {
     QWidget::setVisible(visible);
 }
 
-QFont LayoutFont(const FontSpec& spec) {
+QFont LayoutFont(const FontSpec& layoutFont) {
     // Only what is set is resolved against the parent's font; the character
     // set has no counterpart in Qt, which picks glyphs per character.
     QFont font;
-    if (!spec.family.empty()) {
-        font.setFamilies({ToQString(spec.family)});
+    if (!layoutFont.family.empty()) {
+        font.setFamilies({ToQString(layoutFont.family)});
     }
-    if (spec.points > 0) {
-        font.setPointSize(spec.points);
+    if (layoutFont.points > 0) {
+        font.setPointSize(layoutFont.points);
     }
-    if (spec.underline) {
+    if (layoutFont.underline) {
         font.setUnderline(true);
     }
     return font;
@@ -78,8 +78,8 @@ QFont LayoutFont(const FontSpec& spec) {
 
 namespace {
 
-bool HasFont(const FontSpec& spec) {
-    return !spec.family.empty() || spec.points > 0 || spec.underline;
+bool HasFont(const FontSpec& layoutFont) {
+    return !layoutFont.family.empty() || layoutFont.points > 0 || layoutFont.underline;
 }
 
 Rect ToRect(const QRect& rect) {

@@ -152,7 +152,7 @@ private:
 
 // A layout font on top of the font it inherits, the way Qt resolves fonts:
 // only what the row names is set.
-QFont LayoutFont(const FontSpec& spec);
+QFont LayoutFont(const FontSpec& layoutFont);
 
 } // namespace qt
 
