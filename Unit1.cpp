@@ -39,20 +39,27 @@ constexpr unsigned kRight = platform::kAlignRight;
 constexpr unsigned kSunken = platform::kSunken;
 constexpr unsigned kReadOnly = platform::kReadOnly;
 constexpr unsigned kList = platform::kDropDownList;
+constexpr unsigned kUnit = platform::kUnit;
 
 // One row of the table; the picture's bytes are filled in below.
 constexpr ControlRow Row(std::string_view name, ControlKind kind, std::string_view parent, int left,
                          int top, int width, int height, std::string_view text, int tabOrder,
                          FontSpec font, unsigned flags, std::string_view focusControl = {}) {
-    return ControlRow{name, kind,     parent, left,  top,          width, height,
-                      text, tabOrder, font,   flags, focusControl, {}};
+    return ControlRow{name,     kind, parent, left,         top, width,   height, text,
+                      tabOrder, font, flags,  focusControl, {},  nullptr, {},     {}};
+}
+
+// A row that no label names carries the name a screen reader announces.
+constexpr ControlRow Named(ControlRow row, std::string_view accessibleName) {
+    row.accessibleName = accessibleName;
+    return row;
 }
 
 // Creation order within each parent; positions and sizes in pixels at 96 dpi
 // relative to the parent's client area; tab order within the parent.
 const std::array kControls = {
     // name, kind, parent, left, top, width, height, text, tab, font, flags, focus control
-    Row("img1", Picture, "", 256, 13, 626, 299, "", -1, {}, 0),
+    Named(Row("img1", Picture, "", 256, 13, 626, 299, "", -1, {}, 0), "扭矩变动率容许值表"),
     Row("lbl16", Label, "", 702, 316, 180, 13, "参考：THK综合产品目录514C", -1, {}, kRight),
     Row("lbl17", Label, "", 256, 315, 115, 14, SKARVEL_AUTHOR_URL, -1, kLinkFont, 0),
     Row("grp1", GroupBox, "", 8, 8, 240, 210, "输入区：", 0, {}, 0),
@@ -61,14 +68,14 @@ const std::array kControls = {
     Row("lbl3", Label, "grp1", 13, 69, 90, 13, "钢球中心直径：", -1, kLabelFont, 0, "edtBCD"),
     Row("lbl4", Label, "grp1", 13, 91, 90, 13, "导程：", -1, kLabelFont, 0, "edtPh"),
     Row("lbl5", Label, "grp1", 13, 114, 90, 13, "预压负荷：", -1, kLabelFont, 0, "edtFa0"),
-    Row("lbl6", Label, "grp1", 13, 136, 90, 13, "长径比：", -1, kLabelFont, 0),
+    Row("lbl6", Label, "grp1", 13, 136, 90, 13, "长径比：", -1, kLabelFont, 0, "txtLDrate"),
     Row("lbl7", Label, "grp1", 13, 159, 90, 13, "精度等级：", -1, kLabelFont, 0, "cbbPC"),
-    Row("lbl8", Label, "grp1", 13, 181, 90, 13, "扭矩变动率：", -1, kLabelFont, 0),
-    Row("lbl11", Label, "grp1", 208, 24, 22, 13, "[mm]", -1, {}, 0),
-    Row("lbl12", Label, "grp1", 208, 48, 22, 13, "[mm]", -1, {}, 0),
-    Row("lbl13", Label, "grp1", 208, 71, 22, 13, "[mm]", -1, {}, 0),
-    Row("lbl14", Label, "grp1", 208, 94, 22, 13, "[mm]", -1, {}, 0),
-    Row("lbl15", Label, "grp1", 208, 118, 14, 13, "[N]", -1, {}, 0),
+    Row("lbl8", Label, "grp1", 13, 181, 90, 13, "扭矩变动率：", -1, kLabelFont, 0, "txtTVrate"),
+    Row("lbl11", Label, "grp1", 208, 24, 22, 13, "[mm]", -1, {}, kUnit, "edtL"),
+    Row("lbl12", Label, "grp1", 208, 48, 22, 13, "[mm]", -1, {}, kUnit, "edtD"),
+    Row("lbl13", Label, "grp1", 208, 71, 22, 13, "[mm]", -1, {}, kUnit, "edtBCD"),
+    Row("lbl14", Label, "grp1", 208, 94, 22, 13, "[mm]", -1, {}, kUnit, "edtPh"),
+    Row("lbl15", Label, "grp1", 208, 118, 14, 13, "[N]", -1, {}, kUnit, "edtFa0"),
     Row("edtL", Edit, "grp1", 105, 20, 100, 21, "1300", 0, {}, 0),
     Row("edtD", Edit, "grp1", 105, 43, 100, 21, "40", 1, {}, 0),
     Row("edtBCD", Edit, "grp1", 105, 67, 100, 21, "41.75", 2, {}, 0),
@@ -82,7 +89,8 @@ const std::array kControls = {
     Row("lbl10", Label, "grp2", 13, 46, 90, 13, "扭矩变动值：", -1, kLabelFont, 0, "edtTV"),
     Row("edtST", Edit, "grp2", 105, 20, 120, 21, "----", 0, {}, kReadOnly),
     Row("edtTV", Edit, "grp2", 105, 43, 120, 21, "----", 1, {}, kReadOnly),
-    Row("edtTVK", Edit, "grp2", 105, 66, 120, 21, "----", 2, {}, kReadOnly),
+    Named(Row("edtTVK", Edit, "grp2", 105, 66, 120, 21, "----", 2, {}, kReadOnly),
+          "扭矩变动值（kgf·cm）"),
 };
 
 // The picture's bytes are only known at link time, so its row is completed once.

@@ -50,6 +50,33 @@ enum class ControlKind {
 
 enum class Charset { Default, Ansi };
 
+// A picture described as framed, filled cells with centred texts, in logical
+// pixels (96 dpi), so that a backend can draw it at any scale: a screen with
+// more device pixels per logical pixel gets it drawn sharply instead of an
+// enlarged bitmap.
+struct DrawingCell {
+    // Filled, then framed with a one-pixel line on its edges: the frame's
+    // right and bottom lines lie on left + width and top + height, where a
+    // neighbouring cell's left and top lines are, so neighbours share them.
+    Rect box;
+    Color fill;
+    Color frame;
+    // Centred in the box; "\n" breaks a line, and a line too wide for the box
+    // wraps at its spaces.
+    std::string text;
+    Color ink;
+    bool bold = false;
+};
+
+struct Drawing {
+    int width = 0; // logical pixels
+    int height = 0;
+    Color background;
+    std::string fontFamily;
+    int fontPixels = 0;             // the text's height in logical pixels
+    std::vector<DrawingCell> cells; // in painting order
+};
+
 // A font of the layout. An empty family means "the window's font"; a row whose
 // font is empty in every field inherits the window's font entirely.
 struct FontSpec {
@@ -66,6 +93,7 @@ enum ControlFlag : unsigned {
     kAlignRight = 1U << 1,   // Label: the caption is right-aligned
     kSunken = 1U << 2,       // StaticText: a sunken border
     kDropDownList = 1U << 3, // ComboBox: pick only, no typing
+    kUnit = 1U << 4,         // Label: the unit of its focus control, not its name
 };
 
 // Flags of the window row.
@@ -87,10 +115,19 @@ struct ControlRow {
     FontSpec font;
     unsigned flags = kNoFlags;
     // Labels: the control the label names, which takes the focus for the
-    // label's mnemonic and is announced with the label's text.
+    // label's mnemonic and is announced with the label's text; with kUnit, the
+    // control whose unit the label gives, announced as its description.
     std::string_view focusControl;
     // Pictures: the JPEG stream shown; empty for every other kind.
     std::span<const unsigned char> picture;
+    // Pictures: the same picture as a drawing, drawn instead of the JPEG on a
+    // screen with more than one device pixel per logical pixel; may be null.
+    const Drawing* drawing = nullptr;
+    // What a screen reader announces, where the layout alone does not say it:
+    // the name of a control no label names, and a description (a picture's
+    // content as text). Empty: see AccessibleName and AccessibleDescription.
+    std::string_view accessibleName;
+    std::string_view accessibleDescription;
 };
 
 struct WindowRow {
@@ -109,6 +146,15 @@ struct Layout {
     WindowRow window;
     std::span<const ControlRow> controls;
 };
+
+// What a screen reader announces for a row of the layout, the same on every
+// backend. The name: the row's accessibleName; else the text of the label
+// whose focusControl is the row (not a kUnit label), without its trailing
+// colon; else, for a label or group box, its own text without the colon.
+// The description: the row's accessibleDescription; else the text of the
+// kUnit label naming the row, without its brackets ("[mm]" gives "mm").
+std::string AccessibleName(const Layout& layout, const ControlRow& row);
+std::string AccessibleDescription(const Layout& layout, const ControlRow& row);
 
 // ---------------------------------------------------------------------------
 // Controls. A control is created by its form from its layout row and lives as

@@ -254,7 +254,8 @@ Form::Form(const Layout& layout) : layout_(layout), impl_(std::make_unique<backe
     // that assistive technology announces with the label's text.
     for (const std::unique_ptr<Control>& control : controls_) {
         const std::string_view buddy = control->Row().focusControl;
-        if (control->Kind() != ControlKind::Label || buddy.empty()) {
+        if (control->Kind() != ControlKind::Label || buddy.empty() ||
+            (control->Row().flags & platform::kUnit) != 0) {
             continue;
         }
         const auto target = std::find_if(controls_.begin(), controls_.end(),

@@ -4,8 +4,8 @@
 // and WM_CTLCOLOR* messages on, so the controls of a group are children of the
 // window placed at the group's offset, and the group box is a frame drawn
 // behind them.
-#include "platform/win32/win32.h"
 #include "platform/win32/controls.h"
+#include "platform/win32/win32.h"
 
 #include <commctrl.h>
 
@@ -33,8 +33,7 @@ HWND FirstTabStop(const FormImpl& form) {
     for (HWND child = GetWindow(form.hwnd, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
         const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
-        if ((style & WS_TABSTOP) != 0 && (style & WS_DISABLED) == 0 &&
-            (style & WS_VISIBLE) != 0) {
+        if ((style & WS_TABSTOP) != 0 && (style & WS_DISABLED) == 0 && (style & WS_VISIBLE) != 0) {
             return child;
         }
     }
@@ -56,8 +55,7 @@ void Centre(FormImpl& form) {
     const int height = window.bottom - window.top;
     const int left = area.left + (area.right - area.left - width) / 2;
     const int top = area.top + (area.bottom - area.top - height) / 2;
-    SetWindowPos(form.hwnd, nullptr, left, top, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(form.hwnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -216,7 +214,10 @@ std::vector<std::size_t> KeyboardOrder(std::span<const ControlRow> rows,
         std::stable_sort(inner.begin(), inner.end(), byTabOrder);
         for (const std::size_t control : inner) {
             for (std::size_t label = 0; label < rows.size(); ++label) {
+                // The name label goes just before its field, where screen
+                // readers look for a field's name; a unit label does not.
                 if (rows[label].kind == ControlKind::Label &&
+                    (rows[label].flags & platform::kUnit) == 0 &&
                     rows[label].focusControl == rows[control].name) {
                     add(label);
                 }
@@ -328,13 +329,11 @@ Form::Form(const Layout& layout) : layout_(layout), impl_(std::make_unique<FormI
     // keeps a taskbar button, being the program's only window. No
     // WS_CLIPCHILDREN: the window's background is what shows inside the
     // group boxes, which paint only their frame and caption.
-    form.style = toolWindow ? (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU)
-                            : WS_OVERLAPPEDWINDOW;
+    form.style = toolWindow ? (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU) : WS_OVERLAPPEDWINDOW;
     form.exStyle = (toolWindow ? WS_EX_TOOLWINDOW | WS_EX_APPWINDOW : 0) | WS_EX_CONTROLPARENT;
-    HWND created = CreateWindowExW(form.exStyle, backend::kFormClass,
-                                   win32::Widen(layout.window.caption).c_str(), form.style,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr,
-                                   instance, &form);
+    HWND created = CreateWindowExW(
+        form.exStyle, backend::kFormClass, win32::Widen(layout.window.caption).c_str(), form.style,
+        CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr, instance, &form);
     // WM_NCCREATE has recorded the handle, but creation may still have failed.
     form.hwnd = created;
     if (created == nullptr) {
@@ -344,9 +343,9 @@ Form::Form(const Layout& layout) : layout_(layout), impl_(std::make_unique<FormI
     if (HICON big = LoadIconW(instance, L"MAINICON")) {
         SendMessageW(form.hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
     }
-    if (auto* small = static_cast<HICON>(LoadImageW(
-            instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-            GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR | LR_SHARED))) {
+    if (auto* small = static_cast<HICON>(
+            LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                       GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR | LR_SHARED))) {
         SendMessageW(form.hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     }
 
@@ -366,9 +365,8 @@ Form::Form(const Layout& layout) : layout_(layout), impl_(std::make_unique<FormI
                 return r.name == row.parent && r.kind == ControlKind::GroupBox;
             });
             if (found == before) {
-                throw std::runtime_error("control " + std::string(row.name) +
-                                         ": no group box " + std::string(row.parent) +
-                                         " before it");
+                throw std::runtime_error("control " + std::string(row.name) + ": no group box " +
+                                         std::string(row.parent) + " before it");
             }
             groups[i] = found - rows.begin();
             group = prepared[static_cast<std::size_t>(groups[i])].get();
@@ -377,11 +375,10 @@ Form::Form(const Layout& layout) : layout_(layout), impl_(std::make_unique<FormI
     }
     for (const ControlRow& label : rows) {
         const std::string_view named = label.focusControl;
-        if (!named.empty() && std::none_of(rows.begin(), rows.end(), [&](const ControlRow& r) {
-                return r.name == named;
-            })) {
-            throw std::runtime_error("the label " + std::string(label.name) +
-                                     " names no control " + std::string(named));
+        if (!named.empty() && std::none_of(rows.begin(), rows.end(),
+                                           [&](const ControlRow& r) { return r.name == named; })) {
+            throw std::runtime_error("the label " + std::string(label.name) + " names no control " +
+                                     std::string(named));
         }
     }
 
