@@ -67,7 +67,9 @@ wine_window_display() {
     local n
     for n in $(seq 90 140); do
         if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+            # -noreset: when its last client goes, Xvfb would reset itself,
+            # and a program starting in that moment could not connect.
+            Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
             _wine_window_xvfb_pid=$!
             local i
             for i in $(seq 1 50); do
