@@ -5,8 +5,9 @@
 # the installed files, the Start-menu entries and the uninstall entry in the
 # registry, runs the installed skarvel-calc.exe on the default screw against
 # the Linux build, starts the installed skarvel.exe on a virtual X display
-# and checks that its one window appears and stays, closes it, then
-# uninstalls silently and checks that nothing is left.
+# and checks that its one window appears and stays, closes it, drives it from
+# another process (the window tests' outside harness), then uninstalls
+# silently and checks that nothing is left.
 #
 #   SKARVEL_WERROR=ON|OFF       treat warnings as errors (default ON)
 #   SKARVEL_WIN32_BUILD_DIR     the packages' build, as for build-windows.sh
@@ -20,13 +21,14 @@ cd "$(dirname "$0")/.."
 bash scripts/build-windows.sh
 
 packages=(
-    cmake make g++ libcli11-dev binutils
+    cmake make g++ libcli11-dev binutils googletest
     wine wine64 fonts-wine
     xvfb xauth x11-utils fonts-wqy-microhei
 )
 . scripts/lib/packages.sh
 . scripts/lib/windows.sh
 . scripts/lib/wine-window.sh
+. scripts/lib/mingw-deps.sh
 ensure_packages "${packages[@]}"
 
 step() { printf '\n== %s\n' "$*"; }
@@ -181,6 +183,23 @@ if [ "$status" != 0 ]; then
 fi
 [ -z "$(program_windows)" ] || fail "the window $title is still shown after the program ended"
 echo "one window $title, still there after 3 s; closed with WM_CLOSE, exit status 0"
+
+step "The installed skarvel.exe driven from another process"
+# The window tests' outside harness (win32_program_test) against the installed
+# program: layout, start-up texts, typing, picking and an error box, all read
+# and sent with window messages from another process.
+if [ -n "${SKARVEL_WIN32_BUILD_DIR:-}" ]; then
+    harness_dir=$build_dir
+else
+    # The packages' own build has no tests: the harness gets a build of its own.
+    harness_dir=$build_dir/harness
+    mingw_deps "$PWD/cmake/mingw-w64-x86_64.cmake" libjpeg-turbo googletest cli11
+    windows_configure "$harness_dir" "$mingw_prefix" -DSKARVEL_BUILD_TESTS=ON >/dev/null
+fi
+cmake --build "$harness_dir" -j2 --target win32_program_test >/dev/null
+SKARVEL_PROGRAM='C:\Program Files\Skarvel\skarvel.exe' \
+    "$wine" "$harness_dir/tests/window/win32/win32_program_test.exe" ||
+    fail "the installed skarvel.exe does not behave as the window tests expect (above)"
 
 step "Silent uninstall"
 "$wine" 'C:\Program Files\Skarvel\Uninstall.exe' /S

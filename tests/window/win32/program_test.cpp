@@ -1,18 +1,33 @@
 // SPDX-License-Identifier: MIT
-// skarvel.exe itself under Windows: it carries its main icon, opens its one
-// window centred on the desktop, and closing the window ends the program with
-// exit status 0.
+// skarvel.exe itself under Windows, seen from another process: it carries its
+// main icon, opens its one window centred on the desktop, shows its layout and
+// start-up texts to anyone who reads them with window messages, reacts to
+// typing, picking and pasting sent from outside as it does to the user, and
+// closing the window ends the program with exit status 0.
+//
+// The program is the one built beside the tests, or the one SKARVEL_PROGRAM
+// names (an installed copy: "C:\Program Files\Skarvel\skarvel.exe").
 #include "tests/model/win32/native.h"
+
+#include "Unit1.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
+
+constexpr ULONGLONG kPatience = 30000; // ms
 
 struct Found {
     DWORD process;
     HWND window;
+    std::wstring className;
 };
 
 BOOL CALLBACK FindProcessWindow(HWND window, LPARAM data) {
@@ -20,15 +35,31 @@ BOOL CALLBACK FindProcessWindow(HWND window, LPARAM data) {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     if (process == found->process && IsWindowVisible(window) &&
-        native::ClassName(window) != L"IME") {
+        native::ClassName(window) == found->className) {
         found->window = window;
         return FALSE;
     }
     return TRUE;
 }
 
-// The program sits beside the tests' build directory tree.
+// The visible top-level window of that class the process shows, waiting for it.
+HWND WaitForWindow(DWORD process, const wchar_t* className, ULONGLONG patience = kPatience) {
+    Found found{process, nullptr, className};
+    const ULONGLONG deadline = GetTickCount64() + patience;
+    while (found.window == nullptr && GetTickCount64() < deadline) {
+        EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&found));
+        if (found.window == nullptr) {
+            Sleep(20);
+        }
+    }
+    return found.window;
+}
+
 std::wstring ProgramPath() {
+    if (const char* named = std::getenv("SKARVEL_PROGRAM"); named != nullptr && *named != 0) {
+        return native::Wide(named);
+    }
+    // The program sits beside the tests' build directory tree.
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring path(self);
@@ -36,27 +67,162 @@ std::wstring ProgramPath() {
     return path + native::Wide(SKARVEL_PROGRAM_FROM_TEST);
 }
 
-TEST(Win32Program, OpensItsWindowAndEndsWhenTheWindowIsClosed) {
-    std::wstring command = L"\"" + ProgramPath() + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &process))
-        << "cannot start " << native::Utf8(command);
-    CloseHandle(process.hThread);
+// The text of another process's window or control. GetWindowText does not
+// ask another process's controls; WM_GETTEXT does.
+std::string RemoteText(HWND window) {
+    DWORD_PTR length = 0;
+    if (SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length) == 0) {
+        return "<no answer>";
+    }
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_ABORTIFHUNG, 5000, &copied);
+    text.resize(copied);
+    return native::Utf8(text);
+}
 
-    Found found{process.dwProcessId, nullptr};
-    const ULONGLONG deadline = GetTickCount64() + 30000;
-    while (found.window == nullptr && GetTickCount64() < deadline) {
-        EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&found));
-        if (found.window == nullptr) {
-            Sleep(20);
+BOOL CALLBACK CollectChild(HWND child, LPARAM data) {
+    reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+    return TRUE;
+}
+
+// Where the layout puts a row, in the form's client area: a control inside a
+// group box sits at the group's offset.
+RECT LayoutPlace(const platform::ControlRow& row) {
+    int left = row.left;
+    int top = row.top;
+    for (const platform::ControlRow& group : Form1Layout().controls) {
+        if (!row.parent.empty() && group.name == row.parent) {
+            left += group.left;
+            top += group.top;
         }
     }
-    ASSERT_NE(found.window, nullptr) << "no window within 30 s";
-    EXPECT_EQ(native::Utf8(native::Text(found.window)), "SkarvelV1.0");
-    EXPECT_EQ(native::ClassName(found.window), L"SkarvelForm");
+    return RECT{left, top, left + row.width, top + row.height};
+}
+
+class RunningProgram : public testing::Test {
+protected:
+    void SetUp() override {
+        std::wstring command = L"\"" + ProgramPath() + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, &startup, &process_))
+            << "cannot start " << native::Utf8(command);
+        CloseHandle(process_.hThread);
+        process_.hThread = nullptr;
+        form_ = WaitForWindow(process_.dwProcessId, L"SkarvelForm");
+        ASSERT_NE(form_, nullptr) << "no window within 30 s";
+    }
+
+    void TearDown() override {
+        if (process_.hProcess == nullptr) {
+            return;
+        }
+        if (form_ != nullptr) {
+            PostMessageW(form_, WM_CLOSE, 0, 0);
+        }
+        const bool ended = WaitForSingleObject(process_.hProcess, 30000) == WAIT_OBJECT_0;
+        EXPECT_TRUE(ended) << "the program goes on after its window was closed";
+        DWORD status = 1;
+        if (ended) {
+            GetExitCodeProcess(process_.hProcess, &status);
+        } else {
+            TerminateProcess(process_.hProcess, 1);
+        }
+        EXPECT_EQ(status, 0U);
+        CloseHandle(process_.hProcess);
+    }
+
+    // The control the layout puts at the place of that row, found among the
+    // window's children by its place and size alone.
+    HWND Control(std::string_view name) const {
+        const platform::ControlRow* row = nullptr;
+        for (const platform::ControlRow& r : Form1Layout().controls) {
+            if (r.name == name) {
+                row = &r;
+            }
+        }
+        if (row == nullptr) {
+            ADD_FAILURE() << "the layout has no " << name;
+            return nullptr;
+        }
+        const RECT wanted = LayoutPlace(*row);
+        std::vector<HWND> children;
+        EnumChildWindows(form_, CollectChild, reinterpret_cast<LPARAM>(&children));
+        for (HWND child : children) {
+            RECT at{};
+            GetWindowRect(child, &at);
+            MapWindowPoints(nullptr, form_, reinterpret_cast<POINT*>(&at), 2);
+            if (EqualRect(&at, &wanted) != 0) {
+                return child;
+            }
+        }
+        ADD_FAILURE() << "no control of the window is where the layout puts " << name;
+        return nullptr;
+    }
+
+    std::string Text(std::string_view name) const { return RemoteText(Control(name)); }
+
+    // Characters typed into a field, as WM_CHAR messages, after selecting its
+    // whole text when replacing.
+    void Type(std::string_view name, std::wstring_view characters, bool replace) const {
+        HWND field = Control(name);
+        DWORD_PTR ignored = 0;
+        if (replace) {
+            SendMessageTimeoutW(field, EM_SETSEL, 0, -1, SMTO_ABORTIFHUNG, 5000, &ignored);
+        }
+        for (const wchar_t c : characters) {
+            SendMessageTimeoutW(field, WM_CHAR, c, 1, SMTO_ABORTIFHUNG, 5000, &ignored);
+        }
+    }
+
+    std::vector<std::string> Classes() const {
+        HWND list = Control("cbbPC");
+        std::vector<std::string> items;
+        const auto count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            const auto length = SendMessageW(list, CB_GETLBTEXTLEN, i, 0);
+            std::wstring item(static_cast<std::size_t>(length) + 1, L'\0');
+            const auto copied =
+                SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+            item.resize(static_cast<std::size_t>(std::max<LRESULT>(copied, 0)));
+            items.push_back(native::Utf8(item));
+        }
+        return items;
+    }
+
+    // Picks a class with the keyboard, as the user does with the list closed.
+    void Pick(std::string_view item) const {
+        HWND list = Control("cbbPC");
+        const std::vector<std::string> items = Classes();
+        int target = -1;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i] == item) {
+                target = static_cast<int>(i);
+            }
+        }
+        ASSERT_GE(target, 0) << item << " is not offered";
+        for (std::size_t step = 0; step <= items.size(); ++step) {
+            const auto at = static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0));
+            if (at == target) {
+                return;
+            }
+            const WPARAM key = at < target ? VK_DOWN : VK_UP;
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutW(list, WM_KEYDOWN, key, 1, SMTO_ABORTIFHUNG, 5000, &ignored);
+            SendMessageTimeoutW(list, WM_KEYUP, key, 0xC0000001, SMTO_ABORTIFHUNG, 5000, &ignored);
+        }
+        FAIL() << "the keyboard does not reach " << item;
+    }
+
+    PROCESS_INFORMATION process_{};
+    HWND form_ = nullptr;
+};
+
+TEST_F(RunningProgram, OpensCentredWithItsIcon) {
+    EXPECT_EQ(RemoteText(form_), "SkarvelV1.0");
     // The program file carries the main icon that the window shows (which
     // the backend's tests read from the window itself).
     HMODULE file = LoadLibraryExW(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -65,21 +231,90 @@ TEST(Win32Program, OpensItsWindowAndEndsWhenTheWindowIsClosed) {
     FreeLibrary(file);
 
     RECT outer{};
-    GetWindowRect(found.window, &outer);
+    GetWindowRect(form_, &outer);
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(found.window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    GetMonitorInfoW(MonitorFromWindow(form_, MONITOR_DEFAULTTOPRIMARY), &monitor);
     const RECT& work = monitor.rcWork;
     EXPECT_NEAR(outer.left - work.left, work.right - outer.right, 1);
     EXPECT_NEAR(outer.top - work.top, work.bottom - outer.bottom, 1);
+    RECT client{};
+    GetClientRect(form_, &client);
+    EXPECT_EQ(client.right, 892);
+    EXPECT_EQ(client.bottom, 335);
+}
 
-    PostMessageW(found.window, WM_CLOSE, 0, 0);
-    ASSERT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0)
-        << "the program goes on after its window was closed";
-    DWORD status = 1;
-    GetExitCodeProcess(process.hProcess, &status);
-    EXPECT_EQ(status, 0U);
-    CloseHandle(process.hProcess);
+// Every control of the layout is where the layout puts it, with its text;
+// the start-up fills the computed texts in for the default screw and C3.
+TEST_F(RunningProgram, ShowsItsLayoutAndTheDefaultScrew) {
+    const std::vector<std::pair<std::string_view, std::string>> computed = {
+        {"txtLDrate", "32.5"},
+        {"txtTVrate", "±30%"},
+        {"edtST", "865 N.mm"},
+        {"edtTV", "0.61~1.12 N.m"},
+        {"edtTVK", "6.17~11.46 Kgf.cm"}};
+    for (const platform::ControlRow& row : Form1Layout().controls) {
+        HWND control = Control(row.name);
+        if (control == nullptr || row.kind == platform::ControlKind::Picture ||
+            row.kind == platform::ControlKind::ComboBox) {
+            continue;
+        }
+        std::string wanted(row.text);
+        for (const auto& [name, text] : computed) {
+            if (row.name == name) {
+                wanted = text;
+            }
+        }
+        EXPECT_EQ(RemoteText(control), wanted) << row.name;
+    }
+    EXPECT_EQ(Classes(), (std::vector<std::string>{"C0", "C1", "C3", "C5", "C7"}));
+    EXPECT_EQ(SendMessageW(Control("cbbPC"), CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(Text("cbbPC"), "C3");
+}
+
+TEST_F(RunningProgram, ReactsToTypingAndPickingFromOutside) {
+    Type("edtFa0", L"1x000", true); // the letter is filtered out
+    EXPECT_EQ(Text("edtFa0"), "1000");
+    EXPECT_EQ(Text("edtST"), "288 N.mm");
+    EXPECT_EQ(Classes(), (std::vector<std::string>{"C0", "C1", "C3", "C5"}));
+    Pick("C5");
+    EXPECT_EQ(Text("txtTVrate"), "±50%");
+    EXPECT_EQ(Text("edtTV"), "0.14~0.43 N.m");
+    EXPECT_EQ(Text("edtTVK"), "1.47~4.41 Kgf.cm");
+    // A new lead refills the list and blanks the picked class's texts.
+    Type("edtPh", L"5", true);
+    EXPECT_EQ(Text("edtST"), "204 N.mm");
+    EXPECT_EQ(Text("txtTVrate"), "----");
+    EXPECT_EQ(Text("edtTV"), "----");
+}
+
+// A paste the window cannot read shows one error box, titled with the
+// application's title; after it is closed the window goes on.
+TEST_F(RunningProgram, ShowsAnErrorBoxForABadPaste) {
+    HWND lead = Control("edtPh");
+    ASSERT_TRUE(native::SetClipboardText(nullptr, "abc"));
+    SendMessageW(lead, EM_SETSEL, 0, -1);
+    // Posted: the handler shows a modal box, which would hold a sent message.
+    PostMessageW(lead, WM_PASTE, 0, 0);
+    HWND box = WaitForWindow(process_.dwProcessId, L"#32770");
+    ASSERT_NE(box, nullptr) << "no error box";
+    EXPECT_EQ(RemoteText(box), "SkarvelV1.0");
+    std::vector<HWND> children;
+    EnumChildWindows(box, CollectChild, reinterpret_cast<LPARAM>(&children));
+    bool quoted = false;
+    for (HWND child : children) {
+        quoted = quoted || RemoteText(child).find("'abc'") != std::string::npos;
+    }
+    EXPECT_TRUE(quoted) << "the box does not quote the pasted text";
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    const ULONGLONG deadline = GetTickCount64() + kPatience;
+    while (IsWindow(box) != 0 && GetTickCount64() < deadline) {
+        Sleep(20);
+    }
+    EXPECT_EQ(IsWindow(box), 0) << "the error box does not close";
+
+    Type("edtPh", L"5", true);
+    EXPECT_EQ(Text("edtST"), "611 N.mm");
 }
 
 } // namespace
