@@ -95,6 +95,7 @@ add_custom_target(skarvel_resources
     COMMENT "Redrawing the table picture and the icon in resources/"
     VERBATIM)
 
-# The README screenshot: the real window, rendered offscreen.
+# The README screenshots: the real window, rendered offscreen (scripts/screenshot.sh
+# makes them at 100 % and at 200 %).
 add_executable(skarvel_screenshot tools/screenshot.cpp)
 target_link_libraries(skarvel_screenshot PRIVATE skarvel_window Qt6::Widgets)
