@@ -134,8 +134,8 @@ platform::Drawing ToleranceTableDrawing() {
 }
 
 std::string ToleranceTableDescription() {
-    // "±" and "—" are spelled out: a screen reader skips the one or reads it
-    // as an unrelated symbol name, and says nothing useful for the other.
+    // The table's symbols are said in words: screen readers read "±" and
+    // "—" inconsistently, or skip them.
     std::string text = "扭矩变动率容许值表，按标准扭矩分为" + std::to_string(skarvel::kRowCount) +
                        "档，列出各精度等级的扭矩变动率容许值。";
     for (int row = 0; row < skarvel::kRowCount; ++row) {
