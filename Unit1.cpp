@@ -2,6 +2,7 @@
 #include "Unit1.h"
 
 #include "calc/calc.h"
+#include "picture/tolerance_table.h"
 
 #include <array>
 #include <exception>
@@ -41,7 +42,8 @@ constexpr unsigned kReadOnly = platform::kReadOnly;
 constexpr unsigned kList = platform::kDropDownList;
 constexpr unsigned kUnit = platform::kUnit;
 
-// One row of the table; the picture's bytes are filled in below.
+// One row of the table; the picture's bytes, drawing and description are
+// filled in below.
 constexpr ControlRow Row(std::string_view name, ControlKind kind, std::string_view parent, int left,
                          int top, int width, int height, std::string_view text, int tabOrder,
                          FontSpec font, unsigned flags, std::string_view focusControl = {}) {
@@ -93,13 +95,18 @@ const std::array kControls = {
           "扭矩变动值（kgf·cm）"),
 };
 
-// The picture's bytes are only known at link time, so its row is completed once.
+// The picture's bytes are only known at link time, and its drawing and the
+// text read for it are built from the table data, so its row is completed once.
 const std::array<ControlRow, kControls.size()>& Controls() {
+    static const platform::Drawing drawing = picture::ToleranceTableDrawing();
+    static const std::string description = picture::ToleranceTableDescription();
     static const std::array<ControlRow, kControls.size()> rows = [] {
         std::array<ControlRow, kControls.size()> filled = kControls;
         for (ControlRow& row : filled) {
             if (row.kind == Picture) {
                 row.picture = {skarvel_tolerance_table_jpg, skarvel_tolerance_table_jpg_size};
+                row.drawing = &drawing;
+                row.accessibleDescription = description;
             }
         }
         return filled;

@@ -44,7 +44,7 @@ add_library(skarvel_window STATIC Unit1.cpp Unit1.h)
 skarvel_embed_file(skarvel_window resources/tolerance_table.jpg skarvel_tolerance_table_jpg)
 skarvel_embed_file(skarvel_window resources/skarvel.png skarvel_icon_png)
 target_include_directories(skarvel_window PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
-target_link_libraries(skarvel_window PUBLIC skarvel_platform skarvel_calc)
+target_link_libraries(skarvel_window PUBLIC skarvel_platform skarvel_calc skarvel_picture)
 target_compile_definitions(skarvel_window PUBLIC
     SKARVEL_AUTHOR_URL="${SKARVEL_AUTHOR_URL}")
 
@@ -78,7 +78,8 @@ endif()
 # resources/skarvel.png after the table data or the icon design changed, and
 # commit the result.
 add_executable(skarvel_table_picture tools/table_picture.cpp tools/table_fingerprint.h)
-target_link_libraries(skarvel_table_picture PRIVATE skarvel_calc Qt6::Gui ${SKARVEL_TURBOJPEG})
+target_link_libraries(skarvel_table_picture PRIVATE skarvel_picture skarvel_platform Qt6::Gui
+                                                    ${SKARVEL_TURBOJPEG})
 target_include_directories(skarvel_table_picture PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
 
 add_executable(skarvel_icon tools/icon.cpp)
@@ -94,6 +95,7 @@ add_custom_target(skarvel_resources
     COMMENT "Redrawing the table picture and the icon in resources/"
     VERBATIM)
 
-# The README screenshot: the real window, rendered offscreen.
+# The README screenshots: the real window, rendered offscreen (scripts/screenshot.sh
+# makes them at 100 % and at 200 %).
 add_executable(skarvel_screenshot tools/screenshot.cpp)
 target_link_libraries(skarvel_screenshot PRIVATE skarvel_window Qt6::Widgets)

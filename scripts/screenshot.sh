@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Makes the README screenshot, docs/screenshot.png: builds the screenshot tool
-# and renders the real calculator window as it opens, under Qt's offscreen
-# platform (no display needed). The window frame belongs to the desktop and is
-# not part of the picture.
+# Makes the README screenshots: builds the screenshot tool and renders the real
+# calculator window as it opens, under Qt's offscreen platform (no display
+# needed), at 100 % (docs/screenshot.png) and at 200 % (docs/screenshot-200.png,
+# two device pixels per logical pixel, as on a high-resolution screen). The
+# window frame belongs to the desktop and is not part of the pictures.
 #   SKARVEL_BUILD_DIR   build directory (default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,3 +18,5 @@ cmake --build "$build_dir" --target skarvel_screenshot -j"$(nproc)"
 mkdir -p docs
 QT_QPA_PLATFORM=offscreen "$build_dir/skarvel_screenshot" docs/screenshot.png
 echo "wrote docs/screenshot.png"
+QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 "$build_dir/skarvel_screenshot" docs/screenshot-200.png
+echo "wrote docs/screenshot-200.png"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Renders the calculator window as it opens and saves it as a PNG, for the
-// README. Run it with QT_QPA_PLATFORM=offscreen (scripts/screenshot.sh does).
+// README, in the screen's device pixels (QT_SCALE_FACTOR=2 gives a 200 %
+// screenshot). Run it with QT_QPA_PLATFORM=offscreen (scripts/screenshot.sh
+// does).
 //
 //   skarvel_screenshot OUTPUT.png
 #include "Unit1.h"

@@ -100,6 +100,7 @@ std::unique_ptr<Control> CreateControl(const ControlRow& row, QWidget* parent) {
             throw std::runtime_error("the picture " + std::string(row.name) + " has no data");
         }
         widget->SetJpeg(row.picture);
+        widget->SetDrawing(row.drawing);
         control = std::move(face);
         break;
     }

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "platform/jpeg.h"
+#include "platform/qt/drawing.h"
 #include "platform/qt/widgets.h"
 
+#include <QEvent>
 #include <QImage>
 #include <QPixmap>
+
+#include <stdexcept>
+#include <string>
 
 namespace platform {
 
@@ -29,7 +34,63 @@ void PictureWidget::SetJpeg(std::span<const unsigned char> jpeg) {
         return backend::PixelBuffer{image.isNull() ? nullptr : image.bits(),
                                     static_cast<int>(image.bytesPerLine())};
     });
-    setPixmap(QPixmap::fromImage(image));
+    jpeg_ = QPixmap::fromImage(image);
+    shownRatio_ = 0;
+    ShowAtScreenRatio();
+}
+
+void PictureWidget::SetDrawing(const Drawing* drawing) {
+    if (drawing != nullptr) {
+        const QSize size(drawing->width, drawing->height);
+        if (size != jpeg_.size()) {
+            throw std::runtime_error(
+                "the drawing of the picture is " + std::to_string(size.width()) + " x " +
+                std::to_string(size.height()) + " pixels, its JPEG " +
+                std::to_string(jpeg_.width()) + " x " + std::to_string(jpeg_.height()));
+        }
+        if (drawing->fontPixels <= 0) {
+            throw std::runtime_error("the drawing of the picture has no font size");
+        }
+    }
+    drawing_ = drawing;
+    shownRatio_ = 0;
+    ShowAtScreenRatio();
+}
+
+void PictureWidget::ShowAtScreenRatio() {
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == shownRatio_) {
+        return;
+    }
+    shownRatio_ = ratio;
+    // At one device pixel per logical pixel the JPEG is the picture as
+    // shipped; the drawing would only repeat it.
+    QPixmap shown = jpeg_;
+    if (drawing_ != nullptr && ratio > 1) {
+        // Runs inside the toolkit's event handling, where nothing may throw; a
+        // failure is reported and the JPEG stays.
+        Dispatch([&] { shown = QPixmap::fromImage(RenderDrawing(*drawing_, ratio)); });
+    }
+    setPixmap(shown);
+}
+
+bool PictureWidget::event(QEvent* event) {
+    // Sent to every widget of a window that moved to another screen (and,
+    // from Qt 6.6, when the ratio of the window's screen changes).
+    bool ratioMayHaveChanged = event->type() == QEvent::ScreenChangeInternal;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    ratioMayHaveChanged = ratioMayHaveChanged || event->type() == QEvent::DevicePixelRatioChange;
+#endif
+    if (ratioMayHaveChanged) {
+        ShowAtScreenRatio();
+    }
+    return QLabel::event(event);
+}
+
+void PictureWidget::paintEvent(QPaintEvent* event) {
+    // A screen's ratio can also change while the window stays on it.
+    ShowAtScreenRatio();
+    QLabel::paintEvent(event);
 }
 
 } // namespace qt
@@ -39,12 +100,15 @@ void PictureWidget::SetJpeg(std::span<const unsigned char> jpeg) {
 Picture::Picture(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl)
     : Control(row, std::move(impl)) {}
 
+// In logical pixels: a drawing painted for a finer screen keeps the size.
 int Picture::PictureWidth() const {
-    return static_cast<const QLabel*>(Impl().widget)->pixmap().width();
+    return qRound(
+        static_cast<const QLabel*>(Impl().widget)->pixmap().deviceIndependentSize().width());
 }
 
 int Picture::PictureHeight() const {
-    return static_cast<const QLabel*>(Impl().widget)->pixmap().height();
+    return qRound(
+        static_cast<const QLabel*>(Impl().widget)->pixmap().deviceIndependentSize().height());
 }
 
 } // namespace platform

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -118,7 +119,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A picture drawn at its natural size at the top left of its area.
+// A picture drawn at its natural size at the top left of its area: the JPEG
+// on a screen with one device pixel per logical pixel, and, when it has a
+// drawing of the same picture, that drawing painted at the resolution of any
+// other screen (repainted when the window moves to a screen with another
+// ratio), so that its text stays as sharp as the text around it.
 class PictureWidget : public QLabel {
     Q_OBJECT
 
@@ -127,6 +132,23 @@ public:
 
     // Throws std::runtime_error when the data is not a JPEG the decoder reads.
     void SetJpeg(std::span<const unsigned char> jpeg);
+    // The drawing must outlive the widget and have the JPEG's size in logical
+    // pixels; throws std::runtime_error when its size differs or it has no
+    // font size. Null: the JPEG at every ratio.
+    void SetDrawing(const Drawing* drawing);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Shows the picture for the widget's current device pixel ratio, unless
+    // it is shown for that ratio already.
+    void ShowAtScreenRatio();
+
+    QPixmap jpeg_;
+    const Drawing* drawing_ = nullptr;
+    qreal shownRatio_ = 0; // 0: nothing shown yet
 };
 
 // A top-level window: optionally a tool window (small caption bar, a close

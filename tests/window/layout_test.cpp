@@ -3,6 +3,7 @@
 // control's position, size and text, and the client area, read back through
 // the platform and compared with the table.
 #include "Unit1.h"
+#include "picture/tolerance_table.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,19 @@ TEST(WindowLayout, PictureHasTheSizeOfItsPlace) {
     const auto window = std::make_unique<TForm1>();
     EXPECT_EQ(window->img1->PictureWidth(), window->img1->Row().width);
     EXPECT_EQ(window->img1->PictureHeight(), window->img1->Row().height);
+}
+
+// The picture also comes as a drawing of the same size, for finer screens,
+// and carries the table as text for a screen reader.
+TEST(WindowLayout, PictureCarriesTheTableAsADrawingAndAsText) {
+    const auto window = std::make_unique<TForm1>();
+    const ControlRow& row = window->img1->Row();
+    ASSERT_NE(row.drawing, nullptr);
+    EXPECT_EQ(row.drawing->width, row.width);
+    EXPECT_EQ(row.drawing->height, row.height);
+    EXPECT_FALSE(row.drawing->cells.empty());
+    EXPECT_EQ(platform::AccessibleDescription(Form1Layout(), row),
+              picture::ToleranceTableDescription());
 }
 
 // The control handles of the window are the controls of the table, in its

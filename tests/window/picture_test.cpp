@@ -1,0 +1,292 @@
+// SPDX-License-Identifier: MIT
+// The table picture on screens of different resolutions: the shipped JPEG
+// where a logical pixel is one device pixel, the table drawn at the screen's
+// resolution elsewhere, and the painting of drawings itself. Runs on two
+// offscreen screens, the primary one at a device pixel ratio of 1 and a
+// second one at 2 (see CMakeLists.txt).
+#include "Unit1.h"
+
+#include "error_box_guard.h"
+#include "picture/tolerance_table.h"
+#include "platform/jpeg.h"
+#include "platform/platform.h"
+#include "platform/qt/drawing.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QList>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
+extern "C" const unsigned char skarvel_tolerance_table_jpg[];
+extern "C" const unsigned long skarvel_tolerance_table_jpg_size;
+
+namespace {
+
+std::span<const unsigned char> ShippedJpeg() {
+    return {skarvel_tolerance_table_jpg, skarvel_tolerance_table_jpg_size};
+}
+
+QImage DecodedJpeg() {
+    QImage image;
+    platform::backend::DecodeJpeg(ShippedJpeg(), [&image](int width, int height) {
+        image = QImage(width, height, QImage::Format_RGB32);
+        return platform::backend::PixelBuffer{image.bits(), static_cast<int>(image.bytesPerLine())};
+    });
+    return image;
+}
+
+// Pixels only, whatever the format and the device pixel ratio.
+QImage Pixels(const QImage& image) {
+    QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    pixels.setDevicePixelRatio(1);
+    return pixels;
+}
+
+QScreen* ScreenWithRatio(qreal ratio) {
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->devicePixelRatio() == ratio) {
+            return screen;
+        }
+    }
+    qFatal("no screen with a device pixel ratio of %g", ratio);
+}
+
+// The window on a screen, placed inside it, as the desktop places a window
+// the user moved there.
+void MoveTo(QWidget* window, QScreen* screen) {
+    window->windowHandle()->setScreen(screen);
+    window->move(screen->geometry().topLeft() + QPoint(20, 20));
+    QCoreApplication::processEvents();
+}
+
+QWidget* Window(const platform::Form& form) {
+    return static_cast<QWidget*>(form.NativeHandle());
+}
+
+QLabel* PictureOf(const TForm1& form) {
+    return static_cast<QLabel*>(form.img1->NativeHandle());
+}
+
+// The picture's area of the window as the window paints it on its screen.
+QImage GrabPicture(const TForm1& form) {
+    return Window(form)->grab(PictureOf(form)->geometry()).toImage();
+}
+
+// How much detail an image holds: the mean squared step between neighbouring
+// pixels, over all three colours. Sharp text has steep steps at its edges; a
+// smooth enlargement spreads each step over two pixels.
+double EdgeEnergy(const QImage& image) {
+    const QImage pixels = Pixels(image);
+    double sum = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 1; x < pixels.width(); ++x) {
+            const int red = qRed(line[x]) - qRed(line[x - 1]);
+            const int green = qGreen(line[x]) - qGreen(line[x - 1]);
+            const int blue = qBlue(line[x]) - qBlue(line[x - 1]);
+            sum += red * red + green * green + blue * blue;
+        }
+    }
+    return sum / (double(pixels.width()) * pixels.height());
+}
+
+// The mean absolute difference per colour of two images of one size.
+double MeanDifference(const QImage& a, const QImage& b) {
+    const QImage left = Pixels(a);
+    const QImage right = Pixels(b);
+    double sum = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        const auto* l = reinterpret_cast<const QRgb*>(left.constScanLine(y));
+        const auto* r = reinterpret_cast<const QRgb*>(right.constScanLine(y));
+        for (int x = 0; x < left.width(); ++x) {
+            sum += std::abs(qRed(l[x]) - qRed(r[x])) + std::abs(qGreen(l[x]) - qGreen(r[x])) +
+                   std::abs(qBlue(l[x]) - qBlue(r[x]));
+        }
+    }
+    return sum / (3.0 * left.width() * left.height());
+}
+
+// The largest difference between the mean colours of two images over any
+// 16 x 16 block (a JPEG's unit of work with 4:2:0 chroma), per colour. A
+// JPEG's loss moves colours around within such a block but keeps its mean;
+// a changed fill, frame or text changes the mean of the blocks it covers.
+double LargestBlockShift(const QImage& a, const QImage& b) {
+    const QImage left = Pixels(a);
+    const QImage right = Pixels(b);
+    constexpr int kBlock = 16;
+    double largest = 0;
+    for (int top = 0; top < left.height(); top += kBlock) {
+        for (int leftEdge = 0; leftEdge < left.width(); leftEdge += kBlock) {
+            double shift[3] = {0, 0, 0};
+            int count = 0;
+            for (int y = top; y < std::min(top + kBlock, left.height()); ++y) {
+                const auto* l = reinterpret_cast<const QRgb*>(left.constScanLine(y));
+                const auto* r = reinterpret_cast<const QRgb*>(right.constScanLine(y));
+                for (int x = leftEdge; x < std::min(leftEdge + kBlock, left.width()); ++x) {
+                    shift[0] += qRed(l[x]) - qRed(r[x]);
+                    shift[1] += qGreen(l[x]) - qGreen(r[x]);
+                    shift[2] += qBlue(l[x]) - qBlue(r[x]);
+                    ++count;
+                }
+            }
+            for (const double channel : shift) {
+                largest = std::max(largest, std::abs(channel) / count);
+            }
+        }
+    }
+    return largest;
+}
+
+} // namespace
+
+class PictureTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void drawingIsPaintedAtTheScale_data() {
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QSize>("devicePixels");
+        QTest::newRow("1") << qreal(1) << QSize(626, 299);
+        QTest::newRow("1.5") << qreal(1.5) << QSize(939, 449);
+        QTest::newRow("2") << qreal(2) << QSize(1252, 598);
+        QTest::newRow("3") << qreal(3) << QSize(1878, 897);
+    }
+
+    // Whatever the scale, the picture keeps its size in logical pixels.
+    void drawingIsPaintedAtTheScale() {
+        QFETCH(qreal, scale);
+        QFETCH(QSize, devicePixels);
+        const QImage image = platform::qt::RenderDrawing(picture::ToleranceTableDrawing(), scale);
+        QCOMPARE(image.size(), devicePixels);
+        QCOMPARE(image.devicePixelRatio(), scale);
+        QCOMPARE(image.deviceIndependentSize().toSize(), QSize(626, 299));
+    }
+
+    void drawingThatCannotBePaintedIsRefused_data() {
+        QTest::addColumn<platform::Drawing>("drawing");
+        QTest::addColumn<qreal>("scale");
+        const platform::Drawing table = picture::ToleranceTableDrawing();
+        platform::Drawing empty = table;
+        empty.width = 0;
+        platform::Drawing noFont = table;
+        noFont.fontPixels = 0;
+        QTest::newRow("no width") << empty << qreal(1);
+        QTest::newRow("no font size") << noFont << qreal(1);
+        QTest::newRow("scale 0") << table << qreal(0);
+        QTest::newRow("negative scale") << table << qreal(-2);
+        QTest::newRow("scale NaN") << table << std::numeric_limits<qreal>::quiet_NaN();
+        QTest::newRow("scale too large") << table << qreal(1000);
+    }
+
+    void drawingThatCannotBePaintedIsRefused() {
+        QFETCH(platform::Drawing, drawing);
+        QFETCH(qreal, scale);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 (void)platform::qt::RenderDrawing(drawing, scale));
+    }
+
+    // The shipped JPEG was encoded from the drawing at scale 1: they differ
+    // by the JPEG's loss only, so the sharp picture on a finer screen shows
+    // what the JPEG shows.
+    void shippedJpegIsTheDrawingAtScale1() {
+        const QImage drawn = platform::qt::RenderDrawing(picture::ToleranceTableDrawing(), 1);
+        const QImage jpeg = DecodedJpeg();
+        QCOMPARE(jpeg.size(), drawn.size());
+        // Measured: 5.4 for the shipped pair; the stripe fill made white, grey
+        // grid lines, the cells moved by a pixel, or one header word or one
+        // class's weight changed gives 8.8 to 98.
+        const double shift = LargestBlockShift(jpeg, drawn);
+        QVERIFY2(shift < 7.0, qPrintable(QString::number(shift)));
+    }
+
+    void pictureFollowsTheScreensRatio_data() {
+        QTest::addColumn<QList<qreal>>("ratios"); // the screens the window visits
+        QTest::newRow("ratio 1") << QList<qreal>{1};
+        QTest::newRow("ratio 2") << QList<qreal>{2};
+        QTest::newRow("ratio 1 to 2") << QList<qreal>{1, 2};
+        QTest::newRow("ratio 2 back to 1") << QList<qreal>{2, 1};
+    }
+
+    // At ratio 1 the picture is the shipped JPEG, pixel for pixel; at 2 it is
+    // the drawing painted with twice the pixels each way, in the same 626 x
+    // 299 logical pixels, and moving the window repaints it for its screen.
+    void pictureFollowsTheScreensRatio() {
+        QFETCH(QList<qreal>, ratios);
+        ErrorBoxGuard guard;
+        const auto form = std::make_unique<TForm1>();
+        form->Show();
+        for (const qreal ratio : ratios) {
+            MoveTo(Window(*form), ScreenWithRatio(ratio));
+        }
+        const qreal ratio = ratios.back();
+        QCOMPARE(PictureOf(*form)->devicePixelRatioF(), ratio);
+        const QPixmap shown = PictureOf(*form)->pixmap();
+        QCOMPARE(shown.devicePixelRatio(), ratio);
+        QCOMPARE(shown.size(), QSize(626, 299) * ratio);
+        QCOMPARE(form->img1->PictureWidth(), 626);
+        QCOMPARE(form->img1->PictureHeight(), 299);
+        const QImage expected =
+            ratio == 1 ? DecodedJpeg()
+                       : platform::qt::RenderDrawing(picture::ToleranceTableDrawing(), ratio);
+        QCOMPARE(Pixels(shown.toImage()), Pixels(expected));
+        QVERIFY(guard.Unexpected().isEmpty());
+    }
+
+    // Seen as the user sees it: the picture's area of the window at ratio 2 is
+    // the table drawn at that resolution, with clearly more detail than the
+    // area at ratio 1 enlarged smoothly.
+    void pictureIsSharpAtRatio2() {
+        ErrorBoxGuard guard;
+        const auto form = std::make_unique<TForm1>();
+        form->Show();
+        MoveTo(Window(*form), ScreenWithRatio(1));
+        const QImage single = GrabPicture(*form);
+        QCOMPARE(single.size(), QSize(626, 299));
+        MoveTo(Window(*form), ScreenWithRatio(2));
+        const QImage sharp = GrabPicture(*form);
+        QCOMPARE(sharp.size(), QSize(1252, 598));
+
+        QCOMPARE(Pixels(sharp),
+                 Pixels(platform::qt::RenderDrawing(picture::ToleranceTableDrawing(), 2)));
+        const QImage enlarged = Pixels(single).scaled(single.size() * 2, Qt::IgnoreAspectRatio,
+                                                      Qt::SmoothTransformation);
+        const double difference = MeanDifference(sharp, enlarged);
+        const double sharpEnergy = EdgeEnergy(sharp);
+        const double enlargedEnergy = EdgeEnergy(enlarged);
+        qInfo("mean difference %.2f, edge energy %.0f sharp, %.0f enlarged", difference,
+              sharpEnergy, enlargedEnergy);
+        QVERIFY(difference > 2.0);
+        QVERIFY(sharpEnergy > 1.5 * enlargedEnergy);
+        QVERIFY(guard.Unexpected().isEmpty());
+    }
+
+    // A drawing must stand for the same picture as the JPEG: another size
+    // would change the layout on finer screens.
+    void drawingOfAnotherSizeIsRefused() {
+        platform::Drawing drawing = picture::ToleranceTableDrawing();
+        drawing.width = 600;
+        platform::ControlRow row{};
+        row.name = "picture";
+        row.kind = platform::ControlKind::Picture;
+        row.width = 626;
+        row.height = 299;
+        row.picture = ShippedJpeg();
+        row.drawing = &drawing;
+        const platform::Layout layout{{"Broken", "Broken", 900, 400, {}, 0, {}}, {&row, 1}};
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, platform::Form form(layout));
+    }
+};
+
+SKARVEL_WINDOW_TEST_MAIN(PictureTest)
+
+#include "picture_test.moc"
