@@ -4,9 +4,12 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 #include <algorithm>
 
@@ -123,6 +126,26 @@ void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
 }
 
+// A link that has the keyboard focus opens with Enter or Space, the way a
+// click does.
+void LabelWidget::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool opens = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (opens && event->modifiers() == Qt::NoModifier && face_.OnClick) {
+        event->accept();
+        face_.Click();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+QRect LabelWidget::FocusFrame() const {
+    // The caption's extent, one pixel out, but never beyond the label.
+    const QRect caption =
+        fontMetrics().boundingRect(contentsRect(), static_cast<int>(alignment()), text());
+    return caption.adjusted(-1, 0, 1, 0).intersected(rect());
+}
+
 // Labels keep the sizes of the layout, which were made for a narrower font than
 // the ones most systems substitute. A single line that would be cut off is
 // drawn with its letters moved closer together, just enough to fit (at most
@@ -147,14 +170,22 @@ void LabelWidget::paintEvent(QPaintEvent* event) {
     }
     if (tightening_ == 0) {
         QLabel::paintEvent(event);
-        return;
+    } else {
+        QFont tight = font();
+        tight.setLetterSpacing(QFont::AbsoluteSpacing, -tightening_);
+        QPainter painter(this);
+        painter.setFont(tight);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(contentsRect(), static_cast<int>(alignment()), caption);
     }
-    QFont tight = font();
-    tight.setLetterSpacing(QFont::AbsoluteSpacing, -tightening_);
-    QPainter painter(this);
-    painter.setFont(tight);
-    painter.setPen(palette().color(foregroundRole()));
-    painter.drawText(contentsRect(), static_cast<int>(alignment()), caption);
+    if (hasFocus()) {
+        QStylePainter painter(this);
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = FocusFrame();
+        frame.backgroundColor = palette().color(backgroundRole());
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+    }
 }
 
 } // namespace qt
