@@ -20,6 +20,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -522,6 +523,27 @@ private slots:
         QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
         actions->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(opened_.size(), std::size_t{1});
+    }
+
+    // Qt's own texts speak the window's language: the edit fields' context
+    // menu is Chinese.
+    void contextMenuSpeaksChinese() {
+        const std::unique_ptr<QMenu> menu(
+            Native<QLineEdit>(Form().edtL)->createStandardContextMenu());
+        QStringList entries;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                entries << action->text();
+            }
+        }
+        const QString all = entries.join(QLatin1Char('|'));
+        for (const QString& chinese :
+             {QStringLiteral("撤消"), QStringLiteral("重做"), QStringLiteral("剪切"),
+              QStringLiteral("复制"), QStringLiteral("粘贴"), QStringLiteral("删除"),
+              QStringLiteral("全选")}) {
+            QVERIFY2(all.contains(chinese), qPrintable(all));
+        }
+        QVERIFY2(!all.contains(QStringLiteral("Paste")), qPrintable(all));
     }
 
     void runShowsTheWindowAndClosingItEndsTheProgram() {
