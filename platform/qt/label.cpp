@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +13,8 @@
 #include <QStylePainter>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace platform {
 
@@ -146,11 +149,48 @@ QRect LabelWidget::FocusFrame() const {
     return caption.adjusted(-1, 0, 1, 0).intersected(rect());
 }
 
+namespace {
+
+// Whether a caption fits a width: its advance, and its ink with a blank
+// column to spare, so that the last letter does not touch the edge.
+bool Fits(const QFont& font, const QString& caption, int available) {
+    const QFontMetricsF metrics(font);
+    return metrics.horizontalAdvance(caption) <= available &&
+           metrics.boundingRect(caption).right() <= available - 1;
+}
+
+// The font that fits a one-line caption into a width it would overflow. The
+// glyphs are first made narrower, in steps down to four fifths of their width,
+// and placed on whole pixels (full hinting), which keeps at least one blank
+// column between letters: moving the letters closer instead would make
+// narrow neighbours such as "[" and "m" touch. Only what is still too wide
+// then gets its letters moved closer, at most two pixels each.
+QFont FittingFont(const QFont& font, const QString& caption, int available) {
+    QFont fitted(font);
+    fitted.setHintingPreference(QFont::PreferFullHinting);
+    constexpr int kNarrowestStretch = 80;
+    constexpr int kStretchStep = 5;
+    for (int stretch = QFont::Unstretched; stretch >= kNarrowestStretch; stretch -= kStretchStep) {
+        fitted.setStretch(stretch);
+        if (Fits(fitted, caption, available)) {
+            return fitted;
+        }
+    }
+    const int excess =
+        static_cast<int>(std::ceil(QFontMetricsF(fitted).horizontalAdvance(caption))) - available;
+    constexpr int kMostPerLetter = 2;
+    const auto gaps = static_cast<int>(caption.size() - 1);
+    fitted.setLetterSpacing(QFont::AbsoluteSpacing,
+                            -std::min(kMostPerLetter, (excess + gaps - 1) / gaps));
+    return fitted;
+}
+
+} // namespace
+
 // Labels keep the sizes of the layout, which were made for a narrower font than
 // the ones most systems substitute. A single line that would be cut off is
-// drawn with its letters moved closer together, just enough to fit (at most
-// two pixels per letter). Tightening the spacing keeps the font, and so its
-// glyph cache; the decision is remembered until text, font or width change.
+// drawn in a font made to fit (FittingFont); the decision is remembered until
+// text, font or width change.
 void LabelWidget::paintEvent(QPaintEvent* event) {
     const QString caption = text();
     const int available = contentsRect().width();
@@ -158,23 +198,17 @@ void LabelWidget::paintEvent(QPaintEvent* event) {
         fittedText_ = caption;
         fittedFont_ = font();
         fittedWidth_ = available;
-        tightening_ = 0;
-        if (!wordWrap() && caption.size() > 1 && !caption.contains(QLatin1Char('\n'))) {
-            const int excess = fontMetrics().horizontalAdvance(caption) - available;
-            if (excess > 0) {
-                constexpr int kMostPerLetter = 2;
-                const auto gaps = static_cast<int>(caption.size() - 1);
-                tightening_ = std::min(kMostPerLetter, (excess + gaps - 1) / gaps);
-            }
+        drawnFont_.reset();
+        if (!wordWrap() && caption.size() > 1 && !caption.contains(QLatin1Char('\n')) &&
+            !Fits(font(), caption, available)) {
+            drawnFont_ = FittingFont(font(), caption, available);
         }
     }
-    if (tightening_ == 0) {
+    if (!drawnFont_) {
         QLabel::paintEvent(event);
     } else {
-        QFont tight = font();
-        tight.setLetterSpacing(QFont::AbsoluteSpacing, -tightening_);
         QPainter painter(this);
-        painter.setFont(tight);
+        painter.setFont(*drawnFont_);
         painter.setPen(palette().color(foregroundRole()));
         painter.drawText(contentsRect(), static_cast<int>(alignment()), caption);
     }

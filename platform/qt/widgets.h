@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QApplication;
@@ -96,7 +97,7 @@ private:
     QString fittedText_;
     QFont fittedFont_;
     int fittedWidth_ = -1;
-    int tightening_ = 0; // pixels taken from each gap between letters
+    std::optional<QFont> drawnFont_; // the font that fits, when the caption's own does not
 };
 
 // A drop-down list the user can only pick from (no typing). Its change event

@@ -525,6 +525,37 @@ private slots:
         QCOMPARE(opened_.size(), std::size_t{1});
     }
 
+    // The unit labels at 100 %: each character stands apart, a blank column
+    // between the brackets and the letters, and the caption fits its box.
+    void unitLabelsAreNotCramped_data() {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("lbl11") << "lbl11";
+        QTest::newRow("lbl14") << "lbl14";
+        QTest::newRow("lbl15") << "lbl15";
+    }
+
+    void unitLabelsAreNotCramped() {
+        QFETCH(QString, label);
+        auto* widget = static_cast<QLabel*>(Control(Form(), label));
+        const QImage picture = widget->grab().toImage();
+        QCOMPARE(picture.size(), widget->size());
+        // A column is ink when any of its pixels is much darker than the
+        // background.
+        const int background = qGray(picture.pixel(picture.width() - 1, picture.height() - 1));
+        QString columns;
+        for (int x = 0; x < picture.width(); ++x) {
+            bool ink = false;
+            for (int y = 0; y < picture.height() && !ink; ++y) {
+                ink = background - qGray(picture.pixel(x, y)) > 96;
+            }
+            columns += ink ? QLatin1Char('#') : QLatin1Char('.');
+        }
+        const QStringList runs = columns.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+        QVERIFY2(runs.size() == widget->text().size(), qPrintable(columns));
+        // Nothing is cut off at the right edge.
+        QVERIFY2(!columns.endsWith(QLatin1Char('#')), qPrintable(columns));
+    }
+
     // Qt's own texts speak the window's language: the edit fields' context
     // menu is Chinese.
     void contextMenuSpeaksChinese() {
