@@ -2,6 +2,8 @@
 #include "platform/qt/strings.h"
 #include "platform/qt/widgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPalette>
@@ -16,7 +18,24 @@ namespace platform {
 
 namespace qt {
 
+namespace {
+
+// The window reads as a window (a frame to AT-SPI), titled with its caption.
+QAccessibleInterface* FormAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("platform::qt::FormWidget") && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    return nullptr;
+}
+
+} // namespace
+
 FormWidget::FormWidget() {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(FormAccessibleFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     // Windows take the button-face colour as background, like dialog boxes.
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));

@@ -110,6 +110,9 @@ private slots:
         QVERIFY(qAbs(frame.center().x() - centre.x()) <= slackX);
         QVERIFY(qAbs(frame.center().y() - centre.y()) <= slackY);
         QCOMPARE(form.palette().color(QPalette::Window), form.palette().color(QPalette::Button));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&form);
+        QCOMPARE(accessible->role(), QAccessible::Window);
+        QCOMPARE(accessible->text(QAccessible::Name), "SkarvelV1.0");
         // The layout's fonts, with an installed stand-in in front where the
         // system lacks them; the Chinese captions get a face that has Chinese.
         QVERIFY(form.font().families().contains("MS Sans Serif"));
