@@ -164,12 +164,12 @@ bool InstallToolkitTranslation(QCoreApplication& application, const QString& dir
 QString FittedMessage(const QString& message, const QFont& font, const QSize& screen) {
     // QMessageBox widens its text up to half the screen (at most 500 pixels)
     // before it wraps by itself; lines kept within that, less the room of the
-    // icon, are never wrapped again. The box may take two thirds of the
-    // screen's height.
+    // icon, are never wrapped again. The text may take half the screen's
+    // height, which leaves room for the box's button and its frame.
     constexpr int kIconRoom = 100;
     const int lineWidth = std::max(80, std::min(screen.width() / 2, 500) - kIconRoom);
     const QFontMetrics metrics(font);
-    const int mostLines = std::max(3, screen.height() * 2 / 3 / std::max(1, metrics.lineSpacing()));
+    const int mostLines = std::max(3, screen.height() / 2 / std::max(1, metrics.lineSpacing()));
 
     QStringList lines;
     for (const QString& paragraph : message.split(QLatin1Char('\n'))) {
