@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(xvfb xauth x11-utils dbus at-spi2-core python3-pyatspi)
+packages=(xvfb xauth x11-utils dbus-daemon at-spi2-core python3-pyatspi)
 . scripts/lib/packages.sh
 ensure_packages "${packages[@]}"
 

@@ -20,7 +20,7 @@ packages=(
     qt6-translations-l10n
     # The accessibility tree read from outside: an AT-SPI bus in a D-Bus
     # session, and its Python client.
-    dbus at-spi2-core python3-pyatspi
+    dbus-daemon at-spi2-core python3-pyatspi
     # The Windows resource script is compiled by a test: windres runs the
     # MinGW C compiler as its preprocessor and needs the Windows headers.
     binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
