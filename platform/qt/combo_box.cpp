@@ -19,7 +19,7 @@ namespace {
 // could not say which list it is.)
 class ComboBoxAccessible : public QAccessibleWidget {
 public:
-    explicit ComboBoxAccessible(QComboBox* combo)
+    explicit ComboBoxAccessible(ComboBoxWidget* combo)
         : QAccessibleWidget(combo, QAccessible::ComboBox) {}
 
     QString text(QAccessible::Text kind) const override {
@@ -32,17 +32,17 @@ public:
     int childCount() const override { return 1; }
 
     QAccessibleInterface* child(int index) const override {
-        return index == 0 ? QAccessible::queryAccessibleInterface(Combo()->view()) : nullptr;
+        return index == 0 ? QAccessible::queryAccessibleInterface(Combo()->List()) : nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override {
-        return child != nullptr && child->object() == Combo()->view() ? 0 : -1;
+        return child != nullptr && child->object() == Combo()->List() ? 0 : -1;
     }
 
     QAccessible::State state() const override {
         QAccessible::State current = QAccessibleWidget::state();
         current.expandable = true;
-        current.expanded = Combo()->view()->isVisible();
+        current.expanded = Combo()->List()->isVisible();
         current.collapsed = !current.expanded;
         return current;
     }
@@ -60,12 +60,12 @@ public:
     }
 
 private:
-    QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
+    ComboBoxWidget* Combo() const { return static_cast<ComboBoxWidget*>(widget()); }
 };
 
 QAccessibleInterface* ComboBoxAccessibleFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("platform::qt::ComboBoxWidget") && object->isWidgetType()) {
-        return new ComboBoxAccessible(static_cast<QComboBox*>(object));
+        return new ComboBoxAccessible(static_cast<ComboBoxWidget*>(object));
     }
     return nullptr;
 }
@@ -86,9 +86,9 @@ ComboBoxWidget::ComboBoxWidget(ComboBox& face, QWidget* parent) : QComboBox(pare
             Dispatch(face.OnChange);
         }
     });
-    // The list marks the picked item as selected and current even while it
-    // is closed, so that a screen reader finds the picked item among the
-    // others; with nothing picked, nothing is marked.
+    // Once it exists, the list marks the picked item as selected and current
+    // even while it is closed, so that a screen reader finds the picked item
+    // among the others; with nothing picked, nothing is marked.
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) { MarkPicked(index); });
     // Qt's interface of the list keeps the interfaces of its items, and moves
     // them along with the rows only while a screen reader is listening;
@@ -100,7 +100,24 @@ ComboBoxWidget::ComboBoxWidget(ComboBox& face, QWidget* parent) : QComboBox(pare
     connect(model(), &QAbstractItemModel::modelReset, this, rowsChanged);
 }
 
+QAbstractItemView* ComboBoxWidget::List() {
+    QAbstractItemView* list = view();
+    if (!listMade_) {
+        listMade_ = true;
+        MarkPicked(currentIndex());
+    }
+    return list;
+}
+
+void ComboBoxWidget::showPopup() {
+    (void)List();
+    QComboBox::showPopup();
+}
+
 void ComboBoxWidget::ForgetListItems() {
+    if (!listMade_) {
+        return;
+    }
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view());
     if (list != nullptr && list->tableInterface() != nullptr) {
         QAccessibleTableModelChangeEvent reset(view(),
@@ -110,6 +127,9 @@ void ComboBoxWidget::ForgetListItems() {
 }
 
 void ComboBoxWidget::MarkPicked(int index) {
+    if (!listMade_) {
+        return;
+    }
     QItemSelectionModel* selection = view()->selectionModel();
     if (selection == nullptr) {
         return;

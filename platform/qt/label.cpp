@@ -170,7 +170,15 @@ QFont FittingFont(const QFont& font, const QString& caption, int available) {
     fitted.setHintingPreference(QFont::PreferFullHinting);
     constexpr int kNarrowestStretch = 80;
     constexpr int kStretchStep = 5;
-    for (int stretch = QFont::Unstretched; stretch >= kNarrowestStretch; stretch -= kStretchStep) {
+    // Each width tried is a font of its own to load; start at the step that
+    // the plain proportion of the widths gives.
+    const qreal natural = QFontMetricsF(font).horizontalAdvance(caption);
+    const int estimate =
+        natural > 0
+            ? static_cast<int>(std::ceil(100 * available / natural / kStretchStep)) * kStretchStep
+            : int{QFont::Unstretched};
+    const int widest = std::clamp(estimate, kNarrowestStretch, int{QFont::Unstretched});
+    for (int stretch = widest; stretch >= kNarrowestStretch; stretch -= kStretchStep) {
         fitted.setStretch(stretch);
         if (Fits(fitted, caption, available)) {
             return fitted;

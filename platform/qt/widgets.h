@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+class QAbstractItemView;
 class QApplication;
 class QCoreApplication;
 class QEnterEvent;
@@ -110,9 +111,16 @@ class ComboBoxWidget : public QComboBox {
 public:
     ComboBoxWidget(ComboBox& face, QWidget* parent);
 
+    // The list of items, made when first asked for (by the popup or by
+    // assistive technology) rather than with the window, which opens sooner.
+    QAbstractItemView* List();
+    void showPopup() override;
+
 private:
     void MarkPicked(int index);
     void ForgetListItems();
+
+    bool listMade_ = false;
 };
 
 // A group box: a titled, etched frame around a group of controls.
