@@ -172,10 +172,12 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
         if(DEFINED SKARVEL_AUTHOR_URL)
             set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${SKARVEL_AUTHOR_URL}")
         endif()
-        # The window's texts are Chinese: without a CJK font they show as boxes.
-        # Opening the author's page goes through xdg-open.
+        # The window's texts are Chinese: without a CJK font they show as boxes,
+        # and without Qt's translations the toolkit's own texts (context menus,
+        # standard buttons) stay English. Opening the author's page goes
+        # through xdg-open.
         set(CPACK_DEBIAN_PACKAGE_DEPENDS
-            "fonts-wqy-microhei | fonts-wqy-zenhei | fonts-noto-cjk | fonts-arphic-uming")
+            "fonts-wqy-microhei | fonts-wqy-zenhei | fonts-noto-cjk | fonts-arphic-uming, qt6-translations-l10n")
         set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
     endif()
 endif()

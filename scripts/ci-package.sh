@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 # dpkg-shlibdeps finds the library dependencies; lintian checks the package
 # the way Debian does; the rest inspects and drives the installed programs.
-packages=(dpkg-dev file lintian man-db xvfb xauth x11-utils)
+packages=(dpkg-dev file lintian man-db xvfb xauth x11-utils strace)
 . scripts/lib/packages.sh
 ensure_packages "${packages[@]}"
 
@@ -55,7 +55,7 @@ depends="$(field Depends)"
 # The package names in Depends, one a line, without versions.
 depends_names=$(tr ',|' '\n' <<<"$depends" | sed -e 's/(.*//' -e 's/ //g')
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 libturbojpeg0 libstdc++6 libc6 \
-    fonts-wqy-microhei; do
+    fonts-wqy-microhei qt6-translations-l10n; do
     grep -qxF "$needed" <<<"$depends_names" || fail "Depends lacks $needed: $depends"
 done
 
@@ -161,6 +161,19 @@ if grep -v '^This plugin does not support ' "$log"; then
     fail "skarvel wrote to its output while starting"
 fi
 echo "started, kept running, printed nothing of its own"
+
+step "skarvel finds Qt's Chinese texts"
+# The package depends on Qt's translations; the installed program must find
+# and open the Simplified Chinese one where the installed Qt keeps them.
+trace="$build_dir/skarvel-translation.trace"
+QT_QPA_PLATFORM=offscreen timeout -s INT 3 strace -f -e trace=openat -o "$trace" \
+    /usr/bin/skarvel >/dev/null 2>&1 || true
+opened=$(grep -E 'qtbase_zh_CN\.qm", O_RDONLY[^)]*\) = [0-9]+' "$trace" || true)
+[ -n "$opened" ] || {
+    grep -F '_zh' "$trace" || true
+    fail "the installed skarvel does not open qtbase_zh_CN.qm"
+}
+echo "$opened"
 
 step "skarvel, virtual X display"
 # On a real display server the window manager knows every top-level window:

@@ -16,6 +16,11 @@ packages=(
     xvfb xauth
     clang-14 libclang-rt-14-dev
     appstream desktop-file-utils
+    # Qt's own texts in Chinese (context menus, standard buttons).
+    qt6-translations-l10n
+    # The accessibility tree read from outside: an AT-SPI bus in a D-Bus
+    # session, and its Python client.
+    dbus-daemon at-spi2-core python3-pyatspi
     # The Windows resource script is compiled by a test: windres runs the
     # MinGW C compiler as its preprocessor and needs the Windows headers.
     binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev

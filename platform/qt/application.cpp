@@ -8,12 +8,21 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHash>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSet>
 #include <QStringList>
+#include <QTextLayout>
+#include <QTranslator>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -141,6 +150,55 @@ std::unique_ptr<QApplication> CreateQtApplication(int& argc, char** argv) {
 
 } // namespace
 
+namespace qt {
+
+bool InstallToolkitTranslation(QCoreApplication& application, const QString& directory) {
+    auto translator = std::make_unique<QTranslator>(&application);
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), directory)) {
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator.release());
+}
+
+QString FittedMessage(const QString& message, const QFont& font, const QSize& screen) {
+    // QMessageBox widens its text up to half the screen (at most 500 pixels)
+    // before it wraps by itself; lines kept within that, less the room of the
+    // icon, are never wrapped again. The text may take half the screen's
+    // height, which leaves room for the box's button and its frame.
+    constexpr int kIconRoom = 100;
+    const int lineWidth = std::max(80, std::min(screen.width() / 2, 500) - kIconRoom);
+    const QFontMetrics metrics(font);
+    const int mostLines = std::max(3, screen.height() / 2 / std::max(1, metrics.lineSpacing()));
+
+    QStringList lines;
+    for (const QString& paragraph : message.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const qsizetype before = lines.size();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(lineWidth);
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        if (lines.size() == before) {
+            lines << QString(); // an empty line of the message
+        }
+    }
+    if (lines.size() > mostLines) {
+        const qsizetype head = (mostLines - 1) / 2;
+        const qsizetype tail = mostLines - 1 - head;
+        lines = lines.mid(0, head) + QStringList{QStringLiteral("\u2026")} +
+                lines.mid(lines.size() - tail);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace qt
+
 Application::Application(int& argc, char** argv)
     : impl_(std::make_unique<backend::ApplicationImpl>()) {
     impl_->qt = CreateQtApplication(argc, argv);
@@ -158,6 +216,9 @@ Application::Application(int& argc, char** argv)
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                                 QStringLiteral("DejaVu Sans")});
     impl_->qt->installEventFilter(new FontFamilyResolver(impl_->qt.get()));
+    // Where the system lacks Qt's translations, those texts stay English.
+    (void)qt::InstallToolkitTranslation(*impl_->qt,
+                                        QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     backend::SetCurrentApplication(this);
 }
 
@@ -176,8 +237,22 @@ int Application::Run() {
 }
 
 void Application::ShowErrorBox(const std::string& text) {
-    QMessageBox box(QMessageBox::Critical, ToQString(title_), ToQString(text), QMessageBox::Ok,
+    const QString message = ToQString(text);
+    QMessageBox box(QMessageBox::Critical, ToQString(title_), message, QMessageBox::Ok,
                     QApplication::activeWindow());
+    // A message may quote whatever was pasted into a field, thousands of
+    // characters without a space. The box shows it broken into lines that fit
+    // the screen, with the middle left out when there are too many; a screen
+    // reader gets the whole message.
+    const QScreen* screen =
+        box.screen() != nullptr ? box.screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        box.setText(qt::FittedMessage(message, box.font(), screen->availableGeometry().size()));
+    }
+    box.setAccessibleDescription(message);
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        label->setAccessibleName(message);
+    }
     box.exec();
 }
 

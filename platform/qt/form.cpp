@@ -2,6 +2,8 @@
 #include "platform/qt/strings.h"
 #include "platform/qt/widgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPalette>
@@ -16,7 +18,24 @@ namespace platform {
 
 namespace qt {
 
+namespace {
+
+// The window reads as a window (a frame to AT-SPI), titled with its caption.
+QAccessibleInterface* FormAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("platform::qt::FormWidget") && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    return nullptr;
+}
+
+} // namespace
+
 FormWidget::FormWidget() {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(FormAccessibleFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     // Windows take the button-face colour as background, like dialog boxes.
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));
@@ -87,7 +106,8 @@ Rect ToRect(const QRect& rect) {
 }
 
 // Creates the face and its widget for one row of the layout.
-std::unique_ptr<Control> CreateControl(const ControlRow& row, QWidget* parent) {
+std::unique_ptr<Control> CreateControl(const Layout& layout, const ControlRow& row,
+                                       QWidget* parent) {
     auto impl = std::make_unique<backend::ControlImpl>();
     backend::ControlImpl& slot = *impl;
     std::unique_ptr<Control> control;
@@ -161,6 +181,11 @@ std::unique_ptr<Control> CreateControl(const ControlRow& row, QWidget* parent) {
     if (HasFont(row.font)) {
         widget->setFont(qt::LayoutFont(row.font));
     }
+    // What a screen reader announces is decided once for every backend; Qt's
+    // own guesses (a group's title for a field without a label, a display's
+    // value as its name) are overridden.
+    widget->setAccessibleName(ToQString(AccessibleName(layout, row)));
+    widget->setAccessibleDescription(ToQString(AccessibleDescription(layout, row)));
     return control;
 }
 
@@ -248,7 +273,7 @@ Form::Form(const Layout& layout) : layout_(layout), impl_(std::make_unique<backe
             }
             parent = (*group)->Impl().widget;
         }
-        controls_.push_back(CreateControl(row, parent));
+        controls_.push_back(CreateControl(layout, row, parent));
     }
 
     // A label names the control that takes the focus for its mnemonic and
@@ -282,6 +307,7 @@ Form::Form(const Layout& layout) : layout_(layout), impl_(std::make_unique<backe
     for (std::size_t i = 1; i < stops.size(); ++i) {
         QWidget::setTabOrder(stops[i - 1].second, stops[i].second);
     }
+    impl_->lastStop = stops.empty() ? nullptr : stops.back().second;
 }
 
 Form::~Form() {
@@ -299,6 +325,25 @@ Rect Form::ClientBounds() const {
 }
 
 void Form::Show() {
+    // A label becomes a link when the window binds a click handler to it,
+    // which happens after the controls are built. A link has to be reachable
+    // without a mouse, so it joins the keyboard order after every other stop
+    // of the window.
+    if (!impl_->linksInKeyboardOrder) {
+        impl_->linksInKeyboardOrder = true;
+        for (const std::unique_ptr<Control>& control : controls_) {
+            const auto* label = dynamic_cast<const Label*>(control.get());
+            if (label == nullptr || !label->OnClick) {
+                continue;
+            }
+            QWidget* link = control->Impl().widget;
+            link->setFocusPolicy(Qt::TabFocus);
+            if (impl_->lastStop != nullptr) {
+                QWidget::setTabOrder(impl_->lastStop, link);
+            }
+            impl_->lastStop = link;
+        }
+    }
     impl_->widget->show();
 }
 

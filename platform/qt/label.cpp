@@ -4,11 +4,17 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace platform {
 
@@ -123,11 +129,76 @@ void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
 }
 
+// A link that has the keyboard focus opens with Enter or Space, the way a
+// click does.
+void LabelWidget::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool opens = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (opens && event->modifiers() == Qt::NoModifier && face_.OnClick) {
+        event->accept();
+        face_.Click();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+QRect LabelWidget::FocusFrame() const {
+    // The caption's extent, one pixel out, but never beyond the label.
+    const QRect caption =
+        fontMetrics().boundingRect(contentsRect(), static_cast<int>(alignment()), text());
+    return caption.adjusted(-1, 0, 1, 0).intersected(rect());
+}
+
+namespace {
+
+// Whether a caption fits a width: its advance, and its ink with a blank
+// column to spare, so that the last letter does not touch the edge.
+bool Fits(const QFont& font, const QString& caption, int available) {
+    const QFontMetricsF metrics(font);
+    return metrics.horizontalAdvance(caption) <= available &&
+           metrics.boundingRect(caption).right() <= available - 1;
+}
+
+// The font that fits a one-line caption into a width it would overflow. The
+// glyphs are first made narrower, in steps down to four fifths of their width,
+// and placed on whole pixels (full hinting), which keeps at least one blank
+// column between letters: moving the letters closer instead would make
+// narrow neighbours such as "[" and "m" touch. Only what is still too wide
+// then gets its letters moved closer, at most two pixels each.
+QFont FittingFont(const QFont& font, const QString& caption, int available) {
+    QFont fitted(font);
+    fitted.setHintingPreference(QFont::PreferFullHinting);
+    constexpr int kNarrowestStretch = 80;
+    constexpr int kStretchStep = 5;
+    // Each width tried is a font of its own to load; start at the step that
+    // the plain proportion of the widths gives.
+    const qreal natural = QFontMetricsF(font).horizontalAdvance(caption);
+    const int estimate =
+        natural > 0
+            ? static_cast<int>(std::ceil(100 * available / natural / kStretchStep)) * kStretchStep
+            : int{QFont::Unstretched};
+    const int widest = std::clamp(estimate, kNarrowestStretch, int{QFont::Unstretched});
+    for (int stretch = widest; stretch >= kNarrowestStretch; stretch -= kStretchStep) {
+        fitted.setStretch(stretch);
+        if (Fits(fitted, caption, available)) {
+            return fitted;
+        }
+    }
+    const int excess =
+        static_cast<int>(std::ceil(QFontMetricsF(fitted).horizontalAdvance(caption))) - available;
+    constexpr int kMostPerLetter = 2;
+    const auto gaps = static_cast<int>(caption.size() - 1);
+    fitted.setLetterSpacing(QFont::AbsoluteSpacing,
+                            -std::min(kMostPerLetter, (excess + gaps - 1) / gaps));
+    return fitted;
+}
+
+} // namespace
+
 // Labels keep the sizes of the layout, which were made for a narrower font than
 // the ones most systems substitute. A single line that would be cut off is
-// drawn with its letters moved closer together, just enough to fit (at most
-// two pixels per letter). Tightening the spacing keeps the font, and so its
-// glyph cache; the decision is remembered until text, font or width change.
+// drawn in a font made to fit (FittingFont); the decision is remembered until
+// text, font or width change.
 void LabelWidget::paintEvent(QPaintEvent* event) {
     const QString caption = text();
     const int available = contentsRect().width();
@@ -135,26 +206,28 @@ void LabelWidget::paintEvent(QPaintEvent* event) {
         fittedText_ = caption;
         fittedFont_ = font();
         fittedWidth_ = available;
-        tightening_ = 0;
-        if (!wordWrap() && caption.size() > 1 && !caption.contains(QLatin1Char('\n'))) {
-            const int excess = fontMetrics().horizontalAdvance(caption) - available;
-            if (excess > 0) {
-                constexpr int kMostPerLetter = 2;
-                const auto gaps = static_cast<int>(caption.size() - 1);
-                tightening_ = std::min(kMostPerLetter, (excess + gaps - 1) / gaps);
-            }
+        drawnFont_.reset();
+        if (!wordWrap() && caption.size() > 1 && !caption.contains(QLatin1Char('\n')) &&
+            !Fits(font(), caption, available)) {
+            drawnFont_ = FittingFont(font(), caption, available);
         }
     }
-    if (tightening_ == 0) {
+    if (!drawnFont_) {
         QLabel::paintEvent(event);
-        return;
+    } else {
+        QPainter painter(this);
+        painter.setFont(*drawnFont_);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(contentsRect(), static_cast<int>(alignment()), caption);
     }
-    QFont tight = font();
-    tight.setLetterSpacing(QFont::AbsoluteSpacing, -tightening_);
-    QPainter painter(this);
-    painter.setFont(tight);
-    painter.setPen(palette().color(foregroundRole()));
-    painter.drawText(contentsRect(), static_cast<int>(alignment()), caption);
+    if (hasFocus()) {
+        QStylePainter painter(this);
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = FocusFrame();
+        frame.backgroundColor = palette().color(backgroundRole());
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+    }
 }
 
 } // namespace qt

@@ -13,13 +13,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+class QAbstractItemView;
 class QApplication;
+class QCoreApplication;
 class QEnterEvent;
 class QInputMethodEvent;
 class QKeyEvent;
@@ -82,16 +86,20 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Where the focus frame of a link is drawn: around its caption.
+    QRect FocusFrame() const;
+
     Label& face_;
     bool pressed_ = false;
     // What the last paint found about fitting the caption into the width.
     QString fittedText_;
     QFont fittedFont_;
     int fittedWidth_ = -1;
-    int tightening_ = 0; // pixels taken from each gap between letters
+    std::optional<QFont> drawnFont_; // the font that fits, when the caption's own does not
 };
 
 // A drop-down list the user can only pick from (no typing). Its change event
@@ -103,6 +111,17 @@ class ComboBoxWidget : public QComboBox {
 
 public:
     ComboBoxWidget(ComboBox& face, QWidget* parent);
+
+    // The list of items, made when first asked for (by the popup or by
+    // assistive technology) rather than with the window, which opens sooner.
+    QAbstractItemView* List();
+    void showPopup() override;
+
+private:
+    void MarkPicked(int index);
+    void ForgetListItems();
+
+    bool listMade_ = false;
 };
 
 // A group box: a titled, etched frame around a group of controls.
@@ -172,6 +191,17 @@ private:
     bool shownBefore_ = false;
 };
 
+// Installs Qt's own Simplified Chinese texts (the edit fields' context menu,
+// the buttons of standard boxes) from the directory of Qt's translations, so
+// that they speak the window's language. False, and nothing installed, when
+// the directory holds no such translation.
+bool InstallToolkitTranslation(QCoreApplication& application, const QString& directory);
+
+// A message as an error box shows it on a screen of that size: broken into
+// lines that fit the box, also inside words too long for a line, with the
+// middle lines replaced by one "…" line when they would not fit the screen.
+QString FittedMessage(const QString& message, const QFont& font, const QSize& screen);
+
 // A layout font on top of the font it inherits, the way Qt resolves fonts:
 // only what the row names is set.
 QFont LayoutFont(const FontSpec& layoutFont);
@@ -187,6 +217,9 @@ struct ControlImpl {
 
 struct FormImpl {
     std::unique_ptr<qt::FormWidget> widget;
+    // The last control of the keyboard order, which links are put after.
+    QWidget* lastStop = nullptr;
+    bool linksInKeyboardOrder = false;
 };
 
 struct ApplicationImpl {

@@ -12,14 +12,18 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -331,6 +335,7 @@ private slots:
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QStringList buttons;
+        QString okText;
         bool modal = false;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -344,6 +349,7 @@ private slots:
             for (QAbstractButton* button : box->buttons()) {
                 buttons << QString::number(box->standardButton(button));
             }
+            okText = box->button(QMessageBox::Ok)->text();
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
         });
         platform::Dispatch([] { throw std::overflow_error("Floating point overflow"); });
@@ -353,6 +359,81 @@ private slots:
         QCOMPARE(icon, QMessageBox::Critical);
         QVERIFY(modal);
         QCOMPARE(buttons, QStringList{QString::number(QMessageBox::Ok)});
+        // Qt's own button text in the window's language.
+        QVERIFY2(okText.contains(QStringLiteral("确定")), qPrintable(okText));
+    }
+
+    // A message too long for the screen: the box fits the screen, its shown
+    // text is broken into lines that fit the box (inside words too), with the
+    // middle left out ("…") when the lines would not fit; a screen reader
+    // gets the whole message.
+    void longMessagesFitTheScreen_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("short") << "Floating point overflow" << false;
+        QTest::newRow("pasted digits") << QString(3000, QLatin1Char('7')) << true;
+        QTest::newRow("one long line of words")
+            << QStringLiteral("word ").repeated(60).trimmed() << false;
+        QTest::newRow("pasted Chinese") << QStringLiteral("长").repeated(3000) << true;
+        QString lines;
+        for (int i = 0; i < 300; ++i) {
+            lines += QStringLiteral("line %1\n").arg(i);
+        }
+        QTest::newRow("many lines") << lines << true;
+    }
+
+    void longMessagesFitTheScreen() {
+        QFETCH(QString, message);
+        QFETCH(bool, elided);
+        const std::string thrown = message.toStdString();
+        // The text the program makes of the failure, as any presenter gets it.
+        platform::Dispatch([&thrown] { throw std::runtime_error(thrown); });
+        const std::vector<ErrorBox> recorded = guard_->Take();
+        QCOMPARE(recorded.size(), std::size_t{1});
+        const QString whole = recorded.front().text;
+
+        guard_->PauseWatchdog();
+        platform::Application& application = *platform::Application::Instance();
+        const platform::ErrorPresenter recording = application.SetErrorPresenter({});
+        QSize boxSize;
+        QRect available;
+        QString shown;
+        QString description;
+        QString labelName;
+        QStringList clipped;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                return;
+            }
+            boxSize = box->frameGeometry().size();
+            available = box->screen()->availableGeometry();
+            shown = box->text();
+            description =
+                QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description);
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            labelName = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+            const QFontMetrics metrics(label->font());
+            for (const QString& line : shown.split(QLatin1Char('\n'))) {
+                if (metrics.horizontalAdvance(line) > label->contentsRect().width()) {
+                    clipped << line;
+                }
+            }
+            box->done(QMessageBox::Ok);
+        });
+        platform::Dispatch([&thrown] { throw std::runtime_error(thrown); });
+        application.SetErrorPresenter(recording);
+
+        QVERIFY(!shown.isEmpty());
+        QVERIFY2(boxSize.width() <= available.width() && boxSize.height() <= available.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(boxSize.width()).arg(boxSize.height())));
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
+        QCOMPARE(shown.contains(QStringLiteral("\u2026")), elided);
+        if (!elided) {
+            QCOMPARE(shown.split(QLatin1Char('\n')).join(QLatin1Char(' ')), whole);
+        }
+        QCOMPARE(description, whole);
+        QCOMPARE(labelName, whole);
     }
 
     void comboBoxChangeEvent_data() {
@@ -475,6 +556,23 @@ private slots:
         if (reason) {
             QVERIFY(reason->find('\n') == std::string::npos);
         }
+    }
+
+    // A picture reads as a graphic with the name and the description (its
+    // content as text) of its row.
+    void pictureCarriesTheNameAndDescriptionOfItsRow() {
+        const auto& rows = Form1Layout().controls;
+        platform::ControlRow row =
+            *std::find_if(rows.begin(), rows.end(),
+                          [](const platform::ControlRow& r) { return r.name == "img1"; });
+        row.accessibleName = "容许值表";
+        row.accessibleDescription = "C0 C1 C3\n±30% ±40% -";
+        OneControlWindow window(row);
+        QAccessibleInterface* picture =
+            QAccessible::queryAccessibleInterface(Native(window.Find<platform::Picture>()));
+        QCOMPARE(picture->role(), QAccessible::Graphic);
+        QCOMPARE(picture->text(QAccessible::Name), "容许值表");
+        QCOMPARE(picture->text(QAccessible::Description), "C0 C1 C3\n±30% ±40% -");
     }
 
     void brokenJpegIsAClearError_data() {

@@ -20,6 +20,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -109,6 +110,9 @@ private slots:
         QVERIFY(qAbs(frame.center().x() - centre.x()) <= slackX);
         QVERIFY(qAbs(frame.center().y() - centre.y()) <= slackY);
         QCOMPARE(form.palette().color(QPalette::Window), form.palette().color(QPalette::Button));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&form);
+        QCOMPARE(accessible->role(), QAccessible::Window);
+        QCOMPARE(accessible->text(QAccessible::Name), "SkarvelV1.0");
         // The layout's fonts, with an installed stand-in in front where the
         // system lacks them; the Chinese captions get a face that has Chinese.
         QVERIFY(form.font().families().contains("MS Sans Serif"));
@@ -139,11 +143,13 @@ private slots:
         QCOMPARE(Native<QLabel>(window.lbl1)->buddy(), Native(window.edtL));
         QCOMPARE(Native<QLabel>(window.lbl7)->buddy(), Native(window.cbbPC));
         QCOMPARE(Native<QLabel>(window.lbl10)->buddy(), Native(window.edtTV));
-        QCOMPARE(Native<QLabel>(window.lbl6)->buddy(), nullptr);
+        QCOMPARE(Native<QLabel>(window.lbl6)->buddy(), Native(window.txtLDrate));
+        // A unit label is not the name of its field.
+        QCOMPARE(Native<QLabel>(window.lbl11)->buddy(), nullptr);
 
-        // Keyboard order through the window.
-        const QStringList expectedOrder = {"edtL",  "edtD",  "edtBCD", "edtPh", "edtFa0",
-                                           "cbbPC", "edtST", "edtTV",  "edtTVK"};
+        // Keyboard order through the window, the link last.
+        const QStringList expectedOrder = {"edtL",  "edtD",  "edtBCD", "edtPh",  "edtFa0",
+                                           "cbbPC", "edtST", "edtTV",  "edtTVK", "lbl17"};
         QStringList order;
         QWidget* widget = Native(window.edtL);
         do {
@@ -336,46 +342,181 @@ private slots:
         QVERIFY(opened_.empty());
     }
 
+    // What a screen reader finds for each kind of control: the field named by
+    // its label (without the colon), the unit as its description, the shown
+    // text as its value.
     void controlsReachAssistiveTechnology_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("role");
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("value");
-        QTest::newRow("edtL") << "edtL" << int(QAccessible::EditableText) << "螺纹部长度："
-                              << "1300";
-        QTest::newRow("edtST") << "edtST" << int(QAccessible::EditableText) << "标准扭矩："
-                               << "865 N.mm";
-        // No label of its own: named by its group.
-        QTest::newRow("edtTVK") << "edtTVK" << int(QAccessible::EditableText) << "输出区："
-                                << "6.17~11.46 Kgf.cm";
-        QTest::newRow("txtLDrate") << "txtLDrate" << int(QAccessible::StaticText) << "32.5"
-                                   << "";
-        QTest::newRow("txtTVrate") << "txtTVrate" << int(QAccessible::StaticText) << "±30%"
-                                   << "";
-        QTest::newRow("cbbPC") << "cbbPC" << int(QAccessible::ComboBox) << "C3"
-                               << "C3";
-        QTest::newRow("lbl5") << "lbl5" << int(QAccessible::StaticText) << "预压负荷："
-                              << "";
-        QTest::newRow("lbl17") << "lbl17" << int(QAccessible::Link) << SKARVEL_AUTHOR_URL << "";
-        QTest::newRow("img1") << "img1" << int(QAccessible::Graphic) << ""
-                              << "";
-        QTest::newRow("grp2") << "grp2" << int(QAccessible::Grouping) << "输出区："
-                              << "";
+        auto row = [](const char* control, QAccessible::Role role, const QString& name,
+                      const QString& description, const QString& value) {
+            QTest::newRow(control) << control << int(role) << name << description << value;
+        };
+        row("edtL", QAccessible::EditableText, "螺纹部长度", "mm", "1300");
+        row("edtBCD", QAccessible::EditableText, "钢球中心直径", "mm", "41.75");
+        row("edtFa0", QAccessible::EditableText, "预压负荷", "N", "3000");
+        row("edtST", QAccessible::EditableText, "标准扭矩", "", "865 N.mm");
+        // No label of its own: the field's own name, unit included.
+        row("edtTVK", QAccessible::EditableText, "扭矩变动值（kgf·cm）", "", "6.17~11.46 Kgf.cm");
+        row("txtLDrate", QAccessible::StaticText, "长径比", "", "32.5");
+        row("txtTVrate", QAccessible::StaticText, "扭矩变动率", "", "±30%");
+        row("cbbPC", QAccessible::ComboBox, "精度等级", "", "C3");
+        row("lbl5", QAccessible::StaticText, "预压负荷", "", "");
+        row("lbl15", QAccessible::StaticText, "[N]", "", "");
+        row("lbl17", QAccessible::Link, SKARVEL_AUTHOR_URL, "", "");
+        row("img1", QAccessible::Graphic, "扭矩变动率容许值表", "", "");
+        row("grp2", QAccessible::Grouping, "输出区", "", "");
     }
 
     void controlsReachAssistiveTechnology() {
         QFETCH(QString, control);
         QFETCH(int, role);
         QFETCH(QString, name);
+        QFETCH(QString, description);
         QFETCH(QString, value);
         QAccessibleInterface* accessible =
             QAccessible::queryAccessibleInterface(Control(Form(), control));
         QVERIFY(accessible != nullptr);
         QCOMPARE(int(accessible->role()), role);
         QCOMPARE(accessible->text(QAccessible::Name), name);
+        if (control != "img1") { // the picture's content is its own test's
+            QCOMPARE(accessible->text(QAccessible::Description), description);
+        }
         if (!value.isEmpty()) {
             QCOMPARE(accessible->text(QAccessible::Value), value);
         }
+    }
+
+    // A display's text is its text content too, which is what AT-SPI hands to
+    // a screen reader.
+    void displayTextIsReadableAsText() {
+        QAccessibleInterface* display =
+            QAccessible::queryAccessibleInterface(Native(Form().txtLDrate));
+        QAccessibleTextInterface* text = display->textInterface();
+        QVERIFY(text != nullptr);
+        QCOMPARE(text->characterCount(), 4);
+        QCOMPARE(text->text(0, text->characterCount()), "32.5");
+        QTest::keyClicks(Native(Form().edtL), "0");
+        QCOMPARE(text->text(0, text->characterCount()), "325");
+        QCOMPARE(display->text(QAccessible::Value), "325");
+        QCOMPARE(display->text(QAccessible::Name), "长径比");
+    }
+
+    // Label and field point at each other; a unit label is no name of its field.
+    void labelsAndFieldsAreRelated_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("edit") << "lbl1"
+                              << "edtL"
+                              << "lbl11";
+        QTest::newRow("preload") << "lbl5"
+                                 << "edtFa0"
+                                 << "lbl15";
+        QTest::newRow("display") << "lbl6"
+                                 << "txtLDrate" << QString();
+        QTest::newRow("list") << "lbl7"
+                              << "cbbPC" << QString();
+        QTest::newRow("output") << "lbl10"
+                                << "edtTV" << QString();
+    }
+
+    void labelsAndFieldsAreRelated() {
+        QFETCH(QString, label);
+        QFETCH(QString, field);
+        QFETCH(QString, unit);
+        QAccessibleInterface* labelInterface =
+            QAccessible::queryAccessibleInterface(Control(Form(), label));
+        QAccessibleInterface* fieldInterface =
+            QAccessible::queryAccessibleInterface(Control(Form(), field));
+        auto related = [](QAccessibleInterface* from, QAccessible::Relation relation) {
+            QStringList names;
+            for (const auto& [other, kind] : from->relations(relation)) {
+                names << other->object()->objectName();
+            }
+            return names;
+        };
+        QVERIFY2(related(labelInterface, QAccessible::Labelled).contains(field),
+                 qPrintable(related(labelInterface, QAccessible::Labelled).join(',')));
+        const QStringList labels = related(fieldInterface, QAccessible::Label);
+        QVERIFY2(labels.contains(label), qPrintable(labels.join(',')));
+        if (!unit.isEmpty()) {
+            QVERIFY2(!labels.contains(unit), qPrintable(labels.join(',')));
+        }
+    }
+
+    // The class list is named by its label from the start, with the picked
+    // class as its value and as the selected, current item of its list.
+    void classListShowsItsPickToAssistiveTechnology() {
+        auto* combo = Native<QComboBox>(Form().cbbPC);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(combo);
+        QCOMPARE(accessible->childCount(), 1);
+        QAccessibleInterface* list = accessible->child(0);
+        QVERIFY(list != nullptr);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(accessible->indexOfChild(list), 0);
+        QCOMPARE(list->parent()->object(), combo);
+        auto selected = [list] {
+            QStringList items;
+            for (int i = 0; i < list->childCount(); ++i) {
+                QAccessibleInterface* item = list->child(i);
+                if (item->state().selected) {
+                    items << item->text(QAccessible::Name);
+                }
+            }
+            return items;
+        };
+        QCOMPARE(list->childCount(), 5);
+        QCOMPARE(selected(), QStringList{"C3"});
+        QCOMPARE(combo->view()->currentIndex().row(), 2);
+
+        // A new screw: the list is refilled and nothing is picked.
+        SelectAll(Native(Form().edtL));
+        QTest::keyClicks(Native(Form().edtL), "1200");
+        QCOMPARE(accessible->text(QAccessible::Name), "精度等级");
+        QCOMPARE(accessible->text(QAccessible::Value), "");
+        QVERIFY(selected().isEmpty());
+
+        PickWithMouse(Form().cbbPC, "C5");
+        QCOMPARE(accessible->text(QAccessible::Name), "精度等级");
+        QCOMPARE(accessible->text(QAccessible::Value), "C5");
+        QCOMPARE(selected(), QStringList{"C5"});
+        QCOMPARE(combo->view()->currentIndex().data().toString(), "C5");
+    }
+
+    // The link comes after the last field in the keyboard order, shows that it
+    // has the focus, and opens with Enter or Space like a click.
+    void linkWorksFromTheKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("enter") << int(Qt::Key_Enter);
+        QTest::newRow("space") << int(Qt::Key_Space);
+    }
+
+    void linkWorksFromTheKeyboard() {
+        QFETCH(int, key);
+        QWidget* last = Native(Form().edtTVK);
+        QWidget* link = Native(Form().lbl17);
+        const QImage unfocused = link->grab().toImage();
+        last->setFocus();
+        QTRY_VERIFY(last->hasFocus());
+        QTest::keyClick(last, Qt::Key_Tab);
+        QTRY_VERIFY(link->hasFocus());
+        QVERIFY(link->grab().toImage() != unfocused);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(link);
+        QVERIFY(accessible->state().focused);
+        QVERIFY(accessible->state().focusable);
+        QVERIFY(opened_.empty());
+        QTest::keyClick(link, Qt::Key(key));
+        QCOMPARE(opened_, std::vector<std::string>{"https://" SKARVEL_AUTHOR_URL});
+        // Other keys do nothing; Tab goes on round to the first field.
+        QTest::keyClick(link, Qt::Key_A);
+        QCOMPARE(opened_.size(), std::size_t{1});
+        QTest::keyClick(link, Qt::Key_Tab);
+        QTRY_VERIFY(Native(Form().edtL)->hasFocus());
     }
 
     void linkIsPressableFromAssistiveTechnology() {
@@ -385,6 +526,58 @@ private slots:
         QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
         actions->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(opened_.size(), std::size_t{1});
+    }
+
+    // The unit labels at 100 %: each character stands apart, a blank column
+    // between the brackets and the letters, and the caption fits its box.
+    void unitLabelsAreNotCramped_data() {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("lbl11") << "lbl11";
+        QTest::newRow("lbl14") << "lbl14";
+        QTest::newRow("lbl15") << "lbl15";
+    }
+
+    void unitLabelsAreNotCramped() {
+        QFETCH(QString, label);
+        auto* widget = static_cast<QLabel*>(Control(Form(), label));
+        const QImage picture = widget->grab().toImage();
+        QCOMPARE(picture.size(), widget->size());
+        // A column is ink when any of its pixels is much darker than the
+        // background.
+        const int background = qGray(picture.pixel(picture.width() - 1, picture.height() - 1));
+        QString columns;
+        for (int x = 0; x < picture.width(); ++x) {
+            bool ink = false;
+            for (int y = 0; y < picture.height() && !ink; ++y) {
+                ink = background - qGray(picture.pixel(x, y)) > 96;
+            }
+            columns += ink ? QLatin1Char('#') : QLatin1Char('.');
+        }
+        const QStringList runs = columns.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+        QVERIFY2(runs.size() == widget->text().size(), qPrintable(columns));
+        // Nothing is cut off at the right edge.
+        QVERIFY2(!columns.endsWith(QLatin1Char('#')), qPrintable(columns));
+    }
+
+    // Qt's own texts speak the window's language: the edit fields' context
+    // menu is Chinese.
+    void contextMenuSpeaksChinese() {
+        const std::unique_ptr<QMenu> menu(
+            Native<QLineEdit>(Form().edtL)->createStandardContextMenu());
+        QStringList entries;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                entries << action->text();
+            }
+        }
+        const QString all = entries.join(QLatin1Char('|'));
+        for (const QString& chinese :
+             {QStringLiteral("撤消"), QStringLiteral("重做"), QStringLiteral("剪切"),
+              QStringLiteral("复制"), QStringLiteral("粘贴"), QStringLiteral("删除"),
+              QStringLiteral("全选")}) {
+            QVERIFY2(all.contains(chinese), qPrintable(all));
+        }
+        QVERIFY2(!all.contains(QStringLiteral("Paste")), qPrintable(all));
     }
 
     void runShowsTheWindowAndClosingItEndsTheProgram() {

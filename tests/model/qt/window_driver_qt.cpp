@@ -73,7 +73,8 @@ void Select(QLineEdit* edit, const Action& action) {
 bool PasteFromContextMenu(QLineEdit* edit) {
     std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
     for (QAction* item : menu->actions()) {
-        if (item->text().startsWith(QLatin1String("&Paste"))) {
+        // The entry's text in whatever language Qt speaks here.
+        if (item->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste"))) {
             if (item->isEnabled()) {
                 item->trigger();
             }
@@ -170,7 +171,9 @@ QtWindowDriver::QtWindowDriver(BoxMode boxMode, OpenerMode openerMode)
                 box->standardButtons() != QMessageBox::StandardButtons(QMessageBox::Ok)) {
                 AddProblem("an error box without the error icon and one OK button");
             }
-            BoxShown(box->windowTitle().toStdString(), box->text().toStdString());
+            // The whole message: the box shows a long one in lines that fit
+            // the screen, and hands the whole to assistive technology.
+            BoxShown(box->windowTitle().toStdString(), box->accessibleDescription().toStdString());
         });
     }
     QGuiApplication::clipboard()->setText(QString());

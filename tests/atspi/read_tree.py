@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Reads the calculator window's accessibility tree from outside, over AT-SPI,
+the way a screen reader on Linux does, and checks what it would announce:
+the fields by their labels with their units, the displays with their values,
+the class list with its picked class, the link and the table picture.
+
+Usage: read_tree.py APPLICATION-NAME AUTHOR-URL
+Exit status 0 when every check holds, 1 otherwise (each failure on stderr).
+"""
+import sys
+import time
+
+import pyatspi
+
+# (role, name, description): every field of the window, by the name a
+# screen reader announces.
+FIELDS = [
+    ("text", "螺纹部长度", "mm"),
+    ("text", "丝杠轴外径", "mm"),
+    ("text", "钢球中心直径", "mm"),
+    ("text", "导程", "mm"),
+    ("text", "预压负荷", "N"),
+    ("text", "标准扭矩", ""),
+    ("text", "扭矩变动值", ""),
+    ("text", "扭矩变动值（kgf·cm）", ""),
+]
+# (name, text shown): the read-only displays.
+DISPLAYS = [("长径比", "32.5"), ("扭矩变动率", "±30%")]
+COMBO = ("精度等级", "C3")
+PICTURE = "扭矩变动率容许值表"
+
+
+def find_application(name, seconds=20.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for application in desktop:
+            if application is not None and application.name == name:
+                # The window's controls are there once it has been shown.
+                if any(True for _ in walk(application)):
+                    return application
+        time.sleep(0.2)
+    return None
+
+
+def walk(node):
+    for child in node:
+        if child is None:
+            continue
+        yield child
+        yield from walk(child)
+
+
+def text_of(node):
+    try:
+        text = node.queryText()
+    except NotImplementedError:
+        return None
+    return text.getText(0, text.characterCount)
+
+
+def main():
+    app_name, url = sys.argv[1], sys.argv[2]
+    application = find_application(app_name)
+    if application is None:
+        print(f"error: no application {app_name!r} on the AT-SPI bus", file=sys.stderr)
+        return 1
+    nodes = list(walk(application))
+    for node in nodes:
+        print(f"{node.getRoleName():>12} | {node.name} | {node.description}")
+
+    failures = []
+
+    def one(role, name):
+        found = [n for n in nodes if n.getRoleName() == role and n.name == name]
+        if len(found) != 1:
+            failures.append(f"expected one {role} named {name!r}, found {len(found)}")
+            return None
+        return found[0]
+
+    for role, name, description in FIELDS:
+        node = one(role, name)
+        if node is not None and node.description != description:
+            failures.append(f"{name}: description {node.description!r}, expected {description!r}")
+    # A display shares its name with the label that names it; it is the one
+    # whose text is the value.
+    for name, shown in DISPLAYS:
+        found = [n for n in nodes if n.getRoleName() == "label" and n.name == name]
+        if [text_of(n) for n in found].count(shown) != 1:
+            failures.append(f"no display {name!r} with the text {shown!r}")
+
+    window = one("frame", "SkarvelV1.0")
+    if window is not None and window.getIndexInParent() < 0:
+        failures.append("the window is not a child of its application")
+
+    combo = one("combo box", COMBO[0])
+    if combo is not None:
+        lists = [c for c in combo if c is not None and c.getRoleName() == "list"]
+        if len(lists) != 1:
+            failures.append(f"the class list has {len(lists)} lists of items")
+        else:
+            picked = [
+                item.name
+                for item in lists[0]
+                if item is not None and item.getState().contains(pyatspi.STATE_SELECTED)
+            ]
+            if picked != [COMBO[1]]:
+                failures.append(f"the class list's selected items are {picked}, expected {COMBO[1]}")
+
+    link = one("link", url)
+    if link is not None and not link.getState().contains(pyatspi.STATE_FOCUSABLE):
+        failures.append("the link cannot take the keyboard focus")
+
+    picture = one("image", PICTURE)
+    if picture is not None:
+        print(f"picture description: {picture.description!r}")
+
+    for failure in failures:
+        print(f"error: {failure}", file=sys.stderr)
+    if not failures:
+        print("the accessibility tree holds every expected name, role and description")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
