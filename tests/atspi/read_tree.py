@@ -115,6 +115,10 @@ def main():
     picture = one("image", PICTURE)
     if picture is not None:
         print(f"picture description: {picture.description!r}")
+        # The table's content as sentences: its bands, column groups and classes.
+        for part in ("标准扭矩", "有效螺纹长度", "长径比", "C0级", "C7级", "正负"):
+            if part not in picture.description:
+                failures.append(f"the picture's description does not speak of {part}")
 
     for failure in failures:
         print(f"error: {failure}", file=sys.stderr)
