@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -271,6 +272,23 @@ TEST_F(Win32Window, UnitLabelsDrawTheirWholeTextInsideTheirWidth) {
         const platform::ControlRow& row = control.Row();
         EXPECT_EQ(control.Bounds(), (platform::Rect{row.left, row.top, row.width, row.height}))
             << "in its place, at its size";
+    }
+}
+
+// The resolution the system runs at: the one SKARVEL_TEST_DPI names where
+// the test run sets it (a wine prefix configured for it).
+TEST_F(Win32Window, ControlsAreSizedAtTheWindowsResolution) {
+    const UINT dpi = GetDpiForWindow(Window());
+    if (const char* expected = std::getenv("SKARVEL_TEST_DPI")) {
+        EXPECT_EQ(dpi, static_cast<UINT>(std::atoi(expected)));
+    }
+    for (const char* name : {"edtL", "cbbPC", "img1", "lbl11"}) {
+        SCOPED_TRACE(name);
+        const platform::ControlRow& row = Form().Find<platform::Control>(name).Row();
+        RECT window{};
+        GetWindowRect(Native(name), &window);
+        EXPECT_EQ(window.right - window.left, MulDiv(row.width, static_cast<int>(dpi), 96));
+        EXPECT_EQ(window.bottom - window.top, MulDiv(row.height, static_cast<int>(dpi), 96));
     }
 }
 
