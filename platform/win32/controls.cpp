@@ -656,9 +656,21 @@ void DrawPicture(const ControlImpl& control, const DRAWITEMSTRUCT& item) {
         return;
     }
     HGDIOBJ previous = SelectObject(memory, picture.bitmap);
-    // At its natural size at the top left: no stretching, not centred.
-    BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, picture.width, picture.height, memory, 0, 0,
-           SRCCOPY);
+    // At its natural size in layout units at the top left, not centred. At a
+    // resolution above 96 dpi with no drawing to draw instead, the bitmap is
+    // enlarged to that size, smoothly.
+    const UINT dpi = control.form->dpi;
+    if (dpi == 96) {
+        BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, picture.width, picture.height, memory,
+               0, 0, SRCCOPY);
+    } else {
+        const int previousMode = SetStretchBltMode(item.hDC, HALFTONE);
+        SetBrushOrgEx(item.hDC, 0, 0, nullptr);
+        StretchBlt(item.hDC, item.rcItem.left, item.rcItem.top, win32::Scale(picture.width, dpi),
+                   win32::Scale(picture.height, dpi), memory, 0, 0, picture.width, picture.height,
+                   SRCCOPY);
+        SetStretchBltMode(item.hDC, previousMode);
+    }
     SelectObject(memory, previous);
     DeleteDC(memory);
 }

@@ -305,6 +305,23 @@ protected:
         return {};
     }
 
+    static platform::ControlRow PictureRow(std::string_view name, int top,
+                                           const platform::Drawing* drawing,
+                                           std::string_view description) {
+        platform::ControlRow row{};
+        row.name = name;
+        row.kind = platform::ControlKind::Picture;
+        row.left = 10;
+        row.top = top;
+        row.width = 626;
+        row.height = 299;
+        row.picture = Jpeg();
+        row.drawing = drawing;
+        row.accessibleName = "容许值表";
+        row.accessibleDescription = description;
+        return row;
+    }
+
     void SetUp() override {
         drawing_.width = 626;
         drawing_.height = 299;
@@ -314,23 +331,9 @@ protected:
         drawing_.cells.push_back({{0, 0, 313, 299}, {255, 0, 0}, {0, 0, 0}, "", {}, false});
         drawing_.cells.push_back(
             {{313, 0, 313, 299}, {0, 0, 255}, {0, 0, 0}, "C3 ±30%", {255, 255, 255}, true});
-        rows_.push_back(platform::ControlRow{"pic",
-                                             platform::ControlKind::Picture,
-                                             "",
-                                             10,
-                                             10,
-                                             626,
-                                             299,
-                                             "",
-                                             -1,
-                                             {},
-                                             0,
-                                             {},
-                                             Jpeg(),
-                                             &drawing_,
-                                             "容许值表",
-                                             "C3 ±30%"});
-        layout_.window = {"frm", "Test", 646, 319, {"MS Sans Serif", 8}, 0, {}};
+        rows_.push_back(PictureRow("pic", 10, &drawing_, "C3 ±30%"));
+        rows_.push_back(PictureRow("jpeg", 320, nullptr, ""));
+        layout_.window = {"frm", "Test", 646, 630, {"MS Sans Serif", 8}, 0, {}};
         layout_.controls = rows_;
         form_ = std::make_unique<platform::Form>(layout_);
         form_->Show();
@@ -338,12 +341,13 @@ protected:
     }
 
     HWND Window() { return static_cast<HWND>(form_->NativeHandle()); }
-    HWND Picture() { return HwndOf(form_->Find<platform::Control>("pic")); }
+    HWND Picture(const char* name = "pic") { return HwndOf(form_->Find<platform::Control>(name)); }
 
     // The picture as the window paints it, at its size in device pixels.
-    std::vector<COLORREF> Painted(int& width, int& height) {
+    std::vector<COLORREF> Painted(int& width, int& height, const char* name = "pic") {
+        HWND picture = Picture(name);
         RECT client{};
-        GetClientRect(Picture(), &client);
+        GetClientRect(picture, &client);
         width = client.right;
         height = client.bottom;
         HDC screen = GetDC(nullptr);
@@ -352,9 +356,9 @@ protected:
         HGDIOBJ previous = SelectObject(dc, bitmap);
         DRAWITEMSTRUCT item{};
         item.CtlType = ODT_STATIC;
-        item.CtlID = static_cast<UINT>(GetDlgCtrlID(Picture()));
+        item.CtlID = static_cast<UINT>(GetDlgCtrlID(picture));
         item.itemAction = ODA_DRAWENTIRE;
-        item.hwndItem = Picture();
+        item.hwndItem = picture;
         item.hDC = dc;
         item.rcItem = client;
         SendMessageW(Window(), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
@@ -412,6 +416,21 @@ TEST_F(TestPictureWindow, AboveNinetySixDpiThePictureIsDrawnFromItsDrawingAtTheS
                                  pixels.begin() + (299 + 20) * width, RGB(255, 255, 255));
     EXPECT_GT(text, 50) << "the cell's text is drawn";
     EXPECT_EQ(form_->Find<platform::Control>("pic").Bounds(), (platform::Rect{10, 10, 626, 299}));
+
+    // A picture with no drawing: its JPEG enlarged to the same size, the
+    // lower right quarter as full of the table as the upper left.
+    pixels = Painted(width, height, "jpeg");
+    ASSERT_EQ(width, 626 * 2);
+    const auto table = [&](int left, int top) {
+        int count = 0;
+        for (int y = top; y < top + height / 2; ++y) {
+            for (int x = left; x < left + width / 2; ++x) {
+                count += at(x, y) != GetSysColor(COLOR_BTNFACE) ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(table(width / 2, height / 2), table(0, 0) / 2);
 
     // At 96 dpi, the JPEG at its own size.
     ChangeDpi(96);
