@@ -18,6 +18,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::win32 {
@@ -131,8 +132,10 @@ void Layout(HWND box, ErrorBox& content) {
     const HICON icon = LoadIconW(nullptr, IDI_ERROR);
     HWND iconControl = Child(box, L"STATIC", nullptr, SS_ICON, kIconId);
     SendMessageW(iconControl, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
-    HWND message = Child(box, L"EDIT", content.text.c_str(),
-                         ES_MULTILINE | ES_READONLY | WS_TABSTOP | WS_GROUP, kMessageId);
+    // The text comes once the field has its font and width: each change of
+    // either breaks all its lines again.
+    HWND message =
+        Child(box, L"EDIT", L"", ES_MULTILINE | ES_READONLY | WS_TABSTOP | WS_GROUP, kMessageId);
     SetWindowSubclass(message, MessageProc, kSubclassId, 0);
     const std::wstring okLabel = OkLabel();
     HWND ok =
@@ -140,7 +143,7 @@ void Layout(HWND box, ErrorBox& content) {
     for (HWND control : {message, ok}) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(content.font), FALSE);
     }
-    // The edit's text starts where the measured text does.
+    // The edit's text starts where the measured lines do.
     SendMessageW(message, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
 
     const RECT work = WorkArea(content.owner != nullptr ? content.owner : box);
@@ -165,9 +168,17 @@ void Layout(HWND box, ErrorBox& content) {
 
     HDC dc = GetDC(message);
     HGDIOBJ previous = SelectObject(dc, content.font);
-    RECT measured{0, 0, widest, 0};
-    DrawTextW(dc, content.text.c_str(), static_cast<int>(content.text.size()), &measured,
-              DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
+    // As wide as the message's longest line, up to the widest box; the edit
+    // breaks what is longer.
+    int longest = 0;
+    const std::wstring_view text = content.text;
+    for (std::size_t start = 0; start <= text.size() && longest < widest;) {
+        const std::size_t end = std::min(text.find(L"\r\n", start), text.size());
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text.data() + start, static_cast<int>(end - start), &extent);
+        longest = std::max<int>(longest, extent.cx);
+        start = end + 2;
+    }
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, previous);
@@ -177,9 +188,10 @@ void Layout(HWND box, ErrorBox& content) {
     const int tallest = std::max(lineHeight, workHeight - frameHeight - 3 * margin - buttonHeight);
     // One pixel of slack: the edit breaks a line that fills its width
     // exactly.
-    int textWidth = std::max<int>(measured.right - measured.left, scale(120)) + 1;
+    int textWidth = std::clamp(longest, scale(120), widest) + 1;
     // The edit's own line breaks decide its height.
     SetWindowPos(message, nullptr, 0, 0, textWidth, tallest, SWP_NOZORDER | SWP_NOMOVE);
+    SetWindowTextW(message, content.text.c_str());
     const auto lines = static_cast<int>(SendMessageW(message, EM_GETLINECOUNT, 0, 0));
     int textHeight = std::max(1, lines) * lineHeight;
     if (textHeight > tallest) {
