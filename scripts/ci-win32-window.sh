@@ -79,5 +79,17 @@ wine_window_display
 export SKARVEL_MODEL_ACTIONS="${SKARVEL_MODEL_ACTIONS:-400}"
 ctest --test-dir "$build_dir" -R '^window\.' --output-on-failure --timeout 1200
 
+step "Window tests under wine at 192 dpi"
+# A prefix of its own, set to twice the resolution: the whole layout is
+# scaled, the layout still reads back in 96-dpi units, and the backend's
+# tests check the resolution they run at (SKARVEL_TEST_DPI).
+wineserver -k 2>/dev/null || true
+wine_window_prefix "$build_dir/wineprefix-192"
+wine_window_dpi 192
+wine_window_server
+SKARVEL_TEST_DPI=192 ctest --test-dir "$build_dir" \
+    -R '^window\.(win32\.|Form1/LayoutConformance\.|WindowLayout\.)' \
+    --output-on-failure --timeout 1200
+
 echo
 echo "Windows window check passed."

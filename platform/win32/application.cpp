@@ -24,7 +24,8 @@ HWND OwnerWindow() {
 
 } // namespace
 
-Application::Application(int& argc, char** argv) : impl_(std::make_unique<backend::ApplicationImpl>()) {
+Application::Application(int& argc, char** argv)
+    : impl_(std::make_unique<backend::ApplicationImpl>()) {
     // No command line: the window takes no arguments.
     static_cast<void>(argc);
     static_cast<void>(argv);
@@ -67,8 +68,7 @@ int Application::Run() {
 }
 
 void Application::ShowErrorBox(const std::string& text) {
-    MessageBoxW(OwnerWindow(), win32::Widen(text).c_str(), win32::Widen(title_).c_str(),
-                MB_ICONERROR | MB_OK);
+    win32::ShowErrorBox(OwnerWindow(), title_, text);
 }
 
 std::optional<std::string> DisplayUnavailableReason(int, const char* const*) {

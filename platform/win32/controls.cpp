@@ -3,10 +3,14 @@
 // behind the face's control handles.
 #include "platform/win32/controls.h"
 
+#include "platform/win32/accessible.h"
+
 #include <commctrl.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -16,6 +20,9 @@ namespace {
 
 constexpr wchar_t kControlProperty[] = L"Skarvel.Control";
 constexpr UINT_PTR kSubclassId = 1;
+// Every control's answer to assistive technology, beside the subclass of its
+// kind.
+constexpr UINT_PTR kAccessibleSubclassId = 2;
 
 // Rows a closed drop-down list opens to, beyond its own height.
 constexpr int kDroppedRows = 6;
@@ -99,7 +106,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
             if (control->pendingHighSurrogate == 0) {
                 return 0;
             }
-            key = 0x10000 + ((static_cast<char32_t>(control->pendingHighSurrogate) - 0xD800) << 10) +
+            key = 0x10000 +
+                  ((static_cast<char32_t>(control->pendingHighSurrogate) - 0xD800) << 10) +
                   (static_cast<char32_t>(unit) - 0xDC00);
         }
         control->pendingHighSurrogate = 0;
@@ -119,6 +127,67 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
         break;
     }
     return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK AccessibleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR) {
+    if (message == WM_GETOBJECT) {
+        LRESULT result = 0;
+        if (AnswerGetObject(hwnd, wParam, lParam, ControlFacts, result)) {
+            return result;
+        }
+    } else if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(hwnd, AccessibleProc, kAccessibleSubclassId);
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+// The spacing between the characters of a unit label ("[mm]") that fits its
+// text into the label's width: the font's own where the text fits, else as
+// little less as fits, at most one pixel per character at 96 dpi. A unit
+// label sits in the space its layout row gives it, which some fonts' bracket
+// widths overrun.
+int UnitLabelSpacing(HDC dc, std::wstring_view text, int width, UINT dpi) {
+    const int tightest = -win32::Scale(1, dpi);
+    int spacing = 0;
+    for (; spacing > tightest; --spacing) {
+        SetTextCharacterExtra(dc, spacing);
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent);
+        // The extent counts the spacing after the last character as well,
+        // which draws nothing.
+        if (extent.cx + spacing <= width) {
+            break;
+        }
+    }
+    SetTextCharacterExtra(dc, 0);
+    return spacing;
+}
+
+// A unit label paints itself: its text whole, in the label's colours.
+void PaintUnitLabel(const ControlImpl& control, UINT message, HDC given) {
+    HWND hwnd = control.hwnd;
+    PAINTSTRUCT paint{};
+    HDC dc = message == WM_PAINT ? BeginPaint(hwnd, &paint) : given;
+    if (dc != nullptr) {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        auto brush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(hwnd), WM_CTLCOLORSTATIC,
+                                                           reinterpret_cast<WPARAM>(dc),
+                                                           reinterpret_cast<LPARAM>(hwnd)));
+        FillRect(dc, &client, brush != nullptr ? brush : GetSysColorBrush(COLOR_BTNFACE));
+        const std::wstring text = win32::Widen(win32::WindowText(hwnd));
+        HGDIOBJ previous = SelectObject(dc, control.font);
+        const int spacing = UnitLabelSpacing(dc, text, client.right, control.form->dpi);
+        SetTextCharacterExtra(dc, spacing);
+        SetBkMode(dc, TRANSPARENT);
+        TextOutW(dc, 0, 0, text.data(), static_cast<int>(text.size()));
+        SetTextCharacterExtra(dc, 0);
+        SelectObject(dc, previous);
+    }
+    if (message == WM_PAINT) {
+        EndPaint(hwnd, &paint);
+    }
 }
 
 // Labels take the mouse: entering and leaving (TrackMouseEvent), and a click
@@ -181,6 +250,60 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_CAPTURECHANGED:
         control->pressed = false;
+        break;
+    case WM_GETDLGCODE:
+        // A link takes Return and Space, which the dialog navigation would
+        // otherwise turn into the window's (absent) default button.
+        if (label.OnClick) {
+            const auto* msg = reinterpret_cast<const MSG*>(lParam);
+            LRESULT code = DefSubclassProc(hwnd, message, wParam, lParam);
+            if (msg != nullptr && msg->message == WM_KEYDOWN &&
+                (msg->wParam == VK_RETURN || msg->wParam == VK_SPACE)) {
+                code |= DLGC_WANTMESSAGE;
+            }
+            return code;
+        }
+        break;
+    case WM_KEYDOWN:
+        // Return or Space on the focused link opens it as a click does; a
+        // held key opens it once.
+        if ((wParam == VK_RETURN || wParam == VK_SPACE) && (lParam & (1L << 30)) == 0 &&
+            label.OnClick) {
+            label.Click();
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        // The characters of those keys type nothing and must not beep.
+        if ((wParam == L'\r' || wParam == L' ') && label.OnClick) {
+            return 0;
+        }
+        break;
+    case kOpenLinkMessage:
+        label.Click();
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidateRect(hwnd, nullptr, TRUE);
+        break;
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+        if ((label.Row().flags & kUnit) != 0) {
+            PaintUnitLabel(*control, message, reinterpret_cast<HDC>(wParam));
+            return 0;
+        }
+        if (GetFocus() == hwnd) {
+            // The focus, drawn over the label's own painting.
+            const LRESULT painted = DefSubclassProc(hwnd, message, wParam, lParam);
+            HDC dc = message == WM_PRINTCLIENT ? reinterpret_cast<HDC>(wParam) : GetDC(hwnd);
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            DrawFocusRect(dc, &client);
+            if (message == WM_PAINT) {
+                ReleaseDC(hwnd, dc);
+            }
+            return painted;
+        }
         break;
     case WM_NCDESTROY:
         RemoveWindowSubclass(hwnd, LabelProc, kSubclassId);
@@ -258,10 +381,23 @@ ControlImpl::~ControlImpl() {
         RemovePropW(hwnd, kControlProperty);
         RemoveWindowSubclass(hwnd, EditProc, kSubclassId);
         RemoveWindowSubclass(hwnd, LabelProc, kSubclassId);
+        RemoveWindowSubclass(hwnd, AccessibleProc, kAccessibleSubclassId);
         DestroyWindow(hwnd);
     }
     if (picture.bitmap != nullptr) {
         DeleteObject(picture.bitmap);
+    }
+}
+
+void UpdateKeyboardAccess(ControlImpl& control) {
+    if (control.face->Kind() != ControlKind::Label) {
+        return;
+    }
+    const bool link = static_cast<bool>(static_cast<Label&>(*control.face).OnClick);
+    const LONG_PTR style = GetWindowLongPtrW(control.hwnd, GWL_STYLE);
+    const LONG_PTR wanted = link ? (style | WS_TABSTOP) : (style & ~LONG_PTR{WS_TABSTOP});
+    if (wanted != style) {
+        SetWindowLongPtrW(control.hwnd, GWL_STYLE, wanted);
     }
 }
 
@@ -323,16 +459,15 @@ std::unique_ptr<Control> CreateControl(std::unique_ptr<ControlImpl> impl, const 
     }
     // The controls the keyboard works in; the layout's order of the others
     // (group boxes, static texts) only places them in the sequence.
-    if (row.tabOrder >= 0 &&
-        (row.kind == ControlKind::Edit || row.kind == ControlKind::ComboBox)) {
+    if (row.tabOrder >= 0 && (row.kind == ControlKind::Edit || row.kind == ControlKind::ComboBox)) {
         style |= WS_TABSTOP;
     }
     // Created where it belongs, at the window's resolution: each move or
     // resize afterwards would be one more round trip to the window system.
     const RECT place = DevicePosition(row, groupRow, form.dpi);
-    control.hwnd = CreateWindowExW(exStyle, windowClass, text.c_str(), style, place.left,
-                                   place.top, place.right - place.left, place.bottom - place.top,
-                                   form.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+    control.hwnd = CreateWindowExW(exStyle, windowClass, text.c_str(), style, place.left, place.top,
+                                   place.right - place.left, place.bottom - place.top, form.hwnd,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                    GetModuleHandleW(nullptr), nullptr);
     if (control.hwnd == nullptr) {
         throw std::runtime_error(
@@ -345,6 +480,7 @@ std::unique_ptr<Control> CreateControl(std::unique_ptr<ControlImpl> impl, const 
     } else if (row.kind == ControlKind::Label) {
         SetWindowSubclass(control.hwnd, LabelProc, kSubclassId, data);
     }
+    SetWindowSubclass(control.hwnd, AccessibleProc, kAccessibleSubclassId, data);
 
     std::unique_ptr<Control> face;
     switch (row.kind) {
@@ -431,8 +567,86 @@ LRESULT ControlColours(ControlImpl& control, HDC dc) {
     }
 }
 
+namespace {
+
+// A rectangle of the drawing, in device pixels from `origin`.
+RECT DeviceRect(POINT origin, int left, int top, int right, int bottom, UINT dpi) {
+    return {origin.x + win32::Scale(left, dpi), origin.y + win32::Scale(top, dpi),
+            origin.x + win32::Scale(right, dpi), origin.y + win32::Scale(bottom, dpi)};
+}
+
+void Fill(HDC dc, const RECT& rect, Color colour) {
+    if (HBRUSH brush = CreateSolidBrush(ToColorref(colour))) {
+        FillRect(dc, &rect, brush);
+        DeleteObject(brush);
+    }
+}
+
+HFONT DrawingFont(const Drawing& drawing, bool bold, UINT dpi) {
+    LOGFONTW font{};
+    font.lfHeight = -win32::Scale(drawing.fontPixels, dpi);
+    font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfQuality = CLEARTYPE_QUALITY;
+    const std::wstring face = win32::Widen(drawing.fontFamily);
+    face.copy(font.lfFaceName, LF_FACESIZE - 1);
+    return CreateFontIndirectW(&font);
+}
+
+// The picture drawn from its description at the window's resolution: every
+// line and letter at the screen's own pixels, where the JPEG would be an
+// enlarged bitmap.
+void DrawDrawing(HDC dc, const Drawing& drawing, POINT origin, UINT dpi) {
+    Fill(dc, DeviceRect(origin, 0, 0, drawing.width, drawing.height, dpi), drawing.background);
+    HFONT fonts[2] = {DrawingFont(drawing, false, dpi), DrawingFont(drawing, true, dpi)};
+    const int line = std::max(1, win32::Scale(1, dpi));
+    SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ previous = SelectObject(dc, fonts[0]);
+    for (const DrawingCell& cell : drawing.cells) {
+        const Rect& box = cell.box;
+        const RECT outer =
+            DeviceRect(origin, box.left, box.top, box.left + box.width, box.top + box.height, dpi);
+        Fill(dc, outer, cell.fill);
+        // The frame's right and bottom lines lie on the cell's right and
+        // bottom edge, where the neighbour's left and top lines are.
+        Fill(dc, {outer.left, outer.top, outer.right + line, outer.top + line}, cell.frame);
+        Fill(dc, {outer.left, outer.bottom, outer.right + line, outer.bottom + line}, cell.frame);
+        Fill(dc, {outer.left, outer.top, outer.left + line, outer.bottom + line}, cell.frame);
+        Fill(dc, {outer.right, outer.top, outer.right + line, outer.bottom + line}, cell.frame);
+        if (cell.text.empty()) {
+            continue;
+        }
+        SelectObject(dc, fonts[cell.bold ? 1 : 0]);
+        SetTextColor(dc, ToColorref(cell.ink));
+        const std::wstring text = win32::Widen(cell.text);
+        RECT inside{outer.left + line, outer.top + line, outer.right, outer.bottom};
+        RECT measured = inside;
+        constexpr UINT kFormat = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured,
+                  kFormat | DT_CALCRECT);
+        const int height = measured.bottom - measured.top;
+        RECT centred = inside;
+        centred.top = inside.top + (inside.bottom - inside.top - height) / 2;
+        centred.bottom = centred.top + height;
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &centred, kFormat);
+    }
+    SelectObject(dc, previous);
+    for (HFONT font : fonts) {
+        if (font != nullptr) {
+            DeleteObject(font);
+        }
+    }
+}
+
+} // namespace
+
 void DrawPicture(const ControlImpl& control, const DRAWITEMSTRUCT& item) {
     FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    const Drawing* drawing = control.face->Row().drawing;
+    if (control.form->dpi > 96 && drawing != nullptr) {
+        DrawDrawing(item.hDC, *drawing, {item.rcItem.left, item.rcItem.top}, control.form->dpi);
+        return;
+    }
     const win32::DecodedPicture& picture = control.picture;
     if (picture.bitmap == nullptr) {
         return;
@@ -442,9 +656,21 @@ void DrawPicture(const ControlImpl& control, const DRAWITEMSTRUCT& item) {
         return;
     }
     HGDIOBJ previous = SelectObject(memory, picture.bitmap);
-    // At its natural size at the top left: no stretching, not centred.
-    BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, picture.width, picture.height, memory, 0,
-           0, SRCCOPY);
+    // At its natural size in layout units at the top left, not centred. At a
+    // resolution above 96 dpi with no drawing to draw instead, the bitmap is
+    // enlarged to that size, smoothly.
+    const UINT dpi = control.form->dpi;
+    if (dpi == 96) {
+        BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, picture.width, picture.height, memory,
+               0, 0, SRCCOPY);
+    } else {
+        const int previousMode = SetStretchBltMode(item.hDC, HALFTONE);
+        SetBrushOrgEx(item.hDC, 0, 0, nullptr);
+        StretchBlt(item.hDC, item.rcItem.left, item.rcItem.top, win32::Scale(picture.width, dpi),
+                   win32::Scale(picture.height, dpi), memory, 0, 0, picture.width, picture.height,
+                   SRCCOPY);
+        SetStretchBltMode(item.hDC, previousMode);
+    }
     SelectObject(memory, previous);
     DeleteDC(memory);
 }

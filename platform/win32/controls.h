@@ -23,6 +23,11 @@ std::unique_ptr<Control> CreateControl(std::unique_ptr<ControlImpl> impl, const 
 // Moves, sizes and sets the font of a control for the form's resolution.
 void PlaceControl(ControlImpl& control);
 
+// A label that has a click handler by now is a link, which the keyboard
+// reaches with Tab after the window's other controls (the handlers are bound
+// after the controls are made, so the form asks when it is shown).
+void UpdateKeyboardAccess(ControlImpl& control);
+
 // The backend state of one of our controls, or nullptr for any other window.
 ControlImpl* ControlOf(HWND hwnd);
 

@@ -417,6 +417,9 @@ Rect Form::ClientBounds() const {
 
 void Form::Show() {
     FormImpl& form = *impl_;
+    for (ControlImpl* control : form.controls) {
+        backend::UpdateKeyboardAccess(*control);
+    }
     if ((layout_.window.flags & kDesktopCentre) != 0 && !form.centred) {
         backend::Centre(form);
         form.centred = true;

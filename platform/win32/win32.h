@@ -50,6 +50,10 @@ RECT OuterRect(const RECT& client, DWORD style, DWORD exStyle, UINT dpi);
 // "<what>: <the system's message for GetLastError()>".
 std::string LastErrorText(std::string_view what);
 
+// The modal error box: the error icon, the title, the whole text (wrapped,
+// scrolled where it is taller than the screen), one OK button.
+void ShowErrorBox(HWND owner, std::string_view title, std::string_view text);
+
 // The pixels of a decoded JPEG in a DIB section, drawn at their natural size.
 struct DecodedPicture {
     HBITMAP bitmap = nullptr;
@@ -73,9 +77,9 @@ struct ControlImpl {
 
     HWND hwnd = nullptr;
     FormImpl* form = nullptr;
-    Control* face = nullptr;     // the face object that owns this
+    Control* face = nullptr;      // the face object that owns this
     ControlImpl* group = nullptr; // the group box the row names as parent
-    HFONT font = nullptr;        // owned by the form's font cache
+    HFONT font = nullptr;         // owned by the form's font cache
 
     // Edits: the first half of a character typed as a surrogate pair.
     wchar_t pendingHighSurrogate = 0;

@@ -7,6 +7,8 @@
 #                              WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES, WINE
 #                              (a prefix for headless programs too)
 #   wine_window_display        start Xvfb on a free display; exports DISPLAY
+#   wine_window_dpi <dpi>      set the prefix's screen resolution (dots per
+#                              inch, 96 by default)
 #   wine_window_server         start the wine server and its services for the
 #                              whole run
 #   wine_window_stop           stop the wine server and the display
@@ -51,6 +53,15 @@ wine_window_prefix() {
     done
     wineserver -w 2>/dev/null || true
     touch "$stamp"
+}
+
+wine_window_dpi() {
+    local dpi=$1
+    # Wine 8 takes the system's resolution from the current hardware
+    # profile's font settings (HKEY_CURRENT_CONFIG\Software\Fonts).
+    DISPLAY= "$WINE" reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
+        /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+    wineserver -w 2>/dev/null || true
 }
 
 wine_window_server() {

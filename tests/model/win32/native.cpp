@@ -111,7 +111,8 @@ std::string Utf8(std::wstring_view text) {
         return {};
     }
     const int size = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), length, nullptr, nullptr);
     return out;
@@ -249,6 +250,15 @@ MessageBoxContent ReadMessageBox(HWND box) {
         const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
         if (_wcsicmp(kind.c_str(), L"Button") == 0) {
             content.buttons.push_back(GetDlgCtrlID(child));
+        } else if (_wcsicmp(kind.c_str(), L"Edit") == 0) {
+            // A box that holds its message in a read-only edit, which shows
+            // line breaks as CR LF.
+            std::string text = Utf8(Text(child));
+            for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+                 at = text.find("\r\n", at)) {
+                text.erase(at, 1);
+            }
+            content.text = text;
         } else if (_wcsicmp(kind.c_str(), L"Static") == 0) {
             if ((style & SS_TYPEMASK) == SS_ICON) {
                 const auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));

@@ -25,9 +25,7 @@ HWND HwndOf(const platform::Control& control) {
 
 class Win32Backend : public testing::Test {
 protected:
-    void SetUp() override {
-        driver_ = CreateWindowDriver(BoxMode::Record, OpenerMode::Succeeds);
-    }
+    void SetUp() override { driver_ = CreateWindowDriver(BoxMode::Record, OpenerMode::Succeeds); }
     void TearDown() override {
         if (driver_) {
             EXPECT_EQ(driver_->Problems(), std::vector<std::string>{});
@@ -161,8 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ExpectedFont>& info) { return info.param.control; });
 
 TEST_F(Win32Backend, TabMovesThroughTheGroupsInTheirOrderAndThroughEachGroupInItsOwn) {
-    const std::vector<std::string> expected = {"edtL",  "edtD",  "edtBCD", "edtPh", "edtFa0",
-                                               "cbbPC", "edtST", "edtTV",  "edtTVK", "edtL"};
+    const std::vector<std::string> expected = {"edtL",   "edtD",  "edtBCD", "edtPh",
+                                               "edtFa0", "cbbPC", "edtST",  "edtTV",
+                                               "edtTVK", "lbl17", "edtL"};
     HWND window = Window();
     SetFocus(Native("edtL"));
     native::Settle(window);
@@ -183,7 +182,7 @@ TEST_F(Win32Backend, TabMovesThroughTheGroupsInTheirOrderAndThroughEachGroupInIt
     // Shift+Tab goes back.
     native::Press(native::Chord{VK_SHIFT}, VK_TAB);
     native::Settle(window);
-    EXPECT_EQ(GetFocus(), Native("edtTVK"));
+    EXPECT_EQ(GetFocus(), Native("lbl17"));
 }
 
 TEST_F(Win32Backend, ProgramChangesNotifyOnlyWhenAnEditsTextChanges) {
