@@ -5,6 +5,7 @@
 // labels drawn whole, the picture drawn from its description on a screen of
 // more than 96 dpi, and the error box of a message longer than the screen.
 #include "Unit1.h"
+#include "picture/tolerance_table.h"
 #include "platform/platform.h"
 #include "tests/model/win32/native.h"
 #include "tests/model/window_driver.h"
@@ -139,20 +140,30 @@ TEST_P(Win32Announcements, NameEachControlByItsLabelWithItsUnitAndValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Form1, Win32Announcements,
-    testing::Values(
-        ExpectedAnnouncement{"edtL", "螺纹部长度", "mm", ROLE_SYSTEM_TEXT, "1300"},
-        ExpectedAnnouncement{"edtFa0", "预压负荷", "N", ROLE_SYSTEM_TEXT, "3000"},
-        ExpectedAnnouncement{"txtLDrate", "长径比", "", ROLE_SYSTEM_STATICTEXT, "32.5"},
-        ExpectedAnnouncement{"txtTVrate", "扭矩变动率", "", ROLE_SYSTEM_STATICTEXT, "±30%"},
-        ExpectedAnnouncement{"cbbPC", "精度等级", "", ROLE_SYSTEM_COMBOBOX, "C3"},
-        ExpectedAnnouncement{"edtST", "标准扭矩", "", ROLE_SYSTEM_TEXT, "865 N.mm"},
-        ExpectedAnnouncement{"edtTVK", "扭矩变动值（kgf·cm）", "", ROLE_SYSTEM_TEXT,
-                             "6.17~11.46 Kgf.cm"},
-        ExpectedAnnouncement{"grp2", "输出区", "", ROLE_SYSTEM_GROUPING, ""},
-        ExpectedAnnouncement{"img1", "扭矩变动率容许值表", "", ROLE_SYSTEM_GRAPHIC, ""}),
+    testing::Values(ExpectedAnnouncement{"edtL", "螺纹部长度", "mm", ROLE_SYSTEM_TEXT, "1300"},
+                    ExpectedAnnouncement{"edtFa0", "预压负荷", "N", ROLE_SYSTEM_TEXT, "3000"},
+                    ExpectedAnnouncement{"txtLDrate", "长径比", "", ROLE_SYSTEM_STATICTEXT, "32.5"},
+                    ExpectedAnnouncement{"txtTVrate", "扭矩变动率", "", ROLE_SYSTEM_STATICTEXT,
+                                         "±30%"},
+                    ExpectedAnnouncement{"cbbPC", "精度等级", "", ROLE_SYSTEM_COMBOBOX, "C3"},
+                    ExpectedAnnouncement{"edtST", "标准扭矩", "", ROLE_SYSTEM_TEXT, "865 N.mm"},
+                    ExpectedAnnouncement{"edtTVK", "扭矩变动值（kgf·cm）", "", ROLE_SYSTEM_TEXT,
+                                         "6.17~11.46 Kgf.cm"},
+                    ExpectedAnnouncement{"grp2", "输出区", "", ROLE_SYSTEM_GROUPING, ""}),
     [](const testing::TestParamInfo<ExpectedAnnouncement>& info) {
         return std::string(info.param.control);
     });
+
+// The picture is announced as the table, and its description reads the table's
+// content, written from the same data as the picture.
+TEST_F(Win32Window, ThePictureIsAnnouncedAsTheTableWithItsContent) {
+    const Announced announced = Announce(Native("img1"));
+    ASSERT_TRUE(announced.found);
+    EXPECT_EQ(announced.name, "扭矩变动率容许值表");
+    EXPECT_EQ(announced.role, ROLE_SYSTEM_GRAPHIC);
+    EXPECT_EQ(announced.description, picture::ToleranceTableDescription());
+    EXPECT_NE(announced.description.find("C0级"), std::string::npos);
+}
 
 TEST_F(Win32Window, TheClassListIsAnnouncedWithTheClassPickedNow) {
     Action pick;
