@@ -87,9 +87,31 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM data) {
     return TRUE;
 }
 
-// Where the layout puts a row, in the form's client area: a control inside a
-// group box sits at the group's offset.
-RECT LayoutPlace(const platform::ControlRow& row) {
+// The resolution another process's window is drawn at: the layout's pixels
+// are at 96 dpi, the window's are scaled by its own.
+int WindowDpi(HWND window) {
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
+    if (getDpiForWindow != nullptr) {
+        if (const UINT dpi = getDpiForWindow(window); dpi != 0) {
+            return static_cast<int>(dpi);
+        }
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+int Scale(int value, int dpi) {
+    return MulDiv(value, dpi, 96);
+}
+
+// Where the layout puts a row, in the form's client area at the window's
+// resolution: a control inside a group box sits at the group's offset.
+RECT LayoutPlace(const platform::ControlRow& row, int dpi) {
     int left = row.left;
     int top = row.top;
     for (const platform::ControlRow& group : Form1Layout().controls) {
@@ -98,7 +120,10 @@ RECT LayoutPlace(const platform::ControlRow& row) {
             top += group.top;
         }
     }
-    return RECT{left, top, left + row.width, top + row.height};
+    const int deviceLeft = Scale(left, dpi);
+    const int deviceTop = Scale(top, dpi);
+    return RECT{deviceLeft, deviceTop, deviceLeft + Scale(row.width, dpi),
+                deviceTop + Scale(row.height, dpi)};
 }
 
 class RunningProgram : public testing::Test {
@@ -148,14 +173,18 @@ protected:
             ADD_FAILURE() << "the layout has no " << name;
             return nullptr;
         }
-        const RECT wanted = LayoutPlace(*row);
+        const RECT wanted = LayoutPlace(*row, WindowDpi(form_));
         std::vector<HWND> children;
         EnumChildWindows(form_, CollectChild, reinterpret_cast<LPARAM>(&children));
         for (HWND child : children) {
             RECT at{};
             GetWindowRect(child, &at);
             MapWindowPoints(nullptr, form_, reinterpret_cast<POINT*>(&at), 2);
-            if (EqualRect(&at, &wanted) != 0) {
+            // A drop-down list's height is the system's, fitted to its font.
+            const bool sameHeight = row->kind == platform::ControlKind::ComboBox ||
+                                    at.bottom - at.top == wanted.bottom - wanted.top;
+            if (at.left == wanted.left && at.top == wanted.top && at.right == wanted.right &&
+                sameHeight) {
                 return child;
             }
         }
@@ -240,8 +269,9 @@ TEST_F(RunningProgram, OpensCentredWithItsIcon) {
     EXPECT_NEAR(outer.top - work.top, work.bottom - outer.bottom, 1);
     RECT client{};
     GetClientRect(form_, &client);
-    EXPECT_EQ(client.right, 892);
-    EXPECT_EQ(client.bottom, 335);
+    const int dpi = WindowDpi(form_);
+    EXPECT_EQ(client.right, Scale(892, dpi));
+    EXPECT_EQ(client.bottom, Scale(335, dpi));
 }
 
 // Every control of the layout is where the layout puts it, with its text;
