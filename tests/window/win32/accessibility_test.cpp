@@ -4,6 +4,8 @@
 // screen reader asks), the link reached and opened with the keyboard, unit
 // labels drawn whole, the picture drawn from its description on a screen of
 // more than 96 dpi, and the error box of a message longer than the screen.
+#include "tests/window/win32/win32_window.h"
+
 #include "Unit1.h"
 #include "picture/tolerance_table.h"
 #include "platform/platform.h"
@@ -24,10 +26,6 @@
 namespace {
 
 using namespace skarvel::model;
-
-HWND HwndOf(const platform::Control& control) {
-    return static_cast<HWND>(control.NativeHandle());
-}
 
 // What a screen reader gets from a window's client object.
 struct Announced {
@@ -86,19 +84,9 @@ Announced Announce(HWND hwnd) {
     return announced;
 }
 
-class Win32Window : public testing::Test {
+// The started window, with the control that has the keyboard focus by name.
+class Win32Focus : public Win32Window {
 protected:
-    void SetUp() override { driver_ = CreateWindowDriver(BoxMode::Record, OpenerMode::Succeeds); }
-    void TearDown() override {
-        if (driver_) {
-            EXPECT_EQ(driver_->Problems(), std::vector<std::string>{});
-            driver_.reset();
-        }
-    }
-
-    TForm1& Form() { return driver_->Form(); }
-    HWND Window() { return static_cast<HWND>(Form().NativeHandle()); }
-    HWND Native(std::string_view name) { return HwndOf(Form().Find<platform::Control>(name)); }
     std::string FocusedName() {
         for (const auto& control : Form().Controls()) {
             if (HwndOf(*control) == GetFocus()) {
@@ -107,8 +95,6 @@ protected:
         }
         return "(none)";
     }
-
-    std::unique_ptr<WindowDriver> driver_;
 };
 
 struct ExpectedAnnouncement {
@@ -177,7 +163,7 @@ TEST_F(Win32Window, TheClassListIsAnnouncedWithTheClassPickedNow) {
         << "a field's value follows its text";
 }
 
-TEST_F(Win32Window, TheLinkIsALinkReachedByTabAfterTheLastFieldAndOpenedByReturnOrSpace) {
+TEST_F(Win32Focus, TheLinkIsALinkReachedByTabAfterTheLastFieldAndOpenedByReturnOrSpace) {
     HWND link = Native("lbl17");
     const Announced announced = Announce(link);
     EXPECT_EQ(announced.role, ROLE_SYSTEM_LINK);
@@ -203,14 +189,13 @@ TEST_F(Win32Window, TheLinkIsALinkReachedByTabAfterTheLastFieldAndOpenedByReturn
     EXPECT_EQ(FocusedName(), "edtL") << "Tab goes round";
 }
 
-// The label's pixels as it paints itself into a bitmap of its size.
-std::vector<COLORREF> Painted(HWND control, int width, int height) {
+// The pixels that paint() draws into a bitmap of that size.
+template <class Paint> std::vector<COLORREF> PaintedPixels(int width, int height, Paint paint) {
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
     HGDIOBJ previous = SelectObject(dc, bitmap);
-    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
-                 PRF_CLIENT | PRF_ERASEBKGND);
+    paint(dc);
     std::vector<COLORREF> pixels;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -222,6 +207,14 @@ std::vector<COLORREF> Painted(HWND control, int width, int height) {
     DeleteDC(dc);
     ReleaseDC(nullptr, screen);
     return pixels;
+}
+
+// The label's pixels as it paints itself into a bitmap of its size.
+std::vector<COLORREF> Painted(HWND control, int width, int height) {
+    return PaintedPixels(width, height, [&](HDC dc) {
+        SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
+                     PRF_CLIENT | PRF_ERASEBKGND);
+    });
 }
 
 TEST_F(Win32Window, TheFocusedLinkShowsItsFocus) {
@@ -361,29 +354,16 @@ protected:
         GetClientRect(picture, &client);
         width = client.right;
         height = client.bottom;
-        HDC screen = GetDC(nullptr);
-        HDC dc = CreateCompatibleDC(screen);
-        HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-        HGDIOBJ previous = SelectObject(dc, bitmap);
-        DRAWITEMSTRUCT item{};
-        item.CtlType = ODT_STATIC;
-        item.CtlID = static_cast<UINT>(GetDlgCtrlID(picture));
-        item.itemAction = ODA_DRAWENTIRE;
-        item.hwndItem = picture;
-        item.hDC = dc;
-        item.rcItem = client;
-        SendMessageW(Window(), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
-        std::vector<COLORREF> pixels;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                pixels.push_back(GetPixel(dc, x, y));
-            }
-        }
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-        ReleaseDC(nullptr, screen);
-        return pixels;
+        return PaintedPixels(width, height, [&](HDC dc) {
+            DRAWITEMSTRUCT item{};
+            item.CtlType = ODT_STATIC;
+            item.CtlID = static_cast<UINT>(GetDlgCtrlID(picture));
+            item.itemAction = ODA_DRAWENTIRE;
+            item.hwndItem = picture;
+            item.hDC = dc;
+            item.rcItem = client;
+            SendMessageW(Window(), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+        });
     }
 
     void ChangeDpi(UINT dpi) {

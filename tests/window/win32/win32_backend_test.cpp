@@ -4,6 +4,8 @@
 // navigation, program changes that notify nothing, the link label's colour as
 // the control is told to paint it, resolution changes, and the real modal
 // error box.
+#include "tests/window/win32/win32_window.h"
+
 #include "Unit1.h"
 #include "platform/platform.h"
 #include "tests/model/win32/native.h"
@@ -19,34 +21,7 @@ namespace {
 
 using namespace skarvel::model;
 
-HWND HwndOf(const platform::Control& control) {
-    return static_cast<HWND>(control.NativeHandle());
-}
-
-class Win32Backend : public testing::Test {
-protected:
-    void SetUp() override { driver_ = CreateWindowDriver(BoxMode::Record, OpenerMode::Succeeds); }
-    void TearDown() override {
-        if (driver_) {
-            EXPECT_EQ(driver_->Problems(), std::vector<std::string>{});
-            driver_.reset();
-        }
-    }
-
-    TForm1& Form() { return driver_->Form(); }
-    HWND Window() { return static_cast<HWND>(Form().NativeHandle()); }
-    HWND Native(std::string_view name) {
-        for (const auto& control : Form().Controls()) {
-            if (control->Name() == name) {
-                return HwndOf(*control);
-            }
-        }
-        ADD_FAILURE() << "no control " << name;
-        return nullptr;
-    }
-
-    std::unique_ptr<WindowDriver> driver_;
-};
+using Win32Backend = Win32Window;
 
 TEST_F(Win32Backend, WindowIsAFixedToolWindowOfTheLayoutsClientSizeCentredOnTheWorkArea) {
     HWND window = Window();
