@@ -178,9 +178,15 @@ author_handle="skarvel-author"
 cat >"$rc_dir/configure.cmake" <<'CMAKE'
 configure_file("${IN}" "${OUT}" @ONLY)
 CMAKE
+# The version, as the build takes it from the project.
+project_version=$(sed -n '/^project(Skarvel/,/)/s/^ *VERSION \([0-9.]*\).*/\1/p' "$src_dir/CMakeLists.txt")
+IFS=. read -r version_major version_minor version_patch version_tweak <<<"$project_version"
 cmake -DIN="$src_dir/resources/skarvel.rc.in" -DOUT="$rc_dir/skarvel.rc" \
     -DSKARVEL_ICON_PATH="$src_dir/resources/skarvel.ico" \
-    -DSKARVEL_AUTHOR_HANDLE="$author_handle" -P "$rc_dir/configure.cmake"
+    -DSKARVEL_AUTHOR_HANDLE="$author_handle" -DPROJECT_VERSION="$project_version" \
+    -DPROJECT_VERSION_MAJOR="$version_major" -DPROJECT_VERSION_MINOR="$version_minor" \
+    -DPROJECT_VERSION_PATCH="$version_patch" -DPROJECT_VERSION_TWEAK="$version_tweak" \
+    -P "$rc_dir/configure.cmake"
 x86_64-w64-mingw32-windres --input-format=rc --output-format=coff \
     "$rc_dir/skarvel.rc" -o "$rc_dir/skarvel.res.o"
 
