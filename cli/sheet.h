@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// Rows of cells in and out of the batch mode, whatever the file holding them:
+// a CSV text or a worksheet of an .xlsx workbook. The batch reads a RowSource
+// and writes a RowSink and never asks which kind of file stands behind them.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace skarvel::cli {
+
+// One cell as read from a row, or as handed to a sink.
+struct Cell {
+    enum class Kind {
+        Empty,  // nothing in the cell (a missing CSV field reads as an empty Text)
+        Text,   // a text, UTF-8
+        Number, // a number; `text` is its digits as stored ("41.75", "1E-3")
+    };
+    Kind kind = Kind::Text;
+    std::string_view text;
+};
+
+// Hands out the rows of one table, top to bottom. A spreadsheet row that holds
+// nothing still comes out, as a row without cells, so that row N of the
+// output can stand beside row N of the input.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+
+    // Reads the next row into `cells`; false at the end of the table. The
+    // views stay valid until the next call. Throws on input that cannot be
+    // read on (the kinds of error are the source's own).
+    virtual bool Next(std::vector<Cell>& cells) = 0;
+
+    // The 1-based number of the row last returned by Next, as a spreadsheet
+    // program shows it (a CSV record spanning several lines is one row).
+    virtual long RowNumber() const = 0;
+};
+
+// How a sink should present a row it is given.
+enum class RowStyle {
+    Plain,
+    Header, // the column names: bold, and kept in view when scrolling
+};
+
+// Takes the rows of one table, top to bottom.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+
+    virtual void Add(const Cell& cell) = 0;
+    virtual void EndRow(RowStyle style = RowStyle::Plain) = 0;
+    // Completes the output (flushes it, closes the file). Nothing written to
+    // a file counts until Finish has returned.
+    virtual void Finish() = 0;
+};
+
+} // namespace skarvel::cli
