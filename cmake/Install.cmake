@@ -74,7 +74,9 @@ set(SKARVEL_DOC_DIR "${PROJECT_BINARY_DIR}/doc")
 set(SKARVEL_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/skarvel")
 configure_file(resources/debian/copyright.in "${SKARVEL_DOC_DIR}/copyright" @ONLY)
 configure_file(resources/debian/changelog.in "${SKARVEL_DOC_DIR}/changelog" @ONLY)
-install(FILES "${SKARVEL_DOC_DIR}/copyright" DESTINATION "${SKARVEL_INSTALL_DOCDIR}")
+if(NOT WIN32)
+    install(FILES "${SKARVEL_DOC_DIR}/copyright" DESTINATION "${SKARVEL_INSTALL_DOCDIR}")
+endif()
 if(UNIX)
     skarvel_install_gzipped("${SKARVEL_DOC_DIR}/changelog" doc "${SKARVEL_INSTALL_DOCDIR}")
 endif()
@@ -188,6 +190,12 @@ if(WIN32)
     configure_file(resources/README-windows.txt.in "${SKARVEL_WINDOWS_README}" @ONLY
                    NEWLINE_STYLE CRLF)
     install(FILES "${SKARVEL_WINDOWS_README}" DESTINATION .)
+    # The licence as a Windows user opens it: LICENSE.txt with CRLF line ends,
+    # beside the programs and on the setup program's licence page.
+    set(SKARVEL_WINDOWS_LICENSE "${PROJECT_BINARY_DIR}/LICENSE.txt")
+    configure_file(LICENSE "${SKARVEL_WINDOWS_LICENSE}" @ONLY NEWLINE_STYLE CRLF)
+    install(FILES "${SKARVEL_WINDOWS_LICENSE}" DESTINATION .)
+    set(CPACK_RESOURCE_FILE_LICENSE "${SKARVEL_WINDOWS_LICENSE}")
 
     set(CPACK_GENERATOR "ZIP;NSIS")
     # skarvel-<version>-win64.zip; the setup program's name is set per
@@ -220,16 +228,43 @@ endif()
     if(TARGET skarvel)
         set(CPACK_PACKAGE_EXECUTABLES "skarvel;Skarvel")
         set(CPACK_NSIS_INSTALLED_ICON_NAME "skarvel.exe")
+        set(CPACK_NSIS_MUI_FINISHPAGE_RUN "skarvel.exe")
     else()
         set(CPACK_NSIS_INSTALLED_ICON_NAME "Uninstall.exe")
     endif()
+
+    # Skarvel's own part of the script (resources/windows-setup.nsh.in): the
+    # version information, the finish page's desktop shortcut, a running
+    # Skarvel closed before its files are replaced or deleted, and the
+    # uninstall entry's size and numbers.
+    set(SKARVEL_COPYRIGHT_HOLDER "the Skarvel developers")
+    # NSIS takes a version of exactly four numbers.
+    set(SKARVEL_NSIS_VERSION "${PROJECT_VERSION}")
+    while(NOT SKARVEL_NSIS_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
+        string(APPEND SKARVEL_NSIS_VERSION ".0")
+    endwhile()
+    set(SKARVEL_NSIS_INCLUDE "${PROJECT_BINARY_DIR}/cpack-nsis/windows-setup.nsh")
+    configure_file(resources/windows-setup.nsh.in "${SKARVEL_NSIS_INCLUDE}" @ONLY)
+    # CPack writes the value into CPackConfig.cmake as it is: the quotes go
+    # there escaped.
+    set(CPACK_NSIS_DEFINES "!include \\\"${SKARVEL_NSIS_INCLUDE}\\\"")
+    if(TARGET skarvel)
+        # The setup program checks once at its start (before it runs the
+        # uninstaller of an installed version) and again before it copies the
+        # files; the uninstaller before it deletes anything.
+        set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "Call SkarvelCloseRunning")
+        set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Call un.SkarvelCloseRunning")
+    endif()
+    set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!insertmacro SKARVEL_WRITE_UNINSTALL_VALUES")
+    set(CPACK_NSIS_CREATE_ICONS_EXTRA "!insertmacro SKARVEL_CREATE_SHORTCUTS")
+    set(CPACK_NSIS_DELETE_ICONS_EXTRA "!insertmacro SKARVEL_DELETE_SHORTCUTS")
 
     # CMake's NSIS script builds a 32-bit ANSI installer. Skarvel's is a
     # 64-bit Unicode one: it runs on 64-bit Windows only (as the programs
     # do), installs into the 64-bit Program Files, writes its uninstall entry
     # to the 64-bit registry, and handles folder names outside the ANSI code
     # page. CPack takes the script from the module path, so a copy of CMake's
-    # own with the target line added goes first in it.
+    # own with the changes below goes first in it.
     set(SKARVEL_NSIS_TEMPLATE_SOURCE "${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in")
     file(READ "${SKARVEL_NSIS_TEMPLATE_SOURCE}" SKARVEL_NSIS_TEMPLATE)
     set(SKARVEL_NSIS_FIRST_LINE "; CPack install script designed for a nmake build\n")
@@ -238,9 +273,50 @@ endif()
         message(FATAL_ERROR "${SKARVEL_NSIS_TEMPLATE_SOURCE} does not start as expected; "
                             "check where the NSIS target line goes in this CMake version")
     endif()
-    string(REPLACE "${SKARVEL_NSIS_FIRST_LINE}"
-                   "${SKARVEL_NSIS_FIRST_LINE}\n  Target amd64-unicode\n"
-                   SKARVEL_NSIS_TEMPLATE "${SKARVEL_NSIS_TEMPLATE}")
+    # Replaces a piece of CMake's script that must be there exactly once.
+    function(skarvel_nsis_template_replace old new)
+        string(FIND "${SKARVEL_NSIS_TEMPLATE}" "${old}" first)
+        string(FIND "${SKARVEL_NSIS_TEMPLATE}" "${old}" last REVERSE)
+        if(first LESS 0 OR NOT first EQUAL last)
+            message(FATAL_ERROR "${SKARVEL_NSIS_TEMPLATE_SOURCE} does not hold this once; "
+                                "check the NSIS changes for this CMake version:\n${old}")
+        endif()
+        string(REPLACE "${old}" "${new}" changed "${SKARVEL_NSIS_TEMPLATE}")
+        set(SKARVEL_NSIS_TEMPLATE "${changed}" PARENT_SCOPE)
+    endfunction()
+    skarvel_nsis_template_replace("${SKARVEL_NSIS_FIRST_LINE}"
+                                  "${SKARVEL_NSIS_FIRST_LINE}\n  Target amd64-unicode\n")
+    if(TARGET skarvel)
+        # Before anything else, also before the installed version's
+        # uninstaller runs: no Skarvel may be running.
+        skarvel_nsis_template_replace("Function .onInit\n"
+                                      "Function .onInit\n  Call SkarvelCloseRunning\n")
+    endif()
+    # That uninstaller must have succeeded (exit code 0), not just have been
+    # started; a silent run shows no message but exits with code 2.
+    skarvel_nsis_template_replace([=[
+  ExecWait '"$0" /S _?=$3' ;Do not copy the uninstaller to a temp file
+
+  IfErrors uninst_failed inst
+uninst_failed:
+  MessageBox MB_OK|MB_ICONSTOP "Uninstall failed."
+  Abort]=] [=[
+  ExecWait '"$0" /S _?=$3' $4 ;Do not copy the uninstaller to a temp file
+
+  IfErrors uninst_failed
+  StrCmp $4 "0" inst
+uninst_failed:
+  MessageBox MB_OK|MB_ICONSTOP "Uninstall failed." /SD IDOK
+  SetErrorLevel 2
+  Abort]=])
+    # The uninstaller's pages with a title that does not end in a space.
+    skarvel_nsis_template_replace(
+        "  !insertmacro MUI_UNPAGE_CONFIRM\n  !insertmacro MUI_UNPAGE_INSTFILES\n"
+        "  !insertmacro SKARVEL_UNINSTALL_PAGES\n")
+    # The uninstaller keeps its entry and stops when an installed file could
+    # not be deleted.
+    skarvel_nsis_template_replace("@CPACK_NSIS_DELETE_FILES@\n"
+        "  ClearErrors\n@CPACK_NSIS_DELETE_FILES@\n  !insertmacro SKARVEL_STOP_IF_FILES_LEFT\n")
     file(WRITE "${PROJECT_BINARY_DIR}/cpack-nsis/NSIS.template.in" "${SKARVEL_NSIS_TEMPLATE}")
     list(PREPEND CMAKE_MODULE_PATH "${PROJECT_BINARY_DIR}/cpack-nsis")
 endif()

@@ -37,6 +37,12 @@ if(NOT SKARVEL_AUTHOR_HANDLE MATCHES "^[A-Za-z0-9._ -]+$")
 endif()
 
 # --- the platform ----------------------------------------------------------------
+# On Windows a running skarvel.exe holds a named mutex for as long as its
+# process lives, and its window has a class of its own: the setup program and
+# the uninstaller (cmake/Install.cmake) look for the one and ask the other to
+# close before they replace or delete the program.
+set(SKARVEL_WIN32_RUNNING_MUTEX "SkarvelRunning")
+set(SKARVEL_WIN32_FORM_CLASS "SkarvelForm")
 add_subdirectory(platform)
 
 # --- the window ------------------------------------------------------------------

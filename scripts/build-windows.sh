@@ -3,7 +3,7 @@
 # Windows distribution: cross-compiles Skarvel for 64-bit Windows with Debian's
 # MinGW-w64 GCC (the window skarvel.exe and skarvel-calc.exe) and writes
 #
-#   dist/skarvel-<version>-win64.zip          the programs and a README.txt
+#   dist/skarvel-<version>-win64.zip          the programs, README.txt and LICENSE.txt
 #   dist/skarvel-<version>-win64-setup.exe    a 64-bit Unicode NSIS setup program
 #
 # both made by CPack from the install rules. Before packing it checks what
@@ -96,8 +96,12 @@ has_file() {
     for f in "${shipped[@]}"; do [ "$f" = "$1" ] && return 0; done
     return 1
 }
-for required in skarvel.exe skarvel-calc.exe README.txt; do
+for required in skarvel.exe skarvel-calc.exe README.txt LICENSE.txt; do
     has_file "$required" || fail "the install rules do not install $required"
+done
+# The Windows packages are flat: no Unix folders such as share/doc.
+for f in "${shipped[@]}"; do
+    case "$f" in */*) fail "the Windows packages would install $f in a folder" ;; esac
 done
 
 programs=()

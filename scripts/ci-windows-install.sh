@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Windows setup program check: builds the Windows packages (build-windows.sh),
-# installs the setup program silently (/S) into a fresh wine prefix, checks
-# the installed files, the Start-menu entries and the uninstall entry in the
-# registry, runs the installed skarvel-calc.exe on the default screw against
-# the Linux build, starts the installed skarvel.exe on a virtual X display
-# and checks that its one window appears and stays, closes it, drives it from
-# another process (the window tests' outside harness), then uninstalls
-# silently and checks that nothing is left.
+# checks the licence the setup program shows and the version information of
+# the setup program and its uninstaller, installs the setup program silently
+# (/S) into a fresh wine prefix, checks the installed files, the Start-menu
+# entries and the uninstall entry in the registry, installs over a running
+# Skarvel (which is closed) and over one that does not close (which stops the
+# setup program and the uninstaller, changing nothing), runs the installed
+# skarvel-calc.exe on the default screw against the Linux build, starts the
+# installed skarvel.exe on a virtual X display and checks that its one window
+# appears and stays, closes it, drives it from another process (the window
+# tests' outside harness), then uninstalls silently while skarvel.exe runs and
+# checks that nothing is left.
 #
 #   SKARVEL_WERROR=ON|OFF       treat warnings as errors (default ON)
 #   SKARVEL_WIN32_BUILD_DIR     the packages' build, as for build-windows.sh
@@ -22,6 +26,7 @@ bash scripts/build-windows.sh
 
 packages=(
     cmake make g++ libcli11-dev binutils googletest
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev p7zip-full
     wine wine64 fonts-wine
     xvfb xauth x11-utils fonts-wqy-microhei
 )
@@ -47,6 +52,186 @@ mapfile -t shipped <"$build_dir/shipped-files.txt"
 
 host_calc=$(host_skarvel_calc "$build_dir/host")
 
+step "Probes for wine"
+probe_dir="$build_dir/setup-probes"
+rm -rf "$probe_dir"
+mkdir -p "$probe_dir"
+probe_cc() {
+    x86_64-w64-mingw32-gcc-posix -O2 -Wall -Wextra -Werror -static "$@"
+}
+
+# A probe that works a setup program's window as a user does, through window
+# messages: "click <title> <id>" presses the button with that id in the shown
+# window whose title starts so, "text <title> <class>" prints the text of its
+# shown control whose class name starts so.
+cat >"$probe_dir/ui.c" <<'C'
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <wchar.h>
+#include <windows.h>
+
+static const wchar_t* gPrefix;
+static HWND gFound;
+
+static BOOL CALLBACK FindTopLevel(HWND window, LPARAM unused) {
+    (void)unused;
+    wchar_t title[256];
+    if (IsWindowVisible(window) && GetWindowTextW(window, title, 256) > 0 &&
+        wcsncmp(title, gPrefix, wcslen(gPrefix)) == 0) {
+        gFound = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+static BOOL CALLBACK FindChild(HWND window, LPARAM unused) {
+    (void)unused;
+    wchar_t name[64];
+    if (IsWindowVisible(window) && GetClassNameW(window, name, 64) > 0 &&
+        _wcsnicmp(name, gPrefix, wcslen(gPrefix)) == 0) {
+        gFound = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+/* Waits up to 30 s for a window: a top-level one, or a child of PARENT. */
+static HWND WaitFor(HWND parent, const wchar_t* prefix) {
+    gPrefix = prefix;
+    for (int i = 0; i < 300; ++i) {
+        gFound = NULL;
+        if (parent == NULL) {
+            EnumWindows(FindTopLevel, 0);
+        } else {
+            EnumChildWindows(parent, FindChild, 0);
+        }
+        if (gFound != NULL) {
+            return gFound;
+        }
+        Sleep(100);
+    }
+    return NULL;
+}
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 4) {
+        return 2;
+    }
+    HWND top = WaitFor(NULL, argv[2]);
+    if (top == NULL) {
+        fprintf(stderr, "no window titled %ls\n", argv[2]);
+        return 1;
+    }
+    if (wcscmp(argv[1], L"click") == 0) {
+        int id = _wtoi(argv[3]);
+        PostMessageW(top, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(top, id));
+        return 0;
+    }
+    HWND control = WaitFor(top, argv[3]);
+    if (control == NULL) {
+        fprintf(stderr, "no %ls in the window %ls\n", argv[3], argv[2]);
+        return 1;
+    }
+    LRESULT length = SendMessageW(control, WM_GETTEXTLENGTH, 0, 0);
+    wchar_t* text = calloc(length + 1, sizeof *text);
+    SendMessageW(control, WM_GETTEXT, length + 1, (LPARAM)text);
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, NULL, 0, NULL, NULL);
+    char* utf8 = calloc(bytes, 1);
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, bytes, NULL, NULL);
+    fputs(utf8, stdout);
+    return 0;
+}
+C
+probe_cc -municode "$probe_dir/ui.c" -o "$probe_dir/ui.exe"
+ui() {
+    "$wine" "$probe_dir/ui.exe" "$@"
+}
+
+# A probe that asks Windows for a program's version information
+# (GetFileVersionInfo), as Explorer's Properties > Details does.
+cat >"$probe_dir/version.c" <<'C'
+#include <stdio.h>
+#include <windows.h>
+
+static const wchar_t* Value(void* info, const wchar_t* name) {
+    WORD* translation = NULL;
+    UINT length = 0;
+    if (!VerQueryValueW(info, L"\\VarFileInfo\\Translation", (void**)&translation, &length) ||
+        length < 4) {
+        return L"(no translation)";
+    }
+    wchar_t path[128];
+    swprintf(path, 128, L"\\StringFileInfo\\%04x%04x\\%ls", translation[0], translation[1], name);
+    wchar_t* value = NULL;
+    return VerQueryValueW(info, path, (void**)&value, &length) && length > 0 ? value : L"(none)";
+}
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 2) {
+        return 2;
+    }
+    DWORD handle = 0;
+    DWORD size = GetFileVersionInfoSizeW(argv[1], &handle);
+    static char info[65536];
+    VS_FIXEDFILEINFO* fixed = NULL;
+    UINT length = 0;
+    if (size == 0 || size > sizeof info || !GetFileVersionInfoW(argv[1], 0, size, info) ||
+        !VerQueryValueW(info, L"\\", (void**)&fixed, &length)) {
+        puts("no version information");
+        return 1;
+    }
+    printf("file version %lu.%lu.%lu.%lu\n", (unsigned long)HIWORD(fixed->dwFileVersionMS),
+           (unsigned long)LOWORD(fixed->dwFileVersionMS), (unsigned long)HIWORD(fixed->dwFileVersionLS),
+           (unsigned long)LOWORD(fixed->dwFileVersionLS));
+    static const wchar_t* const names[] = {L"ProductName", L"ProductVersion", L"FileVersion",
+                                           L"CompanyName", L"LegalCopyright"};
+    for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i) {
+        printf("%ls %ls\n", names[i], Value(info, names[i]));
+    }
+    return 0;
+}
+C
+probe_cc -municode "$probe_dir/version.c" -lversion -o "$probe_dir/version.exe"
+# Every version number of the project's four, the names as the README's
+# licence section gives them.
+nsis_version=$version
+while ! grep -qE '^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$' <<<"$nsis_version"; do
+    nsis_version=$nsis_version.0
+done
+expected_version_info="file version $nsis_version
+ProductName Skarvel
+ProductVersion $version
+FileVersion $version
+CompanyName the Skarvel developers
+LegalCopyright the Skarvel developers"
+# Prints the version information of the Windows path $1.
+version_info() {
+    "$wine" "$probe_dir/version.exe" "$1" | tr -d '\r'
+}
+
+# A stand-in for a Skarvel that does not close: it holds the mutex by which
+# the setup program and the uninstaller find a running Skarvel, but has no
+# window to close.
+running_mutex=$(sed -n 's/^!define SKARVEL_RUNNING_MUTEX "\(.*\)"$/\1/p' \
+    "$build_dir/cpack-nsis/windows-setup.nsh")
+[ -n "$running_mutex" ] || fail "no SKARVEL_RUNNING_MUTEX in $build_dir/cpack-nsis/windows-setup.nsh"
+cat >"$probe_dir/stand-in.c" <<'C'
+#include <stdio.h>
+#include <windows.h>
+
+int main(void) {
+    if (CreateMutexW(NULL, FALSE, RUNNING_MUTEX) == NULL) {
+        return 1;
+    }
+    puts("holding");
+    fflush(stdout);
+    Sleep(300000);
+    return 0;
+}
+C
+probe_cc -DRUNNING_MUTEX="L\"$running_mutex\"" "$probe_dir/stand-in.c" -o "$probe_dir/stand-in.exe"
+
 step "A fresh wine prefix and a virtual display"
 # The prefix is set up for the window (Chinese glyphs linked in, windows not
 # managed) and made without a display; the programs then run on Xvfb.
@@ -66,6 +251,21 @@ install_dir="$drive_c/Program Files/Skarvel"
 start_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Skarvel"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Skarvel'
 
+step "The licence page"
+# The setup program's second page (after the welcome page's Next) shows the
+# licence; its text, read from the page's rich-edit control, is LICENSE.
+"$wine" "$setup" &
+setup_pid=$!
+ui click "Skarvel Setup" 1
+licence_page=$(ui text "Skarvel Setup" RichEdit | tr -d '\r')
+kill "$setup_pid"
+wait "$setup_pid" 2>/dev/null || true
+if [ "$licence_page" != "$(cat LICENSE)" ]; then
+    diff -u LICENSE <(echo "$licence_page") || true
+    fail "the licence page does not show LICENSE"
+fi
+echo "the licence page shows LICENSE: $(head -1 LICENSE)"
+
 step "Silent install"
 "$wine" "$setup" /S
 # The setup program returns once it has finished; its files must be there.
@@ -82,13 +282,21 @@ done
 
 shortcuts=$(cd "$start_menu" && find . -type f | sed 's|^\./||' | sort)
 echo "Start menu: $(tr '\n' ' ' <<<"$shortcuts")"
-wanted_shortcuts=$(printf '%s\n' Skarvel.lnk Uninstall.lnk | sort)
+wanted_shortcuts=$(printf '%s\n' Skarvel.lnk Uninstall.lnk 'Skarvel README.lnk' | sort)
 [ "$shortcuts" = "$wanted_shortcuts" ] ||
     fail "the Start-menu folder Skarvel holds '$shortcuts', not '$wanted_shortcuts'"
 # A shell link stores its target's path in UTF-16 (and in ANSI).
-strings -e l "$start_menu/Skarvel.lnk" | grep -qi 'Program Files\\Skarvel\\skarvel\.exe' ||
-    strings "$start_menu/Skarvel.lnk" | grep -qi 'Program Files\\Skarvel\\skarvel\.exe' ||
-    fail "Skarvel.lnk does not point at C:\\Program Files\\Skarvel\\skarvel.exe"
+points_at() {
+    local pattern="Program Files\\\\Skarvel\\\\${2//./\\.}"
+    strings -e l "$start_menu/$1" | grep -qi "$pattern" ||
+        strings "$start_menu/$1" | grep -qi "$pattern" ||
+        fail "$1 does not point at C:\\Program Files\\Skarvel\\$2"
+}
+points_at Skarvel.lnk skarvel.exe
+points_at 'Skarvel README.lnk' README.txt
+# The desktop shortcut is offered on the finish page, not ticked: a silent
+# installation makes none.
+[ ! -e "$drive_c/users/Public/Desktop/Skarvel.lnk" ] || fail "a silent install made a desktop shortcut"
 
 registry=$("$wine" reg query "$uninstall_key" | tr -d '\r')
 echo "$registry"
@@ -103,6 +311,91 @@ case "$uninstall_string" in
 '"C:\Program Files\Skarvel\Uninstall.exe"' | 'C:\Program Files\Skarvel\Uninstall.exe') ;;
 *) fail "UninstallString is '$uninstall_string'" ;;
 esac
+registry_type() {
+    sed -n "s/^ *$1 *\(REG_[A-Z_]*\).*/\1/p" <<<"$registry"
+}
+[ "$(registry_value DisplayIcon)" = 'C:\Program Files\Skarvel\skarvel.exe' ] ||
+    fail "DisplayIcon is '$(registry_value DisplayIcon)'"
+for name in NoModify NoRepair; do
+    [ "$(registry_type "$name")" = REG_DWORD ] && [ "$(registry_value "$name")" = 0x1 ] ||
+        fail "$name is $(registry_type "$name") '$(registry_value "$name")', not REG_DWORD 1"
+done
+# EstimatedSize is in KiB: the installed files' size, within a KiB a file.
+[ "$(registry_type EstimatedSize)" = REG_DWORD ] ||
+    fail "EstimatedSize is $(registry_type EstimatedSize), not REG_DWORD"
+estimated_kib=$(($(registry_value EstimatedSize)))
+installed_bytes=$(find "$install_dir" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
+installed_files=$(find "$install_dir" -type f | wc -l)
+[ $((estimated_kib * 1024)) -le "$installed_bytes" ] &&
+    [ $(((estimated_kib + installed_files) * 1024)) -ge "$installed_bytes" ] ||
+    fail "EstimatedSize is $estimated_kib KiB for $installed_bytes bytes"
+echo "uninstall entry: DisplayIcon, NoModify, NoRepair and EstimatedSize ($estimated_kib KiB) as expected"
+
+# The licence beside the programs, in the zip and in the installed folder.
+licence_crlf=$(sed 's/$/\r/' LICENSE)
+[ "$(cat "$install_dir/LICENSE.txt")" = "$licence_crlf" ] ||
+    fail "the installed LICENSE.txt is not LICENSE with Windows line ends"
+zip="$PWD/dist/skarvel-$version-win64.zip"
+[ "$(unzip -p "$zip" "skarvel-$version-win64/LICENSE.txt")" = "$licence_crlf" ] ||
+    fail "$(basename "$zip") holds no skarvel-$version-win64/LICENSE.txt with the licence"
+echo "LICENSE.txt in the zip and in C:\\Program Files\\Skarvel"
+
+for program in "$setup" "$install_dir/Uninstall.exe"; do
+    info=$(version_info "$(winepath -w "$program")")
+    if [ "$info" != "$expected_version_info" ]; then
+        diff -u <(echo "$expected_version_info") <(echo "$info") || true
+        fail "$(basename "$program") does not carry the expected version information"
+    fi
+done
+echo "version information of the setup program and the uninstaller:"
+echo "$expected_version_info"
+
+# A top-level window under wine is an X window with the window's title as its
+# name (the controls inside it are not X windows).
+title="SkarvelV1.0"
+# Prints "<id> <width>x<height>" for every mapped top-level X window named
+# like the program's window.
+program_windows() {
+    local id
+    for id in $(xwininfo -root -children | awk -v name="\"$title\":" '$2 == name { print $1 }'); do
+        xwininfo -id "$id" 2>/dev/null | awk -v id="$id" '
+            /Width:/ { w = $2 } /Height:/ { h = $2 } /Map State: IsViewable/ { mapped = 1 }
+            END { if (mapped) printf "%s %sx%s\n", id, w, h }'
+    done
+}
+# Waits up to 10 s for the process PID to end and prints its exit status, or
+# "timeout".
+ended_status() {
+    local pid=$1 status=timeout
+    for _ in $(seq 100); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            status=0
+            wait "$pid" || status=$?
+            break
+        fi
+        sleep 0.1
+    done
+    echo "$status"
+}
+# Starts the installed skarvel.exe and returns once its window is shown; the
+# process is $program.
+start_skarvel() {
+    "$wine" 'C:\Program Files\Skarvel\skarvel.exe' &
+    program=$!
+    for _ in $(seq 300); do
+        kill -0 "$program" 2>/dev/null || fail "skarvel.exe ended before its window appeared"
+        [ -n "$(program_windows)" ] && return 0
+        sleep 0.1
+    done
+    fail "skarvel.exe shows no window named $title"
+}
+# What an installation consists of: the installed files with their checksums,
+# the Start-menu folder, the uninstall entry and the vendor's registry key.
+installation_state() {
+    (cd "$drive_c" && find "Program Files/Skarvel" "${start_menu#"$drive_c/"}" -type f -exec md5sum {} + | sort)
+    "$wine" reg query "$uninstall_key" 2>&1 | tr -d '\r' || true
+    "$wine" reg query 'HKLM\Software\Skarvel' /s 2>&1 | tr -d '\r' || true
+}
 
 step "Installing over an installation"
 # The setup program runs the installed version's uninstaller first (silently,
@@ -117,6 +410,53 @@ installed_again=$(cd "$install_dir" && find . -type f | sed 's|^\./||' | sort)
     fail "a second install did not remove the first one's uninstall entry before writing its own"
 echo "the first installation was removed; same files, same uninstall entry"
 
+step "Installing over a running Skarvel"
+# The silent setup program closes the running program's window (WM_CLOSE),
+# waits for it to end, then replaces its files.
+start_skarvel
+status=0
+"$wine" "$setup" /S || status=$?
+[ "$status" = 0 ] || fail "the setup program exited with $status over a running skarvel.exe"
+status=$(ended_status "$program")
+[ "$status" = 0 ] || fail "the running skarvel.exe did not end cleanly ($status)"
+installed_again=$(cd "$install_dir" && find . -type f | sed 's|^\./||' | sort)
+[ "$installed_again" = "$wanted" ] ||
+    fail "after installing over a running Skarvel C:\\Program Files\\Skarvel holds: $(tr '\n' ' ' <<<"$installed_again")"
+for f in "${shipped[@]}"; do
+    cmp -s "$install_dir/$f" "$build_dir/stage/$f" || fail "the installed $f differs from the built one"
+done
+[ "$("$wine" reg query "$uninstall_key" | tr -d '\r')" = "$registry" ] ||
+    fail "installing over a running Skarvel left another uninstall entry"
+echo "skarvel.exe was closed (exit status 0), then installed as before"
+
+step "A Skarvel that does not close"
+# The stand-in holds the mutex and has no window: a silent setup program and
+# a silent uninstaller wait for it, then stop with a non-zero exit code and
+# change nothing. The uninstaller runs in place (_?=) so that its own exit
+# code is seen: otherwise the process started first only copies it to the
+# temporary folder and ends with 0.
+"$wine" "$probe_dir/stand-in.exe" >"$probe_dir/stand-in.out" &
+stand_in=$!
+for _ in $(seq 100); do
+    grep -q holding "$probe_dir/stand-in.out" 2>/dev/null && break
+    kill -0 "$stand_in" 2>/dev/null || fail "the stand-in ended"
+    sleep 0.1
+done
+grep -q holding "$probe_dir/stand-in.out" || fail "the stand-in does not hold the mutex"
+before=$(installation_state)
+status=0
+"$wine" "$setup" /S || status=$?
+[ "$status" != 0 ] || fail "the setup program exited with 0 while Skarvel was running"
+[ "$(installation_state)" = "$before" ] || fail "the setup program that stopped changed the installation"
+echo "setup program: exit code $status, installation unchanged"
+status=0
+"$wine" 'C:\Program Files\Skarvel\Uninstall.exe' /S '_?=C:\Program Files\Skarvel' || status=$?
+[ "$status" != 0 ] || fail "the uninstaller exited with 0 while Skarvel was running"
+[ "$(installation_state)" = "$before" ] || fail "the uninstaller that stopped changed the installation"
+echo "uninstaller: exit code $status, installation unchanged"
+kill "$stand_in"
+wait "$stand_in" 2>/dev/null || true
+
 step "The installed skarvel-calc.exe against Linux"
 windows_report=$("$wine" 'C:\Program Files\Skarvel\skarvel-calc.exe' 1300 40 41.75 10 3000 | tr -d '\r')
 linux_report=$("$host_calc" 1300 40 41.75 10 3000)
@@ -130,19 +470,6 @@ windows_version=$("$wine" 'C:\Program Files\Skarvel\skarvel-calc.exe' --version 
 [ "$windows_version" = "skarvel-calc $version" ] || fail "--version prints '$windows_version'"
 
 step "The installed skarvel.exe on a virtual display"
-# A top-level window under wine is an X window with the window's title as its
-# name (the controls inside it are not X windows).
-title="SkarvelV1.0"
-# Prints "<id> <width>x<height>" for every mapped top-level X window named
-# like the program's window.
-program_windows() {
-    local id
-    for id in $(xwininfo -root -children | awk -v name="\"$title\":" '$2 == name { print $1 }'); do
-        xwininfo -id "$id" 2>/dev/null | awk -v id="$id" '
-            /Width:/ { w = $2 } /Height:/ { h = $2 } /Map State: IsViewable/ { mapped = 1 }
-            END { if (mapped) printf "%s %sx%s\n", id, w, h }'
-    done
-}
 "$wine" 'C:\Program Files\Skarvel\skarvel.exe' &
 program=$!
 # The window is created, then sized to its layout (892 x 335 inside its frame).
@@ -168,15 +495,7 @@ kill -0 "$program" 2>/dev/null || fail "skarvel.exe ended by itself"
 # taskkill without /F asks the program's windows to close (WM_CLOSE); the
 # program must end by itself, with status 0.
 "$wine" taskkill /im skarvel.exe >/dev/null
-status=timeout
-for _ in $(seq 100); do
-    if ! kill -0 "$program" 2>/dev/null; then
-        status=0
-        wait "$program" || status=$?
-        break
-    fi
-    sleep 0.1
-done
+status=$(ended_status "$program")
 if [ "$status" != 0 ]; then
     kill "$program" 2>/dev/null || true
     fail "skarvel.exe did not end cleanly when its window was closed ($status)"
@@ -201,7 +520,31 @@ SKARVEL_PROGRAM='C:\Program Files\Skarvel\skarvel.exe' \
     "$wine" "$harness_dir/tests/window/win32/win32_program_test.exe" ||
     fail "the installed skarvel.exe does not behave as the window tests expect (above)"
 
-step "Silent uninstall"
+step "The uninstaller's window"
+# Its title is "Skarvel Uninstall", without Modern UI's trailing space; Cancel
+# on its first page leaves everything as it is.
+before=$(installation_state)
+"$wine" 'C:\Program Files\Skarvel\Uninstall.exe'
+uninstaller_title=""
+for _ in $(seq 300); do
+    uninstaller_title=$(xwininfo -root -children | sed -n 's/^ *0x[0-9a-f]* "\(Skarvel Uninstall[^"]*\)".*/\1/p')
+    [ -n "$uninstaller_title" ] && break
+    sleep 0.1
+done
+[ "$uninstaller_title" = "Skarvel Uninstall" ] ||
+    fail "the uninstaller's window is titled '$uninstaller_title', not 'Skarvel Uninstall'"
+ui click "Skarvel Uninstall" 2
+for _ in $(seq 100); do
+    xwininfo -root -children | grep -q '"Skarvel Uninstall' || break
+    sleep 0.1
+done
+! xwininfo -root -children | grep -q '"Skarvel Uninstall' || fail "Cancel does not close the uninstaller"
+[ "$(installation_state)" = "$before" ] || fail "the cancelled uninstaller changed the installation"
+echo "title '$uninstaller_title'; cancelled, installation unchanged"
+
+step "Silent uninstall while skarvel.exe runs"
+# The uninstaller closes it as the setup program does, then removes everything.
+start_skarvel
 "$wine" 'C:\Program Files\Skarvel\Uninstall.exe' /S
 # The uninstaller copies itself to the temporary folder and goes on from
 # there after the first process has ended, so wait for its work.
@@ -211,10 +554,15 @@ for _ in $(seq 300); do
 done
 [ ! -e "$install_dir" ] || fail "left behind: $(find "$install_dir" | tr '\n' ' ')"
 [ ! -e "$start_menu" ] || fail "left behind: $(find "$start_menu" | tr '\n' ' ')"
+status=$(ended_status "$program")
+[ "$status" = 0 ] || fail "the running skarvel.exe did not end cleanly ($status)"
 if "$wine" reg query "$uninstall_key" >/dev/null 2>&1; then
     fail "the uninstall entry $uninstall_key is left behind"
 fi
-echo "program folder, Start-menu folder and uninstall entry removed"
+if "$wine" reg query 'HKLM\Software\Skarvel' >/dev/null 2>&1; then
+    fail "the registry key HKLM\\Software\\Skarvel is left behind"
+fi
+echo "skarvel.exe closed (exit status 0); program folder, Start-menu folder, uninstall entry and HKLM\\Software\\Skarvel removed"
 
 echo
 echo "Setup program check passed: $(basename "$setup")"

@@ -30,6 +30,11 @@ Application::Application(int& argc, char** argv)
     static_cast<void>(argc);
     static_cast<void>(argv);
     impl_->instance = GetModuleHandleW(nullptr);
+    // Held, once per process, until the process ends: the setup program and
+    // the uninstaller see by it that Skarvel runs in the session, also before
+    // its window exists. Windows releases it when the process ends.
+    static const HANDLE running = CreateMutexW(nullptr, FALSE, SKARVEL_RUNNING_MUTEX);
+    static_cast<void>(running);
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_STANDARD_CLASSES;

@@ -19,7 +19,7 @@ namespace backend {
 
 namespace {
 
-constexpr wchar_t kFormClass[] = L"SkarvelForm";
+constexpr wchar_t kFormClass[] = SKARVEL_FORM_CLASS;
 // Controls get ids from here on: IDOK and IDCANCEL, which the dialog
 // navigation sends for Return and Escape, must not name a control.
 constexpr int kFirstControlId = 100;

@@ -137,7 +137,7 @@ protected:
             << "cannot start " << native::Utf8(command);
         CloseHandle(process_.hThread);
         process_.hThread = nullptr;
-        form_ = WaitForWindow(process_.dwProcessId, L"SkarvelForm");
+        form_ = WaitForWindow(process_.dwProcessId, SKARVEL_FORM_CLASS);
         ASSERT_NE(form_, nullptr) << "no window within 30 s";
     }
 
@@ -345,6 +345,25 @@ TEST_F(RunningProgram, ShowsAnErrorBoxForABadPaste) {
 
     Type("edtPh", L"5", true);
     EXPECT_EQ(Text("edtST"), "611 N.mm");
+}
+
+// The setup program and the uninstaller find a running Skarvel by its mutex:
+// there while the program runs, gone once it has ended.
+TEST_F(RunningProgram, HoldsItsMutexUntilItEnds) {
+    HANDLE running = OpenMutexW(SYNCHRONIZE, FALSE, SKARVEL_RUNNING_MUTEX);
+    EXPECT_NE(running, nullptr) << "no mutex while the program runs";
+    if (running != nullptr) {
+        CloseHandle(running);
+    }
+    PostMessageW(form_, WM_CLOSE, 0, 0);
+    form_ = nullptr;
+    ASSERT_EQ(WaitForSingleObject(process_.hProcess, static_cast<DWORD>(kPatience)), WAIT_OBJECT_0)
+        << "the program goes on after its window was closed";
+    running = OpenMutexW(SYNCHRONIZE, FALSE, SKARVEL_RUNNING_MUTEX);
+    EXPECT_EQ(running, nullptr) << "the mutex outlives the program";
+    if (running != nullptr) {
+        CloseHandle(running);
+    }
 }
 
 } // namespace
