@@ -434,7 +434,9 @@ step "A Skarvel that does not close"
 # a silent uninstaller wait for it, then stop with a non-zero exit code and
 # change nothing. The uninstaller runs in place (_?=) so that its own exit
 # code is seen: otherwise the process started first only copies it to the
-# temporary folder and ends with 0.
+# temporary folder and ends with 0. NSIS takes the folder after "_?=" as the
+# rest of the command line, unquoted; wine would quote an argument with a
+# space, so the folder goes in two arguments.
 "$wine" "$probe_dir/stand-in.exe" >"$probe_dir/stand-in.out" &
 stand_in=$!
 for _ in $(seq 100); do
@@ -450,7 +452,7 @@ status=0
 [ "$(installation_state)" = "$before" ] || fail "the setup program that stopped changed the installation"
 echo "setup program: exit code $status, installation unchanged"
 status=0
-"$wine" 'C:\Program Files\Skarvel\Uninstall.exe' /S '_?=C:\Program Files\Skarvel' || status=$?
+"$wine" 'C:\Program Files\Skarvel\Uninstall.exe' /S '_?=C:\Program' 'Files\Skarvel' || status=$?
 [ "$status" != 0 ] || fail "the uninstaller exited with 0 while Skarvel was running"
 [ "$(installation_state)" = "$before" ] || fail "the uninstaller that stopped changed the installation"
 echo "uninstaller: exit code $status, installation unchanged"
