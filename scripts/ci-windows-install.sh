@@ -363,19 +363,18 @@ program_windows() {
             END { if (mapped) printf "%s %sx%s\n", id, w, h }'
     done
 }
-# Waits up to 10 s for the process PID to end and prints its exit status, or
-# "timeout".
-ended_status() {
-    local pid=$1 status=timeout
+# Waits up to 10 s for the process PID (a child of this shell) to end and
+# sets ended_status to its exit status, or to "timeout".
+wait_ended() {
+    ended_status=timeout
     for _ in $(seq 100); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            status=0
-            wait "$pid" || status=$?
+        if ! kill -0 "$1" 2>/dev/null; then
+            ended_status=0
+            wait "$1" || ended_status=$?
             break
         fi
         sleep 0.1
     done
-    echo "$status"
 }
 # Starts the installed skarvel.exe and returns once its window is shown; the
 # process is $program.
@@ -417,7 +416,8 @@ start_skarvel
 status=0
 "$wine" "$setup" /S || status=$?
 [ "$status" = 0 ] || fail "the setup program exited with $status over a running skarvel.exe"
-status=$(ended_status "$program")
+wait_ended "$program"
+status=$ended_status
 [ "$status" = 0 ] || fail "the running skarvel.exe did not end cleanly ($status)"
 installed_again=$(cd "$install_dir" && find . -type f | sed 's|^\./||' | sort)
 [ "$installed_again" = "$wanted" ] ||
@@ -497,7 +497,8 @@ kill -0 "$program" 2>/dev/null || fail "skarvel.exe ended by itself"
 # taskkill without /F asks the program's windows to close (WM_CLOSE); the
 # program must end by itself, with status 0.
 "$wine" taskkill /im skarvel.exe >/dev/null
-status=$(ended_status "$program")
+wait_ended "$program"
+status=$ended_status
 if [ "$status" != 0 ]; then
     kill "$program" 2>/dev/null || true
     fail "skarvel.exe did not end cleanly when its window was closed ($status)"
@@ -556,7 +557,8 @@ for _ in $(seq 300); do
 done
 [ ! -e "$install_dir" ] || fail "left behind: $(find "$install_dir" | tr '\n' ' ')"
 [ ! -e "$start_menu" ] || fail "left behind: $(find "$start_menu" | tr '\n' ' ')"
-status=$(ended_status "$program")
+wait_ended "$program"
+status=$ended_status
 [ "$status" = 0 ] || fail "the running skarvel.exe did not end cleanly ($status)"
 if "$wine" reg query "$uninstall_key" >/dev/null 2>&1; then
     fail "the uninstall entry $uninstall_key is left behind"
