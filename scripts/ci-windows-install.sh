@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Windows setup program check: builds the Windows packages (build-windows.sh),
-# checks the licence the setup program shows and the version information of
-# the setup program and its uninstaller, installs the setup program silently
-# (/S) into a fresh wine prefix, checks the installed files, the Start-menu
-# entries and the uninstall entry in the registry, installs over a running
+# installs the setup program page by page into a fresh wine prefix (the
+# licence page, the finish page's check boxes, the desktop shortcut), installs
+# it again silently (/S), checks the installed files, the Start-menu
+# entries, the uninstall entry in the registry and the version information
+# of the setup program and its uninstaller, installs over a running
 # Skarvel (which is closed) and over one that does not close (which stops the
 # setup program and the uninstaller, changing nothing), runs the installed
 # skarvel-calc.exe on the default screw against the Linux build, starts the
@@ -61,9 +62,13 @@ probe_cc() {
 }
 
 # A probe that works a setup program's window as a user does, through window
-# messages: "click <title> <id>" presses the button with that id in the shown
-# window whose title starts so, "text <title> <class>" prints the text of its
-# shown control whose class name starts so.
+# messages, in the shown window whose title starts with TITLE (waiting up to
+# 30 s for it and for the control):
+#   click TITLE ID          presses the wizard's button ID (1 Next, 2 Cancel)
+#   text TITLE ID [TEXT]    prints the text of the shown control ID, after
+#                           waiting until it is TEXT when given
+#   checked TITLE ID        prints 1 when the check box ID is ticked, else 0
+#   toggle TITLE ID         clicks the check box ID
 cat >"$probe_dir/ui.c" <<'C'
 #include <stdio.h>
 #include <stdlib.h>
@@ -71,14 +76,15 @@ cat >"$probe_dir/ui.c" <<'C'
 #include <wchar.h>
 #include <windows.h>
 
-static const wchar_t* gPrefix;
+static const wchar_t* gTitle;
+static int gId;
 static HWND gFound;
 
 static BOOL CALLBACK FindTopLevel(HWND window, LPARAM unused) {
     (void)unused;
     wchar_t title[256];
     if (IsWindowVisible(window) && GetWindowTextW(window, title, 256) > 0 &&
-        wcsncmp(title, gPrefix, wcslen(gPrefix)) == 0) {
+        wcsncmp(title, gTitle, wcslen(gTitle)) == 0) {
         gFound = window;
         return FALSE;
     }
@@ -87,27 +93,40 @@ static BOOL CALLBACK FindTopLevel(HWND window, LPARAM unused) {
 
 static BOOL CALLBACK FindChild(HWND window, LPARAM unused) {
     (void)unused;
-    wchar_t name[64];
-    if (IsWindowVisible(window) && GetClassNameW(window, name, 64) > 0 &&
-        _wcsnicmp(name, gPrefix, wcslen(gPrefix)) == 0) {
+    if (IsWindowVisible(window) && GetDlgCtrlID(window) == gId) {
         gFound = window;
         return FALSE;
     }
     return TRUE;
 }
 
-/* Waits up to 30 s for a window: a top-level one, or a child of PARENT. */
-static HWND WaitFor(HWND parent, const wchar_t* prefix) {
-    gPrefix = prefix;
+static wchar_t* Text(HWND window) {
+    LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+    wchar_t* text = calloc(length + 1, sizeof *text);
+    SendMessageW(window, WM_GETTEXT, length + 1, (LPARAM)text);
+    return text;
+}
+
+/* The control ID of the window, once shown (and showing WANTED if given). */
+static HWND WaitFor(const wchar_t* wanted) {
     for (int i = 0; i < 300; ++i) {
         gFound = NULL;
-        if (parent == NULL) {
-            EnumWindows(FindTopLevel, 0);
-        } else {
-            EnumChildWindows(parent, FindChild, 0);
+        EnumWindows(FindTopLevel, 0);
+        if (gFound != NULL && gId != 0) {
+            HWND top = gFound;
+            gFound = NULL;
+            EnumChildWindows(top, FindChild, 0);
         }
         if (gFound != NULL) {
-            return gFound;
+            if (wanted == NULL) {
+                return gFound;
+            }
+            wchar_t* text = Text(gFound);
+            int same = wcscmp(text, wanted) == 0;
+            free(text);
+            if (same) {
+                return gFound;
+            }
         }
         Sleep(100);
     }
@@ -115,37 +134,42 @@ static HWND WaitFor(HWND parent, const wchar_t* prefix) {
 }
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 4) {
+    if (argc < 4) {
         return 2;
     }
-    HWND top = WaitFor(NULL, argv[2]);
-    if (top == NULL) {
-        fprintf(stderr, "no window titled %ls\n", argv[2]);
-        return 1;
-    }
+    gTitle = argv[2];
+    int id = _wtoi(argv[3]);
     if (wcscmp(argv[1], L"click") == 0) {
-        int id = _wtoi(argv[3]);
-        PostMessageW(top, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(top, id));
-        return 0;
+        HWND top = WaitFor(NULL);
+        if (top != NULL) {
+            PostMessageW(top, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(top, id));
+        }
+        return top != NULL ? 0 : 1;
     }
-    HWND control = WaitFor(top, argv[3]);
+    gId = id;
+    HWND control = WaitFor(argc > 4 ? argv[4] : NULL);
     if (control == NULL) {
-        fprintf(stderr, "no %ls in the window %ls\n", argv[3], argv[2]);
+        fprintf(stderr, "no control %d%s%ls in a window titled %ls\n", id, argc > 4 ? " showing " : "",
+                argc > 4 ? argv[4] : L"", gTitle);
         return 1;
     }
-    LRESULT length = SendMessageW(control, WM_GETTEXTLENGTH, 0, 0);
-    wchar_t* text = calloc(length + 1, sizeof *text);
-    SendMessageW(control, WM_GETTEXT, length + 1, (LPARAM)text);
-    int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, NULL, 0, NULL, NULL);
-    char* utf8 = calloc(bytes, 1);
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, bytes, NULL, NULL);
-    fputs(utf8, stdout);
+    if (wcscmp(argv[1], L"checked") == 0) {
+        printf("%d\n", SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    } else if (wcscmp(argv[1], L"toggle") == 0) {
+        SendMessageW(control, BM_CLICK, 0, 0);
+    } else {
+        wchar_t* text = Text(control);
+        int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, NULL, 0, NULL, NULL);
+        char* utf8 = calloc(bytes, 1);
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, bytes, NULL, NULL);
+        fputs(utf8, stdout);
+    }
     return 0;
 }
 C
 probe_cc -municode "$probe_dir/ui.c" -o "$probe_dir/ui.exe"
 ui() {
-    "$wine" "$probe_dir/ui.exe" "$@"
+    "$wine" "$probe_dir/ui.exe" "$@" | tr -d '\r'
 }
 
 # A probe that asks Windows for a program's version information
@@ -251,20 +275,90 @@ install_dir="$drive_c/Program Files/Skarvel"
 start_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Skarvel"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Skarvel'
 
-step "The licence page"
-# The setup program's second page (after the welcome page's Next) shows the
-# licence; its text, read from the page's rich-edit control, is LICENSE.
+# A top-level window under wine is an X window with the window's title as its
+# name (the controls inside it are not X windows).
+title="SkarvelV1.0"
+# Prints "<id> <width>x<height>" for every mapped top-level X window named
+# like the program's window.
+program_windows() {
+    local id
+    for id in $(xwininfo -root -children | awk -v name="\"$title\":" '$2 == name { print $1 }'); do
+        xwininfo -id "$id" 2>/dev/null | awk -v id="$id" '
+            /Width:/ { w = $2 } /Height:/ { h = $2 } /Map State: IsViewable/ { mapped = 1 }
+            END { if (mapped) printf "%s %sx%s\n", id, w, h }'
+    done
+}
+# Waits up to 10 s for the process PID (a child of this shell) to end and
+# sets ended_status to its exit status, or to "timeout".
+wait_ended() {
+    ended_status=timeout
+    for _ in $(seq 100); do
+        if ! kill -0 "$1" 2>/dev/null; then
+            ended_status=0
+            wait "$1" || ended_status=$?
+            break
+        fi
+        sleep 0.1
+    done
+}
+# Starts the installed skarvel.exe and returns once its window is shown; the
+# process is $program.
+start_skarvel() {
+    "$wine" 'C:\Program Files\Skarvel\skarvel.exe' &
+    program=$!
+    for _ in $(seq 300); do
+        kill -0 "$program" 2>/dev/null || fail "skarvel.exe ended before its window appeared"
+        [ -n "$(program_windows)" ] && return 0
+        sleep 0.1
+    done
+    fail "skarvel.exe shows no window named $title"
+}
+# What an installation consists of: the installed files with their checksums,
+# the Start-menu folder, the uninstall entry and the vendor's registry key.
+installation_state() {
+    (cd "$drive_c" && find "Program Files/Skarvel" "${start_menu#"$drive_c/"}" -type f -exec md5sum {} + | sort)
+    "$wine" reg query "$uninstall_key" 2>&1 | tr -d '\r' || true
+    "$wine" reg query 'HKLM\Software\Skarvel' /s 2>&1 | tr -d '\r' || true
+}
+
+step "An interactive install"
+# Page by page as a user goes: the licence page shows LICENSE; the finish page
+# offers to run Skarvel (ticked) and a desktop shortcut (not ticked).
+# Modern UI's controls: 1037 the page's title, 1000 the licence text, 1203
+# and 1204 the finish page's check boxes.
 "$wine" "$setup" &
 setup_pid=$!
 ui click "Skarvel Setup" 1
-licence_page=$(ui text "Skarvel Setup" RichEdit | tr -d '\r')
-kill "$setup_pid"
-wait "$setup_pid" 2>/dev/null || true
+ui text "Skarvel Setup" 1037 "License Agreement" >/dev/null
+licence_page=$(ui text "Skarvel Setup" 1000)
 if [ "$licence_page" != "$(cat LICENSE)" ]; then
     diff -u LICENSE <(echo "$licence_page") || true
     fail "the licence page does not show LICENSE"
 fi
 echo "the licence page shows LICENSE: $(head -1 LICENSE)"
+ui click "Skarvel Setup" 1
+ui text "Skarvel Setup" 1037 "Choose Install Location" >/dev/null
+ui click "Skarvel Setup" 1
+ui text "Skarvel Setup" 1037 "Choose Start Menu Folder" >/dev/null
+ui click "Skarvel Setup" 1
+finish_page=$(printf '%s: %s\n' "$(ui text "Skarvel Setup" 1203)" "$(ui checked "Skarvel Setup" 1203)" \
+    "$(ui text "Skarvel Setup" 1204)" "$(ui checked "Skarvel Setup" 1204)")
+echo "$finish_page"
+[ "$finish_page" = "$(printf '%s\n' '&Run Skarvel: 1' 'Create a desktop shortcut: 0')" ] ||
+    fail "the finish page does not offer 'Run Skarvel' (ticked) and a desktop shortcut (not ticked)"
+# The desktop shortcut, and Skarvel not started.
+ui toggle "Skarvel Setup" 1204
+ui toggle "Skarvel Setup" 1203
+ui click "Skarvel Setup" 1
+wait "$setup_pid" || fail "the setup program did not end with exit status 0"
+desktop_shortcut="$drive_c/users/Public/Desktop/Skarvel.lnk"
+[ -f "$desktop_shortcut" ] || fail "no desktop shortcut Skarvel.lnk"
+strings -e l "$desktop_shortcut" | grep -qi 'Program Files\\Skarvel\\skarvel\.exe' ||
+    strings "$desktop_shortcut" | grep -qi 'Program Files\\Skarvel\\skarvel\.exe' ||
+    fail "the desktop shortcut does not point at C:\\Program Files\\Skarvel\\skarvel.exe"
+sleep 2
+[ -z "$(program_windows)" ] || fail "Skarvel was started although 'Run Skarvel' was not ticked"
+echo "installed with a desktop shortcut, Skarvel not started"
 
 step "Silent install"
 "$wine" "$setup" /S
@@ -349,52 +443,6 @@ for program in "$setup" "$install_dir/Uninstall.exe"; do
 done
 echo "version information of the setup program and the uninstaller:"
 echo "$expected_version_info"
-
-# A top-level window under wine is an X window with the window's title as its
-# name (the controls inside it are not X windows).
-title="SkarvelV1.0"
-# Prints "<id> <width>x<height>" for every mapped top-level X window named
-# like the program's window.
-program_windows() {
-    local id
-    for id in $(xwininfo -root -children | awk -v name="\"$title\":" '$2 == name { print $1 }'); do
-        xwininfo -id "$id" 2>/dev/null | awk -v id="$id" '
-            /Width:/ { w = $2 } /Height:/ { h = $2 } /Map State: IsViewable/ { mapped = 1 }
-            END { if (mapped) printf "%s %sx%s\n", id, w, h }'
-    done
-}
-# Waits up to 10 s for the process PID (a child of this shell) to end and
-# sets ended_status to its exit status, or to "timeout".
-wait_ended() {
-    ended_status=timeout
-    for _ in $(seq 100); do
-        if ! kill -0 "$1" 2>/dev/null; then
-            ended_status=0
-            wait "$1" || ended_status=$?
-            break
-        fi
-        sleep 0.1
-    done
-}
-# Starts the installed skarvel.exe and returns once its window is shown; the
-# process is $program.
-start_skarvel() {
-    "$wine" 'C:\Program Files\Skarvel\skarvel.exe' &
-    program=$!
-    for _ in $(seq 300); do
-        kill -0 "$program" 2>/dev/null || fail "skarvel.exe ended before its window appeared"
-        [ -n "$(program_windows)" ] && return 0
-        sleep 0.1
-    done
-    fail "skarvel.exe shows no window named $title"
-}
-# What an installation consists of: the installed files with their checksums,
-# the Start-menu folder, the uninstall entry and the vendor's registry key.
-installation_state() {
-    (cd "$drive_c" && find "Program Files/Skarvel" "${start_menu#"$drive_c/"}" -type f -exec md5sum {} + | sort)
-    "$wine" reg query "$uninstall_key" 2>&1 | tr -d '\r' || true
-    "$wine" reg query 'HKLM\Software\Skarvel' /s 2>&1 | tr -d '\r' || true
-}
 
 step "Installing over an installation"
 # The setup program runs the installed version's uninstaller first (silently,
