@@ -571,9 +571,12 @@ SKARVEL_PROGRAM='C:\Program Files\Skarvel\skarvel.exe' \
     "$wine" "$harness_dir/tests/window/win32/win32_program_test.exe" ||
     fail "the installed skarvel.exe does not behave as the window tests expect (above)"
 
-step "The uninstaller's window"
-# Its title is "Skarvel Uninstall", without Modern UI's trailing space; Cancel
-# on its first page leaves everything as it is.
+step "The uninstaller's window, with Skarvel running"
+# Its title is "Skarvel Uninstall", without Modern UI's trailing space. With
+# Skarvel running, Uninstall asks to close it (Retry / Cancel); Cancel stops
+# the uninstaller before it changed anything, and Skarvel keeps running.
+# 65535 is the id of a message box's text.
+start_skarvel
 before=$(installation_state)
 "$wine" 'C:\Program Files\Skarvel\Uninstall.exe'
 uninstaller_title=""
@@ -584,14 +587,25 @@ for _ in $(seq 300); do
 done
 [ "$uninstaller_title" = "Skarvel Uninstall" ] ||
     fail "the uninstaller's window is titled '$uninstaller_title', not 'Skarvel Uninstall'"
+ui click "Skarvel Uninstall" 1
+question=$(ui text "Skarvel Uninstall" 65535)
+echo "$question"
+grep -q "^Skarvel is running" <<<"$question" || fail "the uninstaller does not ask to close Skarvel"
+ui click "Skarvel Uninstall" 2
+# After an abort NSIS leaves Cancel to close the window.
+ui text "Skarvel Uninstall" 1037 "Uninstallation Aborted" >/dev/null
 ui click "Skarvel Uninstall" 2
 for _ in $(seq 100); do
     xwininfo -root -children | grep -q '"Skarvel Uninstall' || break
     sleep 0.1
 done
-! xwininfo -root -children | grep -q '"Skarvel Uninstall' || fail "Cancel does not close the uninstaller"
+! xwininfo -root -children | grep -q '"Skarvel Uninstall' || fail "the aborted uninstaller does not close"
 [ "$(installation_state)" = "$before" ] || fail "the cancelled uninstaller changed the installation"
-echo "title '$uninstaller_title'; cancelled, installation unchanged"
+kill -0 "$program" 2>/dev/null || fail "skarvel.exe ended"
+"$wine" taskkill /im skarvel.exe >/dev/null
+wait_ended "$program"
+[ "$ended_status" = 0 ] || fail "skarvel.exe did not end cleanly ($ended_status)"
+echo "title '$uninstaller_title'; asked to close Skarvel, cancelled, installation unchanged"
 
 step "Silent uninstall while skarvel.exe runs"
 # The uninstaller closes it as the setup program does, then removes everything.
