@@ -309,7 +309,13 @@ uninst_failed:
   MessageBox MB_OK|MB_ICONSTOP "Uninstall failed." /SD IDOK
   SetErrorLevel 2
   Abort]=])
-    # The uninstaller's pages with a title that does not end in a space.
+    # Pages with a title that does not end in a space: every page of the
+    # setup program (the licence page among them), then the uninstaller's.
+    foreach(page "!insertmacro MUI_PAGE_WELCOME" "@CPACK_NSIS_LICENSE_PAGE@"
+                 "!insertmacro MUI_PAGE_DIRECTORY" "!insertmacro MUI_PAGE_STARTMENU"
+                 "!insertmacro MUI_PAGE_INSTFILES" "!insertmacro MUI_PAGE_FINISH")
+        skarvel_nsis_template_replace("\n  ${page}" "\n  !insertmacro SKARVEL_PAGE_TITLE\n  ${page}")
+    endforeach()
     skarvel_nsis_template_replace(
         "  !insertmacro MUI_UNPAGE_CONFIRM\n  !insertmacro MUI_UNPAGE_INSTFILES\n"
         "  !insertmacro SKARVEL_UNINSTALL_PAGES\n")

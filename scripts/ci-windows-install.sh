@@ -324,12 +324,22 @@ installation_state() {
 step "An interactive install"
 # Page by page as a user goes: the licence page shows LICENSE; the finish page
 # offers to run Skarvel (ticked) and a desktop shortcut (not ticked).
-# Modern UI's controls: 1037 the page's title, 1000 the licence text, 1203
-# and 1204 the finish page's check boxes.
+# Modern UI's controls: 1037 the page's title (1201 on the welcome page),
+# 1000 the licence text, 1203 and 1204 the finish page's check boxes.
+# Every page's window title is "Skarvel Setup", without Modern UI's trailing
+# space.
+setup_titles=""
+note_setup_title() {
+    setup_titles+=$(xwininfo -root -children |
+        sed -n 's/^ *0x[0-9a-f]* "\(Skarvel Setup[^"]*\)".*/\1|/p')
+}
 "$wine" "$setup" &
 setup_pid=$!
+ui text "Skarvel Setup" 1201 "Welcome to Skarvel Setup" >/dev/null
+note_setup_title
 ui click "Skarvel Setup" 1
 ui text "Skarvel Setup" 1037 "License Agreement" >/dev/null
+note_setup_title
 licence_page=$(ui text "Skarvel Setup" 1000)
 if [ "$licence_page" != "$(cat LICENSE)" ]; then
     diff -u LICENSE <(echo "$licence_page") || true
@@ -338,12 +348,18 @@ fi
 echo "the licence page shows LICENSE: $(head -1 LICENSE)"
 ui click "Skarvel Setup" 1
 ui text "Skarvel Setup" 1037 "Choose Install Location" >/dev/null
+note_setup_title
 ui click "Skarvel Setup" 1
 ui text "Skarvel Setup" 1037 "Choose Start Menu Folder" >/dev/null
+note_setup_title
 ui click "Skarvel Setup" 1
 finish_page=$(printf '%s: %s\n' "$(ui text "Skarvel Setup" 1203)" "$(ui checked "Skarvel Setup" 1203)" \
     "$(ui text "Skarvel Setup" 1204)" "$(ui checked "Skarvel Setup" 1204)")
 echo "$finish_page"
+note_setup_title
+[ "$setup_titles" = "$(printf 'Skarvel Setup|%.0s' 1 2 3 4 5)" ] ||
+    fail "the setup program's pages are titled '$setup_titles', not 'Skarvel Setup' each"
+echo "every page titled 'Skarvel Setup'"
 [ "$finish_page" = "$(printf '%s\n' '&Run Skarvel: 1' 'Create a desktop shortcut: 0')" ] ||
     fail "the finish page does not offer 'Run Skarvel' (ticked) and a desktop shortcut (not ticked)"
 # The desktop shortcut, and Skarvel not started.
