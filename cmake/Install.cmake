@@ -8,8 +8,9 @@
 # description, their checks, and the CPack settings for a .deb, which
 # scripts/build-deb.sh makes.
 #
-# In a Windows build it adds a README.txt and the CPack settings for a zip
-# archive and an NSIS setup program; scripts/build-windows.sh makes both.
+# In a Windows build it adds a README.txt and a LICENSE.txt (instead of the
+# Debian documents) and the CPack settings for a zip archive and an NSIS setup
+# program; scripts/build-windows.sh makes both.
 
 include(GNUInstallDirs)
 
@@ -58,7 +59,8 @@ endif()
 # --- licence and Debian documentation ---------------------------------------------
 # The licence text lives once, in LICENSE; the Debian copyright file quotes it
 # in the machine-readable format, and the changelog is compressed without a
-# time stamp, as Debian's tools expect them in share/doc/<package>.
+# time stamp, as Debian's tools expect them in share/doc/<package>. The
+# Windows packages carry LICENSE.txt instead (below).
 set(SKARVEL_PACKAGE_CONTACT "Skarvel maintainers <skarvel@example.org>" CACHE STRING
     "Maintainer named in the Debian package")
 if(NOT DEFINED SKARVEL_AUTHOR_URL)
@@ -237,7 +239,11 @@ endif()
     # version information, the finish page's desktop shortcut, a running
     # Skarvel closed before its files are replaced or deleted, and the
     # uninstall entry's size and numbers.
-    set(SKARVEL_COPYRIGHT_HOLDER "the Skarvel developers")
+    # The copyright holder as the licence names them.
+    if(NOT SKARVEL_LICENSE_TEXT MATCHES "Copyright \\(c\\) [0-9, -]+ ([^\n]+)")
+        message(FATAL_ERROR "LICENSE has no line 'Copyright (c) <years> <holder>'")
+    endif()
+    set(SKARVEL_COPYRIGHT_HOLDER "${CMAKE_MATCH_1}")
     # NSIS takes a version of exactly four numbers.
     set(SKARVEL_NSIS_VERSION "${PROJECT_VERSION}")
     while(NOT SKARVEL_NSIS_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
