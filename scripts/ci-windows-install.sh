@@ -27,7 +27,7 @@ bash scripts/build-windows.sh
 
 packages=(
     cmake make g++ libcli11-dev binutils googletest
-    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev p7zip-full
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
     wine wine64 fonts-wine
     xvfb xauth x11-utils fonts-wqy-microhei
 )
