@@ -10,6 +10,8 @@
 // output in one large buffer and hands it to its sink in big blocks.
 #pragma once
 
+#include "cli/text_decoding.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <functional>
@@ -32,58 +34,6 @@ public:
 
 private:
     long line_;
-};
-
-// Reading or writing the underlying file failed (with the system's reason).
-class IoError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Fills `buffer` with up to `capacity` bytes and returns how many it wrote;
-// 0 means end of input. Throws IoError when the input cannot be read.
-using ReadFn = std::function<std::size_t(char* buffer, std::size_t capacity)>;
-
-// A ReadFn over a C stream (opened in binary mode). `name` names the stream in
-// error messages.
-ReadFn ReadFromStream(std::FILE* stream, std::string name);
-
-// Bytes that are not text in the input's encoding. Carries no line: the CSV
-// reader, which knows the lines, turns it into a CsvSyntaxError.
-class DecodeError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Turns the raw input into UTF-8. The encoding is told by the byte order mark:
-// EF BB BF for UTF-8, FF FE for UTF-16 little endian, FE FF for UTF-16 big
-// endian; without one the input must be UTF-8. The mark itself is dropped.
-// Text up to the first undecodable byte is handed out first; the next Read
-// then throws DecodeError, so everything before the fault can still be used.
-class TextDecoder {
-public:
-    explicit TextDecoder(ReadFn read);
-
-    // Like a ReadFn: up to `capacity` (at least 4) bytes of valid UTF-8, 0 at
-    // the end of the input. Never splits a character across two reads.
-    std::size_t Read(char* buffer, std::size_t capacity);
-
-private:
-    enum class Encoding { Unknown, Utf8, Utf16Le, Utf16Be };
-
-    void DetectEncoding();
-    std::size_t ReadUtf8(char* buffer, std::size_t capacity);
-    std::size_t ReadUtf16(char* buffer, std::size_t capacity);
-    // Reads raw bytes after the `carry` held back from the last read; returns
-    // false at the end of the input.
-    bool FillRaw(std::size_t want);
-
-    ReadFn read_;
-    Encoding encoding_ = Encoding::Unknown;
-    bool eof_ = false;
-    std::optional<std::string> pendingError_;
-    std::string carry_;     // bytes of an incomplete character, for the next read
-    std::vector<char> raw_; // UTF-16 input before transcoding
 };
 
 // The field separators a file may use.

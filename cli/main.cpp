@@ -5,6 +5,7 @@
 
 #include "cli/batch.h"
 #include "cli/csv.h"
+#include "cli/platform.h"
 #include "cli/row.h"
 #include "cli/table.h"
 
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,7 @@ constexpr const char* kProgram = "skarvel-calc";
 constexpr std::size_t kReadChunk = 1 << 16;
 
 void PrintDiagnostic(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+    WriteText(stderr, std::string(kProgram) + ": " + message + "\n");
 }
 
 void FlushStandardOutput() {
@@ -69,7 +71,7 @@ int RunBatch(const BatchRequest& request) {
     UseBinaryStandardStreams();
     const std::string& file = request.file;
     const bool useStdin = file.empty() || file == "-";
-    std::FILE* input = useStdin ? stdin : std::fopen(file.c_str(), "rb");
+    std::FILE* input = useStdin ? stdin : OpenFile(file, "rb");
     if (input == nullptr) {
         const int error = errno;
         PrintDiagnostic("cannot open '" + file + "': " + std::strerror(error));
@@ -88,7 +90,7 @@ int RunBatch(const BatchRequest& request) {
 
     CsvReader reader(ReadFromStream(input, useStdin ? "standard input" : "'" + file + "'"),
                      kReadChunk, request.delimiter);
-    CsvWriter writer(WriteToStream(stdout, "standard output"));
+    CsvWriter writer([](std::string_view block) { WriteText(stdout, block); });
     const int status = RunCsvBatch(reader, writer, request.options, PrintDiagnostic);
     FlushStandardOutput();
     return status;
@@ -116,10 +118,10 @@ class NumberArguments {
 public:
     // Returns the arguments after the program name in the reversed order
     // CLI::App::parse expects.
-    std::vector<std::string> Prepare(int argc, char** argv) {
+    std::vector<std::string> Prepare(const std::vector<std::string>& argv) {
         std::vector<std::string> args;
         bool optionsEnded = false;
-        for (int i = 1; i < argc; ++i) {
+        for (std::size_t i = 1; i < argv.size(); ++i) {
             std::string arg = argv[i];
             if (arg == "--") {
                 optionsEnded = true;
@@ -168,7 +170,7 @@ int RunOne(const std::vector<std::string>& values, std::optional<std::size_t> on
         RequireClass(row, *onlyClass);
     }
     const std::string table = FormatScrewTable(row, onlyClass);
-    std::fwrite(table.data(), 1, table.size(), stdout);
+    WriteText(stdout, table);
     FlushStandardOutput();
     if (row.failed()) {
         PrintDiagnostic(row.error);
@@ -184,7 +186,7 @@ int UsageError(const std::string& message) {
     return kExitUsage;
 }
 
-int Run(int argc, char** argv) {
+int Run(const std::vector<std::string>& argv) {
     CLI::App app{"Standard torque and torque-variation bands of preloaded ball screws, computed "
                  "from the texts as they would be typed into the Skarvel window.",
                  kProgram};
@@ -268,12 +270,19 @@ int Run(int argc, char** argv) {
         "  5000,50,41.75,10,17372.4,100,5007,C3 C5 C7,30,3.5,6.51,35.74,66.37,");
 
     NumberArguments numberArguments;
-    std::vector<std::string> args = numberArguments.Prepare(argc, argv);
+    std::vector<std::string> args = numberArguments.Prepare(argv);
     try {
         app.parse(args);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) {
-            return app.exit(e); // --help and --version print on standard output
+            // --help and --version print on standard output.
+            std::ostringstream out;
+            std::ostringstream err;
+            const int status = app.exit(e, out, err);
+            WriteText(stdout, out.str());
+            WriteText(stderr, err.str());
+            FlushStandardOutput();
+            return status;
         }
         std::string message = e.what();
         numberArguments.RestoreIn(message);
@@ -325,13 +334,22 @@ int Run(int argc, char** argv) {
 
 } // namespace
 
+// Windows hands the arguments over as UTF-16 (wmain), so that file names in
+// any language arrive whole whatever the system's ANSI code page; they are
+// UTF-8 from there on, as everywhere else.
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> args = Utf8Arguments(argc, argv);
+#else
 int main(int argc, char** argv) {
+    std::vector<std::string> args(argv, argv + argc);
+#endif
     // Adopt the user's locale, as the window's toolkit does at start-up, so the
     // tool exercises the core under the same conditions: a locale whose decimal
     // separator is "," must not change a single text.
     std::setlocale(LC_ALL, "");
     try {
-        return Run(argc, argv);
+        return Run(args);
     } catch (const std::exception& e) {
         PrintDiagnostic(e.what());
         return kExitUsage;
