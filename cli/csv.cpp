@@ -2,6 +2,7 @@
 #include "cli/csv.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -23,8 +24,20 @@ WriteFn WriteToStream(std::FILE* stream, std::string name) {
 
 // ---------------------------------------------------------------------------
 
-CsvReader::CsvReader(ReadFn read, std::size_t chunkSize, std::optional<char> delimiter)
-    : decoder_(std::move(read)), delimiter_(delimiter),
+std::string CsvSeparation(char delimiter) {
+    switch (delimiter) {
+    case ';':
+        return "separated by semicolons";
+    case '\t':
+        return "separated by tabs";
+    default:
+        return "separated by commas";
+    }
+}
+
+CsvReader::CsvReader(ReadFn read, std::size_t chunkSize, std::optional<char> delimiter,
+                     std::string legacyEncoding)
+    : decoder_(std::move(read), std::move(legacyEncoding)), delimiter_(delimiter),
       chunkSize_(std::max<std::size_t>(chunkSize, 4)) {}
 
 bool CsvReader::Refill() {
@@ -60,43 +73,97 @@ bool CsvReader::Refill() {
 }
 
 void CsvReader::DetectDelimiter() {
+    // The lines a header may be on; title lines above it may hold no
+    // separator at all, or a stray comma in a sentence.
+    constexpr int kHeaderLines = 20;
+    constexpr std::size_t kColumnSeparators = 4;
     for (;;) {
-        std::size_t counts[std::size(kDelimiters)] = {};
+        using Counts = std::array<std::size_t, std::size(kDelimiters)>;
+        std::optional<std::pair<Counts, long>> chosen; // the counts, and their line
+        std::optional<std::pair<Counts, long>> firstWithAny;
+        Counts counts{};
         bool inQuotes = false;
-        bool lineEnded = false;
-        for (std::size_t k = pos_; k < end_ && !lineEnded; ++k) {
+        int lines = 0;
+        long line = line_;
+        std::size_t k = pos_;
+        for (; k < end_ && lines < kHeaderLines && !chosen; ++k) {
             const char c = buffer_[k];
             if (c == '"') {
                 inQuotes = !inQuotes;
+            } else if (!inQuotes && c == '\n') {
+                const std::size_t most = *std::max_element(counts.begin(), counts.end());
+                if (most >= kColumnSeparators) {
+                    chosen.emplace(counts, line);
+                } else if (most > 0 && !firstWithAny) {
+                    firstWithAny.emplace(counts, line);
+                }
+                counts.fill(0);
+                ++lines;
             } else if (!inQuotes) {
-                lineEnded = c == '\n';
                 for (std::size_t d = 0; d < std::size(kDelimiters); ++d) {
                     counts[d] += c == kDelimiters[d] ? 1 : 0;
                 }
             }
+            line += c == '\n' ? 1 : 0;
         }
-        if (lineEnded || eof_ || !Refill()) {
-            const std::size_t best = static_cast<std::size_t>(
-                std::max_element(std::begin(counts), std::end(counts)) - std::begin(counts));
-            delimiter_ = kDelimiters[best];
+        const bool seenEnough = chosen || lines >= kHeaderLines;
+        if (!seenEnough && !eof_ && Refill()) {
+            continue;
+        }
+        if (!chosen && !seenEnough) {
+            // The last line, without a line end.
+            const std::size_t most = *std::max_element(counts.begin(), counts.end());
+            if (most >= kColumnSeparators) {
+                chosen.emplace(counts, line);
+            } else if (most > 0 && !firstWithAny) {
+                firstWithAny.emplace(counts, line);
+            }
+        }
+        if (!chosen) {
+            chosen = firstWithAny;
+        }
+        if (!chosen) {
+            delimiter_ = kDelimiters[0];
             return;
         }
+        const Counts& found = chosen->first;
+        const auto best =
+            static_cast<std::size_t>(std::max_element(found.begin(), found.end()) - found.begin());
+        for (std::size_t d = best + 1; d < found.size(); ++d) {
+            if (found[d] == found[best]) {
+                static const char* const kNames[] = {"commas", "semicolons", "tabs"};
+                throw CsvSyntaxError(chosen->second,
+                                     std::string("the header line holds as many ") + kNames[best] +
+                                         " as " + kNames[d] +
+                                         "; name the field separator with --delimiter");
+            }
+        }
+        delimiter_ = kDelimiters[best];
+        return;
     }
 }
 
 bool CsvReader::Next(std::vector<std::string_view>& fields) {
     for (;;) {
-        // Skip completely empty lines (LF or CRLF alone).
+        // Skip completely empty lines (LF or CRLF alone), or hand each out as
+        // a record without fields.
         while (pos_ < end_) {
             const char c = buffer_[pos_];
+            std::size_t length = 0;
             if (c == '\n') {
-                ++pos_;
-                ++line_;
+                length = 1;
             } else if (c == '\r' && pos_ + 1 < end_ && buffer_[pos_ + 1] == '\n') {
-                pos_ += 2;
-                ++line_;
+                length = 2;
             } else {
                 break;
+            }
+            pos_ += length;
+            ++line_;
+            if (keepEmptyLines_) {
+                fields.clear();
+                fault_.reset();
+                recordLine_ = line_ - 1;
+                return true;
             }
         }
         // A lone CR at the end of the buffer may be the start of a CRLF.

@@ -39,6 +39,10 @@ private:
 // The field separators a file may use.
 inline constexpr char kDelimiters[] = {',', ';', '\t'};
 
+// How fields separated by `delimiter` are described in messages: "separated
+// by commas".
+std::string CsvSeparation(char delimiter);
+
 // A record with a malformed field. The record is still handed out; the field
 // holds its raw text from the file.
 struct CsvFault {
@@ -49,13 +53,19 @@ struct CsvFault {
 // Reads records from decoded text: fields separated by the delimiter, records
 // ended by LF or CRLF (a CR not followed by LF is data), fields optionally
 // enclosed in double quotes with embedded quotes doubled. Completely empty
-// lines are skipped. Without a given delimiter the header line decides: the
-// one of comma, semicolon and tab found most often outside quotes (comma when
-// none is there or on a tie with it, semicolon on a tie with tab).
+// lines are skipped unless kept (KeepEmptyLines). Without a given delimiter
+// the header line decides: the first of the first 20 lines on which one of
+// comma, semicolon and tab is found at least four times outside quotes (as
+// five columns need), or else the first line holding any of them; on it, the
+// one found most often (comma when none is there). A tie between two of them
+// leaves the separator unknown, which is a CsvSyntaxError naming --delimiter.
 class CsvReader {
 public:
+    // `legacyEncoding` is the encoding of text without a byte order mark
+    // (see TextDecoder); UTF-8 when empty.
     explicit CsvReader(ReadFn read, std::size_t chunkSize = 1 << 16,
-                       std::optional<char> delimiter = std::nullopt);
+                       std::optional<char> delimiter = std::nullopt,
+                       std::string legacyEncoding = {});
 
     // Reads the next record into `fields`; returns false at the end of the
     // input. The views stay valid until the next call. A quote inside an
@@ -72,6 +82,10 @@ public:
     // The field separator: the given one, or the one the header line showed
     // (known once Next has returned the first record).
     char Delimiter() const noexcept { return delimiter_.value_or(','); }
+
+    // Hands out an empty line as a record without fields instead of skipping
+    // it, so that records keep the numbers of the rows a spreadsheet shows.
+    void KeepEmptyLines(bool keep) noexcept { keepEmptyLines_ = keep; }
 
 private:
     enum class Parse { Complete, NeedMoreData };
@@ -95,6 +109,7 @@ private:
     long line_ = 1; // line of buffer_[pos_]
     long recordLine_ = 0;
     std::optional<CsvFault> fault_;
+    bool keepEmptyLines_ = false;
 
     struct FieldSpan {
         std::size_t begin; // offsets from the record start
@@ -129,6 +144,11 @@ public:
     char Delimiter() const noexcept { return delimiter_; }
 
     void Field(std::string_view text);
+    // Bytes written as they are, outside any record (a byte order mark).
+    void Raw(std::string_view bytes) {
+        out_.append(bytes);
+        recordStart_ = out_.size();
+    }
     void EndRecord();
     void Record(const std::vector<std::string_view>& fields);
     void Flush();

@@ -5,6 +5,7 @@
 
 #include "cli/batch.h"
 #include "cli/csv.h"
+#include "cli/csv_rows.h"
 #include "cli/platform.h"
 #include "cli/row.h"
 #include "cli/table.h"
@@ -16,9 +17,12 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -64,35 +68,231 @@ void UseBinaryStandardStreams() {
 struct BatchRequest {
     std::string file;
     std::optional<char> delimiter;
+    std::string encoding; // --encoding, or empty
+    std::string output;   // --output, or empty for standard output
+    std::string sheet;    // --sheet, or empty for the first
     BatchOptions options;
+};
+
+// A usage error found while setting up the batch.
+class UsageProblem : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class OutputFormat { Csv, Xlsx };
+
+// The format an output file's name asks for.
+OutputFormat FormatOfName(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
+    for (char& ch : extension) {
+        ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    }
+    if (extension == "csv") {
+        return OutputFormat::Csv;
+    }
+    if (extension == "xlsx") {
+        return OutputFormat::Xlsx;
+    }
+    throw UsageProblem("--output: '" + path +
+                       "' names neither a .csv nor an .xlsx file; the name's ending chooses the "
+                       "format");
+}
+
+// How CSV output is written.
+struct CsvOutput {
+    bool decimalComma = false;
+    bool byteOrderMark = false;
+    const CsvReader* delimiterFrom = nullptr; // the output keeps the input's separator
+};
+
+// A CSV file being written; Finish closes it.
+class CsvFileSink : public RowSink {
+public:
+    CsvFileSink(std::FILE* file, std::string name, const CsvOutput& settings)
+        : file_(file), writer_(WriteToStream(file, "'" + name + "'")),
+          sink_(writer_, settings.decimalComma, settings.byteOrderMark), name_(std::move(name)) {
+        if (settings.delimiterFrom != nullptr) {
+            sink_.FollowDelimiterOf(*settings.delimiterFrom);
+        }
+    }
+    ~CsvFileSink() override {
+        if (file_ != nullptr) {
+            std::fclose(file_);
+        }
+    }
+    CsvFileSink(const CsvFileSink&) = delete;
+    CsvFileSink& operator=(const CsvFileSink&) = delete;
+
+    void Add(const Cell& cell) override { sink_.Add(cell); }
+    void EndRow(RowStyle style) override { sink_.EndRow(style); }
+    void Finish() override {
+        sink_.Finish();
+        std::FILE* file = std::exchange(file_, nullptr);
+        if (std::fclose(file) != 0) {
+            const int error = errno;
+            throw IoError("cannot write '" + name_ + "': " + std::strerror(error));
+        }
+    }
+
+private:
+    std::FILE* file_;
+    CsvWriter writer_;
+    CsvRowSink sink_;
+    std::string name_;
+};
+
+// The sink that writes the output file `path` (a temporary name) in `format`.
+// This is where each kind of output file is made; .xlsx workbooks plug in
+// here.
+std::unique_ptr<RowSink> OpenOutputSink(const std::string& path, const std::string& shownName,
+                                        OutputFormat format, const CsvOutput& csv) {
+    if (format == OutputFormat::Xlsx) {
+        // TODO(xlsx): the workbook sink of cli/xlsx.h.
+        throw UsageProblem("--output: writing .xlsx workbooks is not available in this build; "
+                           "name a .csv file");
+    }
+    std::FILE* file = OpenFile(path, "wb");
+    if (file == nullptr) {
+        const int error = errno;
+        throw IoError("cannot write '" + shownName + "': " + std::strerror(error));
+    }
+    return std::make_unique<CsvFileSink>(file, shownName, csv);
+}
+
+// The one line for an input that is not CSV text, saying what to save it as.
+// TODO(xlsx): a workbook (.xlsx) is read here; the workbook helper's
+// detection tells .xlsx from .ods and other ZIP files.
+std::string NotCsvMessage(InputScan::Kind kind) {
+    if (kind == InputScan::Kind::Ole2) {
+        return "the input is an old binary Excel workbook (.xls), not CSV text; save it as CSV "
+               "UTF-8 (or as .xlsx)";
+    }
+    return "the input is an .xlsx, .ods or other ZIP file, not CSV text; save the sheet as CSV "
+           "UTF-8";
+}
+
+// Closes an input the batch opened, on every path.
+struct Closer {
+    std::FILE* stream;
+    bool owned;
+    ~Closer() {
+        if (owned && stream != nullptr) {
+            std::fclose(stream);
+        }
+    }
+};
+
+// A temporary output file beside the target: removed unless it has been
+// renamed to the target.
+struct PendingOutput {
+    std::string path;
+    bool kept = false;
+    ~PendingOutput() {
+        if (!kept && !path.empty()) {
+            RemoveFile(path);
+        }
+    }
 };
 
 int RunBatch(const BatchRequest& request) {
     UseBinaryStandardStreams();
+    const OutputFormat format =
+        request.output.empty() ? OutputFormat::Csv : FormatOfName(request.output);
+    if (!request.encoding.empty() && !IsKnownEncoding(request.encoding)) {
+        throw UsageProblem("--encoding: '" + request.encoding +
+                           "' is not an encoding this system knows");
+    }
+
     const std::string& file = request.file;
     const bool useStdin = file.empty() || file == "-";
+    const std::string inputName = useStdin ? "standard input" : "'" + file + "'";
     std::FILE* input = useStdin ? stdin : OpenFile(file, "rb");
     if (input == nullptr) {
         const int error = errno;
         PrintDiagnostic("cannot open '" + file + "': " + std::strerror(error));
         return kExitUsage;
     }
-    // The stream is closed on every path, also when reading throws.
-    struct Closer {
-        std::FILE* stream;
-        bool owned;
-        ~Closer() {
-            if (owned) {
-                std::fclose(stream);
-            }
-        }
-    } closer{input, !useStdin};
+    Closer closer{input, !useStdin};
 
-    CsvReader reader(ReadFromStream(input, useStdin ? "standard input" : "'" + file + "'"),
-                     kReadChunk, request.delimiter);
-    CsvWriter writer([](std::string_view block) { WriteText(stdout, block); });
-    const int status = RunCsvBatch(reader, writer, request.options, PrintDiagnostic);
-    FlushStandardOutput();
+    // The whole input is looked at before anything is written. A pipe is kept
+    // in a temporary file on the way, to be read again from there.
+    Closer spool{nullptr, true};
+    const bool seekable = std::fseek(input, 0, SEEK_CUR) == 0;
+    if (!seekable) {
+        spool.stream = std::tmpfile();
+        if (spool.stream == nullptr) {
+            const int error = errno;
+            throw IoError("cannot keep " + inputName +
+                          " in a temporary file: " + std::strerror(error));
+        }
+    }
+    const long start = seekable ? std::ftell(input) : 0;
+    const InputScan scan = ScanInput(ReadFromStream(input, inputName), [&](std::string_view block) {
+        if (spool.stream != nullptr &&
+            std::fwrite(block.data(), 1, block.size(), spool.stream) != block.size()) {
+            const int error = errno;
+            throw IoError("cannot keep " + inputName +
+                          " in a temporary file: " + std::strerror(error));
+        }
+    });
+    std::FILE* text = spool.stream != nullptr ? spool.stream : input;
+    if (std::fseek(text, spool.stream != nullptr ? 0 : start, SEEK_SET) != 0) {
+        const int error = errno;
+        throw IoError("cannot read " + inputName + " again: " + std::strerror(error));
+    }
+
+    if (scan.kind == InputScan::Kind::Zip || scan.kind == InputScan::Kind::Ole2) {
+        PrintDiagnostic(NotCsvMessage(scan.kind));
+        return kExitUsage;
+    }
+    if (!request.sheet.empty()) {
+        throw UsageProblem("--sheet: the input is CSV text, which has no sheets");
+    }
+    std::string encoding = request.encoding;
+    if (scan.kind == InputScan::Kind::NotUtf8 && encoding.empty()) {
+        // Where spreadsheet programs save CSV in the system's code page, that
+        // is what such text is in.
+        encoding = scan.byteOrderMark ? std::string() : SystemLegacyEncoding();
+        if (encoding.empty()) {
+            PrintDiagnostic(NotUtf8Message(scan));
+            return kExitUsage;
+        }
+    }
+
+    CsvReader reader(ReadFromStream(text, inputName), kReadChunk, request.delimiter, encoding);
+    CsvRowSource source(reader);
+    CsvOutput csv;
+    csv.decimalComma = request.options.decimalComma;
+    csv.byteOrderMark = scan.byteOrderMark || !encoding.empty();
+    csv.delimiterFrom = &reader;
+    BatchOptions options = request.options;
+    options.separation = [&reader] { return CsvSeparation(reader.Delimiter()); };
+
+    if (request.output.empty()) {
+        CsvWriter writer([](std::string_view block) { WriteText(stdout, block); });
+        CsvRowSink sink(writer, csv.decimalComma, csv.byteOrderMark);
+        sink.FollowDelimiterOf(reader);
+        const int status = RunBatch(source, sink, options, PrintDiagnostic);
+        FlushStandardOutput();
+        return status;
+    }
+
+    // The output is written beside the target under a temporary name and
+    // takes the target's name only when complete, so an earlier file of that
+    // name stays as it was if the batch cannot finish.
+    PendingOutput pending{TemporaryNameBeside(request.output)};
+    const std::unique_ptr<RowSink> sink = OpenOutputSink(pending.path, request.output, format, csv);
+    const int status = RunBatch(source, *sink, options, PrintDiagnostic);
+    if (status == kExitUsage) {
+        return status;
+    }
+    if (!ReplaceFile(pending.path, request.output)) {
+        const int error = errno;
+        throw IoError("cannot write '" + request.output + "': " + std::strerror(error));
+    }
+    pending.kept = true;
     return status;
 }
 
@@ -195,39 +395,77 @@ int Run(const std::vector<std::string>& argv) {
 
     std::vector<std::string> values;
     std::string csvFile;
+    std::string checkFile;
     std::string delimiter;
     std::string className;
+    std::string encoding;
+    std::string output;
+    std::string sheet;
+    std::vector<std::string> columnMaps;
     bool numbers = false;
+    bool decimalComma = false;
     CLI::Option* csv =
         app.add_option("--csv", csvFile,
-                       "Batch mode: read screws from the CSV file FILE (standard input when FILE "
-                       "is absent or \"-\") and write one CSV result row per record to standard "
-                       "output. The header names the columns L, D, dp, Ph and Fa0 (any order and "
-                       "letter case, blanks around ignored) and may name a column \"class\"; "
-                       "fields are separated by commas, semicolons or tabs, whichever the header "
-                       "shows, and the output uses the same. Input is UTF-8, or UTF-16 with a "
-                       "byte order mark; output is UTF-8. A bad row gets its error in the "
-                       "\"error\" column and on standard error, and the batch goes on")
+                       "Batch mode: read screws from FILE (standard input when FILE is absent or "
+                       "\"-\"), as \"check FILE\" does")
             ->expected(0, 1)
             ->type_name("[FILE]");
+    CLI::App* check = app.add_subcommand(
+        "check",
+        "Batch mode: read the screws of the CSV file FILE (\"-\" for standard input) and write it "
+        "out again with the results beside each row, to standard output or to the --output "
+        "file. Every row and cell is kept, so row N of the output is row N of the input. The "
+        "header, the first of the first 20 rows naming the columns L, D, dp, Ph and Fa0 (any "
+        "order and letter case; blanks and a unit such as \"[mm]\" or \"(N)\" ignored; the "
+        "window's own labels too), may name a column \"class\"; fields are separated by commas, "
+        "semicolons or tabs, whichever the header shows, and the output uses the same. Input is "
+        "UTF-8, or UTF-16 with a byte order mark, or in the encoding --encoding names; CSV output "
+        "is UTF-8, with a byte order mark when the input had one or was not UTF-8. A bad row gets "
+        "its error in the \"error\" column and on standard error, and the batch goes on");
+    check->fallthrough();
+    check->add_option("file", checkFile, "The CSV file")->required()->type_name("FILE");
     CLI::Option* delimiterOption =
         app.add_option("--delimiter", delimiter,
                        "Batch mode: read fields separated by D (\",\", \";\" or \"tab\") instead "
                        "of the one the header shows")
-            ->type_name("D")
-            ->needs(csv);
+            ->type_name("D");
+    CLI::Option* encodingOption =
+        app.add_option("--encoding", encoding,
+                       "Batch mode: the input is text in the encoding NAME (GBK, GB18030, "
+                       "windows-1252, Shift_JIS, Big5 ...) unless it starts with a byte order "
+                       "mark. Without it, text that is not UTF-8 is read in the system's ANSI "
+                       "code page on Windows and refused elsewhere, with its likely encoding")
+            ->type_name("NAME");
+    CLI::Option* outputOption =
+        app.add_option("-o,--output", output,
+                       "Batch mode: write FILE instead of standard output, CSV or an .xlsx "
+                       "workbook as its name ends; it appears only once complete")
+            ->type_name("FILE");
+    CLI::Option* sheetOption =
+        app.add_option("--sheet", sheet,
+                       "Batch mode: read the worksheet NAME of a workbook instead of the first")
+            ->type_name("NAME");
+    CLI::Option* columnOption =
+        app.add_option("--column", columnMaps,
+                       "Batch mode: the input column C (L, D, dp, Ph, Fa0 or class) is the one "
+                       "whose header is NAME, as in --column L=Length; may be repeated")
+            ->type_name("C=NAME");
     app.add_option("--class", className,
                    "Only the rate and torque bands of precision class C (C0, C1, C3, C5 or C7); "
                    "a row or screw for which C is not offered gets an error. In batch mode a "
                    "\"class\" column names the class row by row instead, and C then stands in "
                    "for its empty cells")
         ->type_name("C");
-    app.add_flag("--numbers", numbers,
-                 "Batch mode: write the standard torque, the rates and the torque bands as plain "
-                 "numbers for spreadsheets: the displayed digits without units, each band split "
-                 "into _low and _high columns (C3_nm_low, C3_nm_high, C3_kgfcm_low, "
-                 "C3_kgfcm_high)")
-        ->needs(csv);
+    CLI::Option* numbersOption =
+        app.add_flag("--numbers", numbers,
+                     "Batch mode: write the standard torque, the rates and the torque bands as "
+                     "plain numbers for spreadsheets: the displayed digits without units, each "
+                     "band split into _low and _high columns (C3_nm_low, C3_nm_high, "
+                     "C3_kgfcm_low, C3_kgfcm_high)");
+    CLI::Option* decimalCommaOption =
+        app.add_flag("--decimal-comma", decimalComma,
+                     "Batch mode: read \"41,75\" as 41.75, and write the --numbers values of a "
+                     "CSV file with a decimal comma too");
     app.add_option("values", values,
                    "L D dp Ph Fa0: thread length (mm), shaft diameter (mm), ball centre diameter "
                    "(mm), lead (mm) and preload (N); put \"--\" first if a value starts with "
@@ -289,6 +527,8 @@ int Run(const std::vector<std::string>& argv) {
         return UsageError(message);
     }
     numberArguments.Restore(csvFile);
+    numberArguments.Restore(checkFile);
+    numberArguments.Restore(output);
     numberArguments.Restore(delimiter);
     numberArguments.Restore(className);
     for (std::string& value : values) {
@@ -303,9 +543,25 @@ int Run(const std::vector<std::string>& argv) {
         }
     }
 
-    if (csv->count() > 0) {
+    const bool batch = csv->count() > 0 || check->parsed();
+    if (!batch) {
+        for (const CLI::Option* option :
+             {delimiterOption, encodingOption, outputOption, sheetOption, columnOption,
+              numbersOption, decimalCommaOption}) {
+            if (option->count() > 0) {
+                return UsageError(option->get_name() + " requires --csv or check");
+            }
+        }
+    }
+    if (batch) {
+        if (check->parsed()) {
+            if (csv->count() > 0) {
+                return UsageError("give either check FILE or --csv, not both");
+            }
+            csvFile = checkFile;
+        }
         // "--csv --numbers FILE" leaves FILE to the positional values.
-        if (csvFile.empty() && values.size() == 1) {
+        if (csvFile.empty() && values.size() == 1 && !check->parsed()) {
             csvFile = values.front();
             values.clear();
         }
@@ -321,9 +577,32 @@ int Run(const std::vector<std::string>& argv) {
                                   "' is not a field separator (use \",\", \";\" or \"tab\")");
             }
         }
+        for (const std::string& map : columnMaps) {
+            const std::size_t equals = map.find('=');
+            std::optional<std::size_t> column;
+            for (std::size_t c = 0; c < kReadColumns && equals != std::string::npos; ++c) {
+                const std::string_view name = c < kInputNames.size() ? kInputNames[c] : "class";
+                if (std::string_view(map).substr(0, equals) == name) {
+                    column = c;
+                }
+            }
+            if (!column || equals + 1 == map.size()) {
+                return UsageError("--column: '" + map +
+                                  "' is not C=NAME with C one of L, D, dp, Ph, Fa0 and class");
+            }
+            request.options.columnNames[*column] = map.substr(equals + 1);
+        }
+        request.encoding = encoding;
+        request.output = output;
+        request.sheet = sheet;
         request.options.onlyClass = onlyClass;
         request.options.numbers = numbers;
-        return RunBatch(request);
+        request.options.decimalComma = decimalComma;
+        try {
+            return RunBatch(request);
+        } catch (const UsageProblem& e) {
+            return UsageError(e.what());
+        }
     }
     if (values.size() != 5) {
         return UsageError("expected the five values L D dp Ph Fa0 (or --csv), got " +

@@ -9,7 +9,10 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <process.h>
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace skarvel::cli {
@@ -38,6 +41,15 @@ HANDLE ConsoleHandle(std::FILE* stream) {
 #endif
 
 } // namespace
+
+std::string TemporaryNameBeside(const std::string& path) {
+#ifdef _WIN32
+    const long id = _getpid();
+#else
+    const long id = getpid();
+#endif
+    return path + "." + std::to_string(id) + ".tmp";
+}
 
 #ifdef _WIN32
 std::FILE* OpenFile(const std::string& path, const char* mode) {

@@ -18,6 +18,10 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 // with errno set when that fails.
 bool ReplaceFile(const std::string& from, const std::string& to);
 
+// A name for a temporary file in the same folder as `path`, so that renaming
+// it to `path` replaces that file in one step.
+std::string TemporaryNameBeside(const std::string& path);
+
 // Removes a file named in UTF-8; failures are ignored.
 void RemoveFile(const std::string& path);
 

@@ -9,6 +9,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// The character set list's interface identifiers are defined here: MinGW's
+// libraries do not carry them.
+#include <initguid.h>
 #include <mlang.h>
 #else
 #include <iconv.h>
@@ -290,9 +293,8 @@ std::size_t TextDecoder::Legacy::Convert(const char* in, std::size_t size, bool 
         if (reason == EINVAL && !last) {
             break; // a character continues in the next block
         }
-        error = reason == EINVAL
-                    ? "the " + name_ + " text ends in the middle of a character"
-                    : NotInEncoding(name_, static_cast<unsigned char>(*from));
+        error = reason == EINVAL ? "the " + name_ + " text ends in the middle of a character"
+                                 : NotInEncoding(name_, static_cast<unsigned char>(*from));
         break;
     }
     return static_cast<std::size_t>(from - in);
@@ -358,7 +360,8 @@ std::size_t TextDecoder::ReadLegacy(char* buffer, std::size_t capacity) {
         eof_ = got == 0;
         carry_.resize(held + got);
         std::optional<std::string> error;
-        const std::size_t used = legacy_->Convert(carry_.data(), carry_.size(), eof_, decoded_, error);
+        const std::size_t used =
+            legacy_->Convert(carry_.data(), carry_.size(), eof_, decoded_, error);
         carry_.erase(0, used);
         if (error) {
             pendingError_ = std::move(error);
@@ -512,7 +515,6 @@ std::size_t TextDecoder::ReadUtf16(char* buffer, std::size_t capacity) {
     }
 }
 
-
 bool IsKnownEncoding(const std::string& name) {
     return !name.empty() && TextDecoder::Legacy(name).Ok();
 }
@@ -616,15 +618,18 @@ InputScan ScanInput(const ReadFn& read, const std::function<void(std::string_vie
             std::size_t stop = 0;
             const Utf8Status status = CheckUtf8(text.data(), text.size(), stop);
             if (status == Utf8Status::Incomplete && got != 0) {
-                line += static_cast<long>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
+                line += static_cast<long>(std::count(
+                    text.begin(), text.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
                 carry.assign(text.substr(stop));
                 continue;
             }
             if (status != Utf8Status::Valid) {
                 scan.kind = InputScan::Kind::NotUtf8;
                 scan.faultByte = static_cast<unsigned char>(text[stop]);
-                scan.faultLine = line + static_cast<long>(std::count(
-                                            text.begin(), text.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
+                scan.faultLine =
+                    line +
+                    static_cast<long>(std::count(
+                        text.begin(), text.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
             } else {
                 line += static_cast<long>(std::count(text.begin(), text.end(), '\n'));
             }
@@ -642,6 +647,16 @@ InputScan ScanInput(const ReadFn& read, const std::function<void(std::string_vie
     return scan;
 }
 
+std::string NotUtf8Message(const InputScan& scan) {
+    std::string message = "line " + std::to_string(scan.faultLine) + ": not valid UTF-8 (byte " +
+                          HexByte(scan.faultByte) + ")";
+    if (scan.byteOrderMark) {
+        return message + kSaveAdvice;
+    }
+    return message + "; the text is likely " + scan.likelyEncoding + ": read it with --encoding " +
+           scan.likelyEncoding + " (or the encoding it was saved in), or save the file as UTF-8";
+}
+
 std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
@@ -650,8 +665,7 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     while (i < text.size()) {
         std::size_t stop = 0;
         const std::size_t rest = text.size() - i;
-        const std::size_t length =
-            p[i] < 0x80 ? 1 : (p[i] < 0xE0 ? 2 : (p[i] < 0xF0 ? 3 : 4));
+        const std::size_t length = p[i] < 0x80 ? 1 : (p[i] < 0xE0 ? 2 : (p[i] < 0xF0 ? 3 : 4));
         if (CheckUtf8(text.data() + i, std::min(length, rest), stop) != Utf8Status::Valid ||
             length > rest) {
             out += u'\uFFFD';

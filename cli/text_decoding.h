@@ -115,6 +115,11 @@ struct InputScan {
 // that way for the real reading).
 InputScan ScanInput(const ReadFn& read, const std::function<void(std::string_view)>& copy = {});
 
+// The one line telling why text that is not UTF-8 cannot be read as it is:
+// where, and what to do (for input without a byte order mark: the likely
+// encoding, to be named with --encoding).
+std::string NotUtf8Message(const InputScan& scan);
+
 // UTF-8 to UTF-16 and back, as the Windows API takes and gives text. A
 // malformed sequence becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
