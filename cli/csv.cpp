@@ -107,8 +107,17 @@ void CsvReader::DetectDelimiter() {
             line += c == '\n' ? 1 : 0;
         }
         const bool seenEnough = chosen || lines >= kHeaderLines;
-        if (!seenEnough && !eof_ && Refill()) {
-            continue;
+        if (!seenEnough && !eof_ && !lookAheadFailed_) {
+            try {
+                if (Refill()) {
+                    continue;
+                }
+            } catch (const CsvSyntaxError&) {
+                // Undecodable text further on: the lines before it decide, and
+                // the error comes up again when the reading gets there.
+                lookAheadFailed_ = true;
+                continue;
+            }
         }
         if (!chosen && !seenEnough) {
             // The last line, without a line end.

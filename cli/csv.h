@@ -110,6 +110,7 @@ private:
     long recordLine_ = 0;
     std::optional<CsvFault> fault_;
     bool keepEmptyLines_ = false;
+    bool lookAheadFailed_ = false; // the separator search met undecodable text
 
     struct FieldSpan {
         std::size_t begin; // offsets from the record start

@@ -250,6 +250,10 @@ int RunBatch(const BatchRequest& request) {
     if (!request.sheet.empty()) {
         throw UsageProblem("--sheet: the input is CSV text, which has no sheets");
     }
+    if (scan.kind == InputScan::Kind::Utf16WithoutMark && request.encoding.empty()) {
+        PrintDiagnostic(NotUtf8Message(scan));
+        return kExitUsage;
+    }
     std::string encoding = request.encoding;
     if (scan.kind == InputScan::Kind::NotUtf8 && encoding.empty()) {
         // Where spreadsheet programs save CSV in the system's code page, that
@@ -474,10 +478,11 @@ int Run(const std::vector<std::string>& argv) {
     app.footer(
         "Exit status: 0 when everything was computed, 1 when a computation failed (in batch mode: "
         "some row carries an error), 2 for a usage error or input that is unusable as a whole (no "
-        "header, a missing column, an unterminated quoted field at the end, undecodable text, a "
-        "read or write error).\n"
+        "header, a repeated column, an unterminated quoted field at the end, undecodable text, a "
+        "read or write error); then an --output file is not written at all.\n"
         "\n"
-        "Numbers are always read with a decimal point: \"41,75\" is an error for its row.\n"
+        "Numbers are read with a decimal point, as the window reads them: \"41,75\" is an error "
+        "for its row unless --decimal-comma is given.\n"
         "\n"
         "Example: a semicolon file, one class\n"
         "  $ cat screws.csv\n"
@@ -486,15 +491,17 @@ int Run(const std::vector<std::string>& argv) {
         "  2;3000;60;41.75;10;3000\n"
         "  3;1300;40;41,75;10;3000\n"
         "  $ skarvel-calc --csv screws.csv --class C3 > results.csv\n"
-        "  skarvel-calc: line 4, column dp: '41,75' is not a valid floating point value.\n"
+        "  skarvel-calc: row 4, column dp: '41,75' is not a valid floating point value. Numbers "
+        "with a decimal comma need --decimal-comma.\n"
         "  skarvel-calc: 1 of 3 rows failed\n"
         "  $ cat results.csv\n"
-        "  L;D;dp;Ph;Fa0;ld_ratio;standard_torque;classes;C3_rate;C3_nm;C3_kgfcm;error\n"
-        "  1300;40;41.75;10;3000;32.5;865 N.mm;C0 C1 C3 C5 C7;\u00B130%;0.61~1.12 N.m;"
+        "  Pos;L;D;dp;Ph;Fa0;ld_ratio;standard_torque;classes;C3_rate;C3_nm;C3_kgfcm;error\n"
+        "  1;1300;40;41.75;10;3000;32.5;865 N.mm;C0 C1 C3 C5 C7;\u00B130%;0.61~1.12 N.m;"
         "6.17~11.46 Kgf.cm;\n"
-        "  3000;60;41.75;10;3000;50;865 N.mm;C0 C1 C3 C5 C7;\u00B135%;0.56~1.17 N.m;"
+        "  2;3000;60;41.75;10;3000;50;865 N.mm;C0 C1 C3 C5 C7;\u00B135%;0.56~1.17 N.m;"
         "5.73~11.9 Kgf.cm;\n"
-        "  1300;40;41,75;10;3000;32.5;;;;;;'41,75' is not a valid floating point value.\n"
+        "  3;1300;40;41,75;10;3000;32.5;;;;;;'41,75' is not a valid floating point value. "
+        "Numbers with a decimal comma need --decimal-comma.\n"
         "\n"
         "Example: plain numbers for a spreadsheet\n"
         "  $ cat bom.csv\n"
@@ -505,7 +512,25 @@ int Run(const std::vector<std::string>& argv) {
         "  L,D,dp,Ph,Fa0,ld_ratio,standard_torque,classes,C3_rate,C3_nm_low,C3_nm_high,"
         "C3_kgfcm_low,C3_kgfcm_high,error\n"
         "  1300,40,41.75,10,3000,32.5,865,C0 C1 C3 C5 C7,30,0.61,1.12,6.17,11.46,\n"
-        "  5000,50,41.75,10,17372.4,100,5007,C3 C5 C7,30,3.5,6.51,35.74,66.37,");
+        "  5000,50,41.75,10,17372.4,100,5007,C3 C5 C7,30,3.5,6.51,35.74,66.37,\n"
+        "\n"
+        "Example: a bill of materials saved by a German spreadsheet (CSV UTF-8, so it starts "
+        "with a byte order mark; decimal commas; units in the header; its own class column)\n"
+        "  $ cat stueckliste.csv\n"
+        "  Pos.;Teil;L [mm];D [mm];dp [mm];Ph [mm];Fa0 (N);Klasse\n"
+        "  1;KGT 40x10;1300;40;41,75;10;3000;C3\n"
+        "  2;KGT 50x10;5000;50;41,75;10;17372,4;C5\n"
+        "  $ skarvel-calc check stueckliste.csv --decimal-comma --numbers --column "
+        "class=Klasse -o ergebnis.csv\n"
+        "  $ cat ergebnis.csv\n"
+        "  Pos.;Teil;L [mm];D [mm];dp [mm];Ph [mm];Fa0 (N);Klasse;ld_ratio;standard_torque;"
+        "classes;rate;nm_low;nm_high;kgfcm_low;kgfcm_high;error\n"
+        "  1;KGT 40x10;1300;40;41,75;10;3000;C3;32,5;865;C0 C1 C3 C5 C7;30;0,61;1,12;6,17;"
+        "11,46;\n"
+        "  2;KGT 50x10;5000;50;41,75;10;17372,4;C5;100;5007;C3 C5 C7;35;3,25;6,76;33,18;"
+        "68,92;\n"
+        "  (ergebnis.csv starts with a byte order mark too, as the input did, so the "
+        "spreadsheet opens it as UTF-8)");
 
     NumberArguments numberArguments;
     std::vector<std::string> args = numberArguments.Prepare(argv);

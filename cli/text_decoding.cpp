@@ -529,37 +529,43 @@ std::string SystemLegacyEncoding() {
 
 namespace {
 
-// A guess at the encoding of text that is not UTF-8, from its bytes outside
-// ASCII: when they all pair up as GBK/GB18030 characters do (a lead byte
-// 0x81-0xFE, then 0x40-0xFE but not 0x7F), most likely that; otherwise the
-// Western Windows code page, whose letters are single bytes.
+// A guess at the encoding of text that is not UTF-8, from its runs of bytes
+// outside ASCII: Chinese text is runs of byte pairs as GBK/GB18030 has them (a
+// lead byte 0x81-0xFE, then 0x80-0xFE), while Western text in the Windows code
+// page has its accented letters mostly alone between ASCII letters. Whichever
+// kind of run holds more of the bytes wins.
 class EncodingGuess {
 public:
     void Add(const unsigned char* p, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i) {
-            const unsigned char byte = p[i];
-            if (lead_) {
-                lead_ = false;
-                if (byte >= 0x40 && byte <= 0xFE && byte != 0x7F) {
-                    ++pairs_;
-                } else {
-                    ++singles_;
-                }
-            } else if (byte >= 0x81 && byte <= 0xFE) {
-                lead_ = true;
-            } else if (byte >= 0x80) {
-                ++singles_;
+            if (p[i] >= 0x80) {
+                run_.push_back(p[i]);
+            } else {
+                EndRun();
             }
         }
     }
-    std::string Likely() const {
-        return pairs_ > 0 && singles_ == 0 && !lead_ ? "GB18030" : "windows-1252";
+    std::string Likely() {
+        EndRun();
+        return paired_ > single_ ? "GB18030" : "windows-1252";
     }
 
 private:
-    bool lead_ = false;
-    std::size_t pairs_ = 0;
-    std::size_t singles_ = 0;
+    void EndRun() {
+        if (run_.empty()) {
+            return;
+        }
+        bool pairs = run_.size() % 2 == 0;
+        for (std::size_t i = 0; pairs && i < run_.size(); i += 2) {
+            pairs = run_[i] >= 0x81 && run_[i] <= 0xFE && run_[i + 1] <= 0xFE;
+        }
+        (pairs ? paired_ : single_) += run_.size();
+        run_.clear();
+    }
+
+    std::vector<unsigned char> run_;
+    std::size_t paired_ = 0;
+    std::size_t single_ = 0;
 };
 
 } // namespace
@@ -606,6 +612,9 @@ InputScan ScanInput(const ReadFn& read, const std::function<void(std::string_vie
                 checking = false;
             } else if (startsWith("\xEF\xBB\xBF"sv)) {
                 scan.byteOrderMark = true;
+            } else if (text.find('\0') != std::string_view::npos) {
+                scan.kind = InputScan::Kind::Utf16WithoutMark;
+                return scan;
             }
         } else if (first) {
             carry.assign(text); // too little yet to tell a mark
@@ -648,6 +657,11 @@ InputScan ScanInput(const ReadFn& read, const std::function<void(std::string_vie
 }
 
 std::string NotUtf8Message(const InputScan& scan) {
+    if (scan.kind == InputScan::Kind::Utf16WithoutMark) {
+        return std::string("the text holds NUL bytes, as UTF-16 text without a byte order mark "
+                           "does") +
+               kSaveAdvice;
+    }
     std::string message = "line " + std::to_string(scan.faultLine) + ": not valid UTF-8 (byte " +
                           HexByte(scan.faultByte) + ")";
     if (scan.byteOrderMark) {

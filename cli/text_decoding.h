@@ -93,12 +93,13 @@ std::string SystemLegacyEncoding();
 // What the first look at a whole input found out.
 struct InputScan {
     enum class Kind {
-        Utf8,    // UTF-8 text, or empty
-        Utf16,   // UTF-16 with a byte order mark (checked while reading)
-        Utf32,   // UTF-32 with a byte order mark
-        NotUtf8, // text with bytes that are not UTF-8
-        Zip,     // a ZIP archive: .xlsx, .ods, .docx ...
-        Ole2,    // an OLE2 compound file: an old binary .xls
+        Utf8,             // UTF-8 text, or empty
+        Utf16,            // UTF-16 with a byte order mark (checked while reading)
+        Utf32,            // UTF-32 with a byte order mark
+        NotUtf8,          // text with bytes that are not UTF-8
+        Utf16WithoutMark, // NUL bytes at the start, as UTF-16 without its mark has
+        Zip,              // a ZIP archive: .xlsx, .ods, .docx ...
+        Ole2,             // an OLE2 compound file: an old binary .xls
     };
     Kind kind = Kind::Utf8;
     bool byteOrderMark = false;

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -49,6 +51,9 @@ struct GoldenCase {
     const char* errText = ""; // standard error: exactly this, or containing it (errContains)
     bool errContains = false;
     const char* errFile = nullptr; // golden file holding the exact standard error, if not null
+    // "{out}" in args stands for a fresh .csv path: the golden file it must
+    // hold afterwards, or, when null, it must not exist afterwards.
+    const char* writtenFile = nullptr;
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* os) {
@@ -168,13 +173,12 @@ const GoldenCase kCases[] = {
      .outFile = "utf8-bom.out.csv",
      .status = 1,
      .errFile = "utf8-bom.err.txt"},
-    {.name = "csv_delimiter_tie_goes_to_comma",
+    {.name = "csv_delimiter_tie_is_an_error",
      .args = {"--csv"},
      .stdinFile = "forced-semicolon.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 1: the header has no column 'L' (its columns, separated by "
-                "commas, are 'L;D;dp;Ph;Fa0;remarks', 'if any', 'go here', 'or', 'there', "
-                "'too')\n"},
+     .errText = "skarvel-calc: row 1: the header line holds as many commas as semicolons; name "
+                "the field separator with --delimiter\n"},
     {.name = "csv_delimiter_forced",
      .args = {"--csv", "-", "--delimiter", ";"},
      .stdinFile = "forced-semicolon.in.csv",
@@ -187,7 +191,7 @@ const GoldenCase kCases[] = {
      .args = {"--csv", "--delimiter", "tab"},
      .stdinFile = "default.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 1: the header has no column 'L' (its columns, separated by "
+     .errText = "skarvel-calc: row 1: the header has no column 'L' (its columns, separated by "
                 "tabs, are 'L,D,dp,Ph,Fa0')\n"},
 
     // Batch mode: classes and plain numbers.
@@ -207,8 +211,8 @@ const GoldenCase kCases[] = {
                 "1300,40,41.75,10,27758.5,32.5,8000 N.mm,C1 C3 C5 C7,,,,"
                 "class C0 is not offered for this screw\n",
      .status = 1,
-     .errText = "skarvel-calc: line 3: class C0 is not offered for this screw\n"
-                "skarvel-calc: line 5: class C0 is not offered for this screw\n"
+     .errText = "skarvel-calc: row 3: class C0 is not offered for this screw\n"
+                "skarvel-calc: row 5: class C0 is not offered for this screw\n"
                 "skarvel-calc: 2 of 4 rows failed\n"},
     {.name = "csv_class_column",
      .args = {"--csv"},
@@ -243,6 +247,11 @@ const GoldenCase kCases[] = {
      .outFile = "example-semicolon.out.csv",
      .status = 1,
      .errFile = "example-semicolon.err.txt"},
+    {.name = "example_bom_decimal_comma_units_file_out",
+     .args = {"check", "{golden}/example-bom.in.csv", "--decimal-comma", "--numbers", "--column",
+              "class=Klasse", "-o", "{out}"},
+     .outFile = nullptr,
+     .writtenFile = "example-bom.out.csv"},
     {.name = "example_numbers",
      .args = {"--csv", "{golden}/example-numbers.in.csv", "--numbers", "--class", "C3"},
      .outFile = "example-numbers.out.csv"},
@@ -253,54 +262,57 @@ const GoldenCase kCases[] = {
      .stdinFile = "unterminated.in.csv",
      .outFile = "unterminated.out.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 4: unterminated quoted field\n"},
-    {.name = "csv_not_utf8",
+     .errText = "skarvel-calc: row 4: unterminated quoted field\n"},
+    {.name = "csv_not_utf8_stops_before_writing",
      .args = {"--csv"},
      .stdinFile = "latin1.in.csv",
-     .outFile = "latin1.out.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 5: not valid UTF-8 (byte 0xDF); save the file as UTF-8, or "
-                "as UTF-16 with a byte order mark\n"},
+     .errText = "skarvel-calc: line 5: not valid UTF-8 (byte 0xDF); the text is likely "
+                "windows-1252: read it with --encoding windows-1252 (or the encoding it was saved "
+                "in), or save the file as UTF-8\n"},
+    {.name = "csv_not_utf8_read_in_the_named_encoding",
+     .args = {"--csv", "{golden}/latin1.in.csv", "--encoding", "windows-1252"},
+     .outFile = "latin1.out.csv"},
     {.name = "csv_utf16_unpaired_surrogate",
      .args = {"--csv"},
      .stdinFile = "utf16-unpaired.in.csv",
      .outFile = "utf16-unpaired.out.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 3: not valid UTF-16 (unpaired surrogate 0xD800); save the "
+     .errText = "skarvel-calc: row 3: not valid UTF-16 (unpaired surrogate 0xD800); save the "
                 "file as UTF-8, or as UTF-16 with a byte order mark\n"},
     {.name = "csv_utf16_without_mark",
      .args = {"--csv"},
      .stdinFile = "utf16-no-bom.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 1: the header holds NUL bytes, as UTF-16 text without a byte "
-                "order mark does; save the file as UTF-8, or as UTF-16 with a byte order mark\n"},
+     .errText = "skarvel-calc: the text holds NUL bytes, as UTF-16 text without a byte order mark "
+                "does; save the file as UTF-8, or as UTF-16 with a byte order mark\n"},
     {.name = "csv_utf32",
      .args = {"--csv"},
      .stdinFile = "utf32.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 1: UTF-32 text is not supported; save the file as UTF-8, or "
+     .errText = "skarvel-calc: row 1: UTF-32 text is not supported; save the file as UTF-8, or "
                 "as UTF-16 with a byte order mark\n"},
     {.name = "csv_missing_column",
      .args = {"--csv"},
      .stdinFile = "missing-column.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 3: the header has no column 'Fa0' (its columns, separated by "
+     .errText = "skarvel-calc: row 3: the header has no column 'Fa0' (its columns, separated by "
                 "commas, are 'L', 'D', 'dp', 'Ph', 'Fa')\n"},
     {.name = "csv_duplicate_column",
      .args = {"--csv"},
      .stdinFile = "duplicate-column.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 1: column 'L' appears more than once in the header\n"},
+     .errText = "skarvel-calc: row 1: column 'L' appears more than once in the header\n"},
     {.name = "csv_empty_input",
      .args = {"--csv"},
      .stdinFile = "empty.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: the input has no header line\n"},
+     .errText = "skarvel-calc: the input has no header row\n"},
     {.name = "csv_only_empty_lines",
      .args = {"--csv"},
      .stdinFile = "empty-lines.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: the input has no header line\n"},
+     .errText = "skarvel-calc: the input has no header row\n"},
     {.name = "csv_missing_file",
      .args = {"--csv", "{golden}/no-such-file.csv"},
      .status = 2,
@@ -420,7 +432,7 @@ const GoldenCase kCases[] = {
     {.name = "numbers_needs_csv",
      .args = {"--numbers", "1300", "40", "41.75", "10", "3000"},
      .status = 2,
-     .errText = "skarvel-calc: --numbers requires --csv\n"
+     .errText = "skarvel-calc: --numbers requires --csv or check\n"
                 "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
 };
 
@@ -433,10 +445,17 @@ TEST_P(GoldenTest, MatchesExpectedOutputAndStatus) {
                      << "'localedef -i de_DE -f UTF-8 de_DE.UTF-8' (Debian package locales)";
     }
 
+    const std::string outDir = ::testing::TempDir() + "skarvel-golden-" + c.name + "-" + locale;
+    const std::string outPath = outDir + "/out.csv";
+    std::filesystem::remove_all(outDir);
+    std::filesystem::create_directories(outDir);
     std::vector<std::string> argv = {kBinary};
     for (std::string arg : c.args) {
         if (const auto at = arg.find("{golden}"); at != std::string::npos) {
             arg.replace(at, 8, kGoldenDir);
+        }
+        if (arg == "{out}") {
+            arg = outPath;
         }
         argv.push_back(arg);
     }
@@ -459,6 +478,22 @@ TEST_P(GoldenTest, MatchesExpectedOutputAndStatus) {
     } else {
         EXPECT_EQ(result.err, c.errText);
     }
+    if (std::find(c.args.begin(), c.args.end(), "{out}") != c.args.end()) {
+        if (c.writtenFile != nullptr) {
+            std::ifstream written(outPath, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}),
+                      ReadGolden(c.writtenFile));
+        }
+        // Only the finished file is left behind, or nothing at all.
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(outDir)) {
+            left.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(left, c.writtenFile != nullptr ? std::vector<std::string>{"out.csv"}
+                                                 : std::vector<std::string>{});
+    }
+    std::filesystem::remove_all(outDir);
+
     // Every line on standard error names the program.
     std::size_t lineStart = 0;
     while (lineStart < result.err.size()) {
@@ -497,9 +532,15 @@ TEST(CommandLineTest, HelpExamplesShowWhatTheProgramPrints) {
     const auto result = RunProcess({kBinary, "--help"}, "", {{"LC_ALL", "C"}});
     for (const char* file :
          {"example-semicolon.in.csv", "example-semicolon.err.txt", "example-semicolon.out.csv",
-          "example-numbers.in.csv", "example-numbers.out.csv"}) {
+          "example-numbers.in.csv", "example-numbers.out.csv", "example-bom.in.csv",
+          "example-bom.out.csv"}) {
+        // A byte order mark is told about, not shown.
+        std::string text = ReadGolden(file);
+        if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
+            text.erase(0, 3);
+        }
         std::string indented;
-        for (const char c : ReadGolden(file)) {
+        for (const char c : text) {
             indented += indented.empty() || indented.back() == '\n' ? "  " : "";
             indented += c;
         }
