@@ -256,6 +256,103 @@ const GoldenCase kCases[] = {
      .args = {"--csv", "{golden}/example-numbers.in.csv", "--numbers", "--class", "C3"},
      .outFile = "example-numbers.out.csv"},
 
+    // Batch mode: bills of materials as LibreOffice saves them
+    // (tests/cli/fixtures/make-fixtures.sh): a title row and a blank row above
+    // the header, the window's own labels or names with units, blank rows and
+    // a cell with a line break among the screws. Every row comes out where it
+    // was, rows counted as the spreadsheet shows them.
+    {.name = "sheet_chinese_labels_utf8",
+     .args = {"check", "{golden}/../fixtures/zh-utf8.csv"},
+     .outFile = "../fixtures/zh-utf8.out.csv",
+     .status = 1,
+     .errFile = "../fixtures/zh.err.txt"},
+    {.name = "sheet_chinese_gbk_refused_with_its_likely_encoding",
+     .args = {"check", "{golden}/../fixtures/zh-gbk.csv", "-o", "{out}"},
+     .status = 2,
+     .errText = "skarvel-calc: line 1: not valid UTF-8 (byte 0xB9); the text is likely GB18030: "
+                "read it with --encoding GB18030 (or the encoding it was saved in), or save the "
+                "file as UTF-8\n"},
+    {.name = "sheet_chinese_gbk_read_with_encoding_output_gets_a_mark",
+     .args = {"check", "{golden}/../fixtures/zh-gbk.csv", "--encoding", "GBK"},
+     .outFile = "../fixtures/zh-gbk.out.csv",
+     .status = 1,
+     .errFile = "../fixtures/zh.err.txt"},
+    {.name = "sheet_chinese_utf16_tabs_blank_rows_with_class",
+     .args = {"--csv", "{golden}/../fixtures/zh-utf16.csv", "--class", "C3"},
+     .outFile = "../fixtures/zh-utf16.out.csv",
+     .status = 1,
+     .errFile = "../fixtures/zh.err.txt"},
+    {.name = "sheet_german_windows_1252_refused",
+     .args = {"check", "{golden}/../fixtures/de-1252.csv"},
+     .status = 2,
+     .errText = "skarvel-calc: line 1: not valid UTF-8 (byte 0xFC); the text is likely "
+                "windows-1252: read it with --encoding windows-1252 (or the encoding it was saved "
+                "in), or save the file as UTF-8\n"},
+    {.name = "sheet_german_windows_1252_decimal_commas_to_a_file",
+     .args = {"check", "{golden}/../fixtures/de-1252.csv", "--encoding", "windows-1252",
+              "--decimal-comma", "--numbers", "--output", "{out}"},
+     .status = 1,
+     .errFile = "../fixtures/de.err.txt",
+     .writtenFile = "../fixtures/de-1252.out.csv"},
+    {.name = "sheet_german_decimal_commas_named_in_the_error",
+     .args = {"check", "{golden}/../fixtures/de-utf8.csv", "--class", "C5", "--column",
+              "class=Klasse"},
+     .outFile = "../fixtures/de-utf8.out.csv",
+     .status = 1,
+     .errFile = "../fixtures/de-utf8.err.txt"},
+    {.name = "result_names_kept_apart_from_input_names",
+     .args = {"--csv", "{golden}/name-clash.in.csv", "--class", "C3"},
+     .outFile = "name-clash.out.csv"},
+
+    // Batch mode: files that are not CSV text, and output files.
+    {.name = "zip_file_refused",
+     .args = {"--csv"},
+     .stdinFile = "zip.in.bin",
+     .status = 2,
+     .errText = "skarvel-calc: the input is an .xlsx, .ods or other ZIP file, not CSV text; save "
+                "the sheet as CSV UTF-8\n"},
+    {.name = "old_xls_refused",
+     .args = {"check", "{golden}/ole2.in.bin", "-o", "{out}"},
+     .status = 2,
+     .errText = "skarvel-calc: the input is an old binary Excel workbook (.xls), not CSV text; "
+                "save it as CSV UTF-8 (or as .xlsx)\n"},
+    {.name = "output_file_left_out_when_the_input_is_unusable",
+     .args = {"check", "{golden}/missing-column.in.csv", "-o", "{out}"},
+     .status = 2,
+     .errText = "skarvel-calc: row 3: the header has no column 'Fa0' (its columns, separated by "
+                "commas, are 'L', 'D', 'dp', 'Ph', 'Fa')\n"},
+    {.name = "output_file_left_out_after_a_late_fatal_error",
+     .args = {"check", "{golden}/unterminated.in.csv", "-o", "{out}"},
+     .status = 2,
+     .errText = "skarvel-calc: row 4: unterminated quoted field\n"},
+    {.name = "output_format_from_the_name",
+     .args = {"check", "{golden}/default.in.csv", "-o", "screws.txt"},
+     .status = 2,
+     .errText = "skarvel-calc: --output: 'screws.txt' names neither a .csv nor an .xlsx file; the "
+                "name's ending chooses the format\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
+    {.name = "sheet_of_a_csv_file",
+     .args = {"check", "{golden}/default.in.csv", "--sheet", "Screws"},
+     .status = 2,
+     .errText = "skarvel-calc: --sheet: the input is CSV text, which has no sheets\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
+    {.name = "check_and_csv_together",
+     .args = {"check", "{golden}/default.in.csv", "--csv", "{golden}/default.in.csv"},
+     .status = 2,
+     .errText = "skarvel-calc: give either check FILE or --csv, not both\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
+    {.name = "unknown_encoding",
+     .args = {"check", "{golden}/default.in.csv", "--encoding", "klingon"},
+     .status = 2,
+     .errText = "skarvel-calc: --encoding: 'klingon' is not an encoding this system knows\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
+    {.name = "column_map_of_no_input",
+     .args = {"check", "{golden}/default.in.csv", "--column", "X=Length"},
+     .status = 2,
+     .errText = "skarvel-calc: --column: 'X=Length' is not C=NAME with C one of L, D, dp, Ph, "
+                "Fa0 and class\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
+
     // Batch mode: input that cannot be used as a whole.
     {.name = "csv_unterminated_quote",
      .args = {"--csv"},
