@@ -588,7 +588,7 @@ InputScan ScanInput(const ReadFn& read, const std::function<void(std::string_vie
         }
         n += got;
         std::string_view text(block.data(), n);
-        if (first && (n >= 4 || got == 0)) {
+        if (first && (n >= 8 || got == 0)) {
             first = false;
             using namespace std::string_view_literals;
             const auto startsWith = [&text](std::string_view mark) {
