@@ -292,7 +292,7 @@ int RunBatch(const BatchRequest& request) {
     if (status == kExitUsage) {
         return status;
     }
-    if (!ReplaceFile(pending.path, request.output)) {
+    if (!RenameOver(pending.path, request.output)) {
         const int error = errno;
         throw IoError("cannot write '" + request.output + "': " + std::strerror(error));
     }

@@ -16,7 +16,7 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 
 // Renames `from` to `to`, replacing a file already named `to`; returns false
 // with errno set when that fails.
-bool ReplaceFile(const std::string& from, const std::string& to);
+bool RenameOver(const std::string& from, const std::string& to);
 
 // A name for a temporary file in the same folder as `path`, so that renaming
 // it to `path` replaces that file in one step.

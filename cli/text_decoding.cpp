@@ -9,9 +9,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-// The character set list's interface identifiers are defined here: MinGW's
-// libraries do not carry them.
-#include <initguid.h>
 #include <mlang.h>
 #else
 #include <iconv.h>
@@ -156,6 +153,13 @@ std::string NotInEncoding(const std::string& name, unsigned char byte) {
 }
 
 #ifdef _WIN32
+// The system's list of character sets (MLang), named here because MinGW's
+// import libraries do not carry these identifiers.
+constexpr CLSID kMultiLanguageClass = {
+    0x275C23E2, 0x3747, 0x11D0, {0x9F, 0xEA, 0x00, 0xAA, 0x00, 0x3F, 0x86, 0x46}};
+constexpr IID kMultiLanguageInterface = {
+    0x275C23E1, 0x3747, 0x11D0, {0x9F, 0xEA, 0x00, 0xAA, 0x00, 0x3F, 0x86, 0x46}};
+
 // The code page an encoding name stands for: "936", "cp936" and
 // "windows-1252" carry its number; any other name (GBK, Shift_JIS, Big5 ...)
 // is looked up in the system's list of character sets.
@@ -175,8 +179,8 @@ UINT CodePageOf(const std::string& name) {
     UINT page = 0;
     const bool initialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     IMultiLanguage* languages = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_CMultiLanguage, nullptr, CLSCTX_INPROC_SERVER,
-                                   IID_IMultiLanguage, reinterpret_cast<void**>(&languages)))) {
+    if (SUCCEEDED(CoCreateInstance(kMultiLanguageClass, nullptr, CLSCTX_INPROC_SERVER,
+                                   kMultiLanguageInterface, reinterpret_cast<void**>(&languages)))) {
         const std::u16string wide = Utf8ToUtf16(name);
         BSTR charset = SysAllocStringLen(reinterpret_cast<const wchar_t*>(wide.data()),
                                          static_cast<UINT>(wide.size()));
