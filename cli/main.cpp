@@ -394,6 +394,8 @@ int Run(const std::vector<std::string>& argv) {
     CLI::App app{"Standard torque and torque-variation bands of preloaded ball screws, computed "
                  "from the texts as they would be typed into the Skarvel window.",
                  kProgram};
+    // "/path" is a file name on every system, never a Windows-style option.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string(kProgram) + " " + SKARVEL_VERSION,
                          "Print the version and exit");
 

@@ -139,13 +139,19 @@ void AppendClassColumns(std::vector<std::string>& columns, const std::string& pr
 } // namespace
 
 std::size_t BlankLength(std::string_view text, std::size_t at) {
-    using namespace std::string_view_literals;
-    for (const std::string_view blank : {" "sv, "\t"sv, "\u00A0"sv, "\u3000"sv}) {
-        if (text.substr(at, blank.size()) == blank) {
-            return blank.size();
-        }
+    // Space and tab, U+00A0 (C2 A0) and U+3000 (E3 80 80). Called for the
+    // first and last byte of every cell, so it looks at one byte first.
+    switch (text[at]) {
+    case ' ':
+    case '\t':
+        return 1;
+    case '\xC2':
+        return text.substr(at, 2) == "\u00A0" ? 2 : 0;
+    case '\xE3':
+        return text.substr(at, 3) == "\u3000" ? 3 : 0;
+    default:
+        return 0;
     }
-    return 0;
 }
 
 std::string_view TrimBlanks(std::string_view text) {

@@ -74,9 +74,10 @@ for f in "$calc_exe" "$tests_exe" "$text_tests_exe"; do
     fi
 done
 
-# Wine takes its ANSI code page from the locale named in the environment:
-# en_US gives Western Europe's 1252, where a Chinese file name has no bytes.
-western() { LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 "$wine" "$@"; }
+# Wine takes its ANSI code page from the locale named in the environment: the
+# C locale gives Western Europe's 1252, where a Chinese file name has no
+# bytes, and its UTF-8 form hands the arguments over from Linux unchanged.
+western() { LANG=C.UTF-8 LC_ALL=C.UTF-8 "$wine" "$@"; }
 
 step "Core tests under wine"
 "$wine" "$tests_exe" --gtest_brief=1
@@ -223,9 +224,9 @@ if ! cmp "$compare_dir/chinese-output-name.linux.csv" "$compare_dir/chinese-outp
 fi
 # Text that is not UTF-8 is read in the system's code page on Windows, as the
 # Linux program reads it when told the encoding.
-compare ansi-code-page "$compare_dir/empty" check "$src_dir/tests/cli/fixtures/de-1252.csv" \
-    --decimal-comma :: check "$src_dir/tests/cli/fixtures/de-1252.csv" --decimal-comma \
-    --encoding windows-1252
+cp tests/cli/fixtures/de-1252.csv "$compare_dir/stueckliste.csv"
+compare ansi-code-page "$compare_dir/empty" check stueckliste.csv --decimal-comma :: \
+    check stueckliste.csv --decimal-comma --encoding windows-1252
 if [ "$failures" -ne 0 ]; then
     echo "error: $failures comparison(s) of skarvel-calc failed" >&2
     exit 1
