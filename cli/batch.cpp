@@ -311,6 +311,7 @@ public:
             row_.Clear();
             row_.error = FieldCountMessage(cells.size(), width);
             if (missing) {
+                row_.error = "the row ends before this column (" + row_.error + ")";
                 faultColumns = "column " + names_[*at_[*missing]];
             }
         } else {
