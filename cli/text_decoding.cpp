@@ -9,6 +9,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// MLang's header needs the Windows types first.
 #include <mlang.h>
 #else
 #include <iconv.h>

@@ -216,8 +216,8 @@ cp tests/cli/fixtures/zh-utf8.csv "$compare_dir/螺钉.csv"
 compare chinese-file-name "$compare_dir/empty" check 螺钉.csv
 compare chinese-output-name "$compare_dir/empty" check 螺钉.csv --numbers -o 结果.csv
 mv "$compare_dir/结果.csv" "$compare_dir/chinese-output-name.windows.csv"
-"$host_exe" check "$compare_dir/螺钉.csv" --numbers -o "$compare_dir/chinese-output-name.linux.csv" ||
-    true
+"$host_exe" check "$compare_dir/螺钉.csv" --numbers -o "$compare_dir/chinese-output-name.linux.csv" \
+    2>/dev/null || true
 if ! cmp "$compare_dir/chinese-output-name.linux.csv" "$compare_dir/chinese-output-name.windows.csv"; then
     echo "FAIL chinese-output-name: the written files differ"
     failures=$((failures + 1))
