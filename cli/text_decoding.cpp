@@ -181,7 +181,8 @@ UINT CodePageOf(const std::string& name) {
     const bool initialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     IMultiLanguage* languages = nullptr;
     if (SUCCEEDED(CoCreateInstance(kMultiLanguageClass, nullptr, CLSCTX_INPROC_SERVER,
-                                   kMultiLanguageInterface, reinterpret_cast<void**>(&languages)))) {
+                                   kMultiLanguageInterface,
+                                   reinterpret_cast<void**>(&languages)))) {
         const std::u16string wide = Utf8ToUtf16(name);
         BSTR charset = SysAllocStringLen(reinterpret_cast<const wchar_t*>(wide.data()),
                                          static_cast<UINT>(wide.size()));
