@@ -12,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -217,30 +218,42 @@ int RunBatch(const BatchRequest& request) {
     Closer closer{input, !useStdin};
 
     // The whole input is looked at before anything is written. A pipe is kept
-    // in a temporary file on the way, to be read again from there.
+    // on the way, to be read again: in a temporary file, or in memory where
+    // none can be made (Windows makes them in the drive's root folder).
     Closer spool{nullptr, true};
+    std::string held;
     const bool seekable = std::fseek(input, 0, SEEK_CUR) == 0;
     if (!seekable) {
         spool.stream = std::tmpfile();
-        if (spool.stream == nullptr) {
-            const int error = errno;
-            throw IoError("cannot keep " + inputName +
-                          " in a temporary file: " + std::strerror(error));
-        }
     }
     const long start = seekable ? std::ftell(input) : 0;
     const InputScan scan = ScanInput(ReadFromStream(input, inputName), [&](std::string_view block) {
-        if (spool.stream != nullptr &&
-            std::fwrite(block.data(), 1, block.size(), spool.stream) != block.size()) {
+        if (seekable) {
+            return;
+        }
+        if (spool.stream == nullptr) {
+            held.append(block);
+        } else if (std::fwrite(block.data(), 1, block.size(), spool.stream) != block.size()) {
             const int error = errno;
             throw IoError("cannot keep " + inputName +
                           " in a temporary file: " + std::strerror(error));
         }
     });
-    std::FILE* text = spool.stream != nullptr ? spool.stream : input;
-    if (std::fseek(text, spool.stream != nullptr ? 0 : start, SEEK_SET) != 0) {
-        const int error = errno;
-        throw IoError("cannot read " + inputName + " again: " + std::strerror(error));
+    ReadFn readText;
+    if (!seekable && spool.stream == nullptr) {
+        readText = [&held, at = std::size_t{0}](char* buffer, std::size_t capacity) mutable {
+            const std::size_t n = std::min(capacity, held.size() - at);
+            std::memcpy(buffer, held.data() + at, n);
+            at += n;
+            return n;
+        };
+    } else {
+        std::FILE* text = seekable ? input : spool.stream;
+        if (std::fseek(text, seekable ? start : 0, SEEK_SET) != 0) {
+            const int error = errno;
+            throw IoError("cannot read " + inputName + " again: " + std::strerror(error));
+        }
+        readText = ReadFromStream(text, inputName);
     }
 
     if (scan.kind == InputScan::Kind::Zip || scan.kind == InputScan::Kind::Ole2) {
@@ -265,7 +278,7 @@ int RunBatch(const BatchRequest& request) {
         }
     }
 
-    CsvReader reader(ReadFromStream(text, inputName), kReadChunk, request.delimiter, encoding);
+    CsvReader reader(std::move(readText), kReadChunk, request.delimiter, encoding);
     CsvRowSource source(reader);
     CsvOutput csv;
     csv.decimalComma = request.options.decimalComma;
