@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/batch.h"
 
+#include "cli/csv_rows.h"
 #include "cli/row.h"
 
 #include <algorithm>
@@ -13,38 +14,76 @@ namespace skarvel::cli {
 
 namespace {
 
-// The optional input column naming a row's class.
-constexpr std::string_view kClassColumn = "class";
-
-std::string LinePrefix(long line) {
-    return "line " + std::to_string(line) + ": ";
+std::string RowPrefix(long row) {
+    return "row " + std::to_string(row) + ": ";
 }
 
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string_view::npos) {
-        return {};
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// A header name as it is compared: without any blanks, without a trailing
+// colon or unit in brackets or parentheses ("L [mm]", "Fa0 (N)", "导程：",
+// "预压负荷（N）"), in lower case.
+std::string HeaderKey(std::string_view name) {
+    std::string key;
+    for (std::size_t i = 0; i < name.size();) {
+        if (const std::size_t blank = BlankLength(name, i)) {
+            i += blank;
+        } else {
+            key += AsciiLower(name[i++]);
+        }
     }
-    return text.substr(begin, text.find_last_not_of(" \t") + 1 - begin);
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-std::string DelimiterName(char delimiter) {
-    switch (delimiter) {
-    case ';':
-        return "semicolons";
-    case '\t':
-        return "tabs";
-    default:
-        return "commas";
+    using namespace std::string_view_literals;
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kBrackets = {{
+        {"["sv, "]"sv},
+        {"("sv, ")"sv},
+        {"\uFF08"sv, "\uFF09"sv}, // full-width parentheses
+        {"\u3010"sv, "\u3011"sv}, // lenticular brackets
+    }};
+    for (bool stripped = true; stripped;) {
+        stripped = false;
+        for (const std::string_view colon : {":"sv, "\uFF1A"sv}) {
+            if (key.size() > colon.size() && EndsWith(key, colon)) {
+                key.resize(key.size() - colon.size());
+                stripped = true;
+            }
+        }
+        for (const auto& [open, close] : kBrackets) {
+            if (!EndsWith(key, close)) {
+                continue;
+            }
+            const std::size_t at = key.rfind(open);
+            if (at != std::string::npos && at > 0) {
+                key.resize(at);
+                stripped = true;
+            }
+        }
     }
+    return key;
+}
+
+// The names the batch reads, as the user sees them in messages.
+std::string_view ReadColumnName(std::size_t column) {
+    return column < kInputNames.size() ? kInputNames[column] : std::string_view("class");
+}
+
+// The header keys each column the batch reads is known by.
+std::array<std::vector<std::string>, kReadColumns> ColumnKeys(const BatchOptions& options) {
+    std::array<std::vector<std::string>, kReadColumns> keys;
+    for (std::size_t c = 0; c < kReadColumns; ++c) {
+        if (!options.columnNames[c].empty()) {
+            keys[c].push_back(HeaderKey(options.columnNames[c]));
+        } else {
+            keys[c].push_back(HeaderKey(ReadColumnName(c)));
+            keys[c].push_back(HeaderKey(c < kInputLabels.size() ? kInputLabels[c] : kClassLabel));
+        }
+    }
+    return keys;
 }
 
 // Appends `text` with its control characters spelled out ("\\n", "\\x01"), so
@@ -69,66 +108,86 @@ void AppendPrintable(std::string& out, std::string_view text) {
     }
 }
 
-// Where the columns the batch reads stand in the header.
-struct Columns {
-    std::array<std::size_t, 5> input{}; // in the order of kInputNames
-    std::optional<std::size_t> cls;
-    std::vector<std::string> names; // the header's names, trimmed
+// A row kept while the header is still to be found.
+struct HeldRow {
+    std::vector<std::string> texts;
+    std::vector<Cell::Kind> kinds;
+    long number = 0;
+    std::optional<RowSource::Fault> fault;
+
+    void Take(const std::vector<Cell>& cells, long row, std::optional<RowSource::Fault> f) {
+        for (const Cell& cell : cells) {
+            texts.emplace_back(cell.text);
+            kinds.push_back(cell.kind);
+        }
+        number = row;
+        fault = f;
+    }
+    std::vector<Cell> Cells() const {
+        std::vector<Cell> cells;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            cells.push_back(Cell{kinds[i], texts[i]});
+        }
+        return cells;
+    }
 };
 
-// Finds the columns in the header; on failure returns nullopt with the reason
-// in `diagnostic`.
-std::optional<Columns> LocateColumns(const std::vector<std::string_view>& header, long line,
-                                     char delimiter, std::string& diagnostic) {
-    Columns columns;
-    for (const std::string_view name : header) {
-        columns.names.emplace_back(Trimmed(name));
-    }
-    if (std::any_of(header.begin(), header.end(),
-                    [](std::string_view name) { return name.find('\0') != name.npos; })) {
-        diagnostic = LinePrefix(line) +
-                     "the header holds NUL bytes, as UTF-16 text without a byte order mark "
-                     "does; save the file as UTF-8, or as UTF-16 with a byte order mark";
-        return std::nullopt;
-    }
-    const auto find = [&](std::string_view wanted, bool required) -> std::optional<std::size_t> {
-        std::optional<std::size_t> found;
-        for (std::size_t i = 0; i < columns.names.size(); ++i) {
-            if (!SameName(columns.names[i], wanted)) {
+// Where the columns the batch reads stand in a row that may be the header.
+struct HeaderMatch {
+    std::array<std::optional<std::size_t>, kReadColumns> at;
+    std::optional<std::size_t> repeated; // a column named twice
+    std::size_t found = 0;               // how many of the five inputs are named
+
+    bool Complete() const { return found == kInputNames.size(); }
+};
+
+HeaderMatch MatchHeader(const std::vector<Cell>& cells,
+                        const std::array<std::vector<std::string>, kReadColumns>& keys) {
+    HeaderMatch match;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i].kind != Cell::Kind::Text) {
+            continue;
+        }
+        const std::string key = HeaderKey(cells[i].text);
+        if (key.empty()) {
+            continue;
+        }
+        for (std::size_t c = 0; c < kReadColumns; ++c) {
+            if (std::find(keys[c].begin(), keys[c].end(), key) == keys[c].end()) {
                 continue;
             }
-            if (found) {
-                diagnostic = LinePrefix(line) + "column '" + std::string(wanted) +
-                             "' appears more than once in the header";
-                return std::nullopt;
+            if (match.at[c]) {
+                match.repeated = match.repeated.value_or(c);
+            } else {
+                match.at[c] = i;
+                match.found += c < kInputNames.size() ? 1 : 0;
             }
-            found = i;
         }
-        if (!found && required) {
-            std::string list;
-            for (const std::string& name : columns.names) {
-                list += list.empty() ? "'" : ", '";
-                AppendPrintable(list, name);
-                list += "'";
-            }
-            diagnostic = LinePrefix(line) + "the header has no column '" + std::string(wanted) +
-                         "' (its columns, separated by " + DelimiterName(delimiter) + ", are " +
-                         list + ")";
-        }
-        return found;
-    };
-    for (std::size_t c = 0; c < kInputNames.size(); ++c) {
-        const std::optional<std::size_t> found = find(kInputNames[c], true);
-        if (!found) {
-            return std::nullopt;
-        }
-        columns.input[c] = *found;
     }
-    columns.cls = find(kClassColumn, false);
-    if (!diagnostic.empty()) {
-        return std::nullopt;
+    return match;
+}
+
+bool IsBlankRow(const std::vector<Cell>& cells) {
+    return std::all_of(cells.begin(), cells.end(), [](const Cell& cell) {
+        return cell.kind == Cell::Kind::Empty ||
+               (cell.kind == Cell::Kind::Text && TrimBlanks(cell.text).empty());
+    });
+}
+
+// The names of the result columns, each made unique against the input's
+// header: a name the input already uses gets "_result" appended.
+std::vector<std::string> ResultNames(const OutputLayout& layout, const std::vector<Cell>& header) {
+    std::vector<std::string> taken;
+    for (const Cell& cell : header) {
+        taken.push_back(HeaderKey(cell.text));
     }
-    return columns;
+    std::vector<std::string> names = OutputColumns(layout);
+    for (std::string& name : names) {
+        while (std::find(taken.begin(), taken.end(), HeaderKey(name)) != taken.end()) {
+            name += "_result";
+        }
+    }
+    return names;
 }
 
 // Reports failed rows: the first ones in full, then only their number.
@@ -137,14 +196,16 @@ public:
     FailureReport(const DiagnosticFn& diagnostic, std::size_t shown)
         : diagnostic_(diagnostic), shown_(shown) {}
 
-    void RowFailed(long line, std::string_view column, const std::string& message) {
+    // `columns` names the columns behind the failure ("column Ph",
+    // "columns dp, Ph, Fa0"), or is empty.
+    void RowFailed(long row, std::string_view columns, const std::string& message) {
         if (++failed_ > shown_) {
             return;
         }
-        std::string text = "line " + std::to_string(line);
-        if (!column.empty()) {
-            text += ", column ";
-            AppendPrintable(text, column);
+        std::string text = "row " + std::to_string(row);
+        if (!columns.empty()) {
+            text += ", ";
+            AppendPrintable(text, columns);
         }
         text += ": ";
         AppendPrintable(text, message);
@@ -175,107 +236,278 @@ std::string FieldCountMessage(std::size_t fields, std::size_t header) {
            " where the header has " + std::to_string(header);
 }
 
+// Runs the rows after the header through the calculation.
+class RowRunner {
+public:
+    RowRunner(RowSink& sink, const BatchOptions& options, const HeaderMatch& match,
+              std::vector<std::string> headerNames, FailureReport& report)
+        : sink_(sink), options_(options), at_(match.at), names_(std::move(headerNames)),
+          report_(report) {
+        layout_.numbers = options.numbers;
+        if (at_[kClassColumnIndex]) {
+            layout_.classes = OutputLayout::Classes::PerRow;
+        } else if (options.onlyClass) {
+            layout_.classes = OutputLayout::Classes::One;
+            layout_.only = *options.onlyClass;
+        }
+        wantedByLayout_ =
+            layout_.classes == OutputLayout::Classes::All
+                ? kAllClasses
+                : (layout_.classes == OutputLayout::Classes::One ? 1U << layout_.only : 0U);
+    }
+
+    const OutputLayout& Layout() const { return layout_; }
+    std::size_t Rows() const { return rows_; }
+
+    void Run(const std::vector<Cell>& cells, long number,
+             const std::optional<RowSource::Fault>& fault) {
+        if (IsBlankRow(cells)) {
+            for (const Cell& cell : cells) {
+                AddEchoCell(sink_, cell);
+            }
+            sink_.EndRow();
+            return;
+        }
+        ++rows_;
+        const std::size_t width = names_.size();
+        std::array<std::string_view, kReadColumns> texts{};
+        std::optional<std::size_t> missing; // a needed column the row stops before
+        for (std::size_t c = 0; c < kReadColumns; ++c) {
+            if (!at_[c]) {
+                continue;
+            }
+            if (*at_[c] < cells.size()) {
+                texts[c] = cells[*at_[c]].text;
+            } else if (c < kInputNames.size() && !missing) {
+                missing = c;
+            }
+        }
+        if (options_.decimalComma) {
+            for (std::size_t c = 0; c < kInputNames.size(); ++c) {
+                if (texts[c].find(',') != std::string_view::npos &&
+                    cells[*at_[c]].kind == Cell::Kind::Text) {
+                    commaFree_[c].assign(texts[c]);
+                    std::replace(commaFree_[c].begin(), commaFree_[c].end(), ',', '.');
+                    texts[c] = commaFree_[c];
+                }
+            }
+        }
+        const ScrewTexts screw{texts[0], texts[1], texts[2], texts[3], texts[4]};
+        const std::string_view classText = texts[kClassColumnIndex];
+        std::optional<std::size_t> rowClass;
+        std::string faultColumns;
+
+        const bool extraCells =
+            cells.size() > width &&
+            !IsBlankRow(
+                std::vector<Cell>(cells.begin() + static_cast<std::ptrdiff_t>(width), cells.end()));
+        if (fault) {
+            row_.Clear();
+            row_.error = fault->reason;
+            if (fault->cell < width) {
+                faultColumns = "column " + names_[fault->cell];
+            }
+        } else if (extraCells || missing) {
+            row_.Clear();
+            row_.error = FieldCountMessage(cells.size(), width);
+            if (missing) {
+                row_.error = "the row ends before this column (" + row_.error + ")";
+                faultColumns = "column " + names_[*at_[*missing]];
+            }
+        } else {
+            ClassSet wanted = wantedByLayout_;
+            bool classNamed = true; // a class was asked for and named
+            if (at_[kClassColumnIndex]) {
+                if (IsBlankClass(classText)) {
+                    rowClass = options_.onlyClass;
+                } else {
+                    rowClass = FindClass(classText);
+                    classNamed = rowClass.has_value();
+                }
+                wanted = rowClass ? 1U << *rowClass : 0U;
+            } else if (options_.onlyClass) {
+                rowClass = options_.onlyClass;
+            }
+            EvaluateRow(screw, row_, wanted);
+            if (row_.failed()) {
+                faultColumns = InputColumns(row_.errorInputs);
+                if (!options_.decimalComma && OnlyForDecimalCommas(texts, wanted)) {
+                    row_.error += " Numbers with a decimal comma need --decimal-comma.";
+                }
+            } else if (!classNamed) {
+                row_.error = NotAClassMessage(classText);
+                faultColumns = "column " + names_[*at_[kClassColumnIndex]];
+            } else if (rowClass) {
+                RequireClass(row_, *rowClass);
+                if (row_.failed() && at_[kClassColumnIndex] && !IsBlankClass(classText)) {
+                    faultColumns = "column " + names_[*at_[kClassColumnIndex]];
+                }
+            }
+        }
+        for (std::size_t i = 0; i < width; ++i) {
+            AddEchoCell(sink_, i < cells.size() ? cells[i] : Cell{Cell::Kind::Empty, {}});
+        }
+        AddResultCells(sink_, layout_, rowClass, row_);
+        sink_.EndRow();
+        if (row_.failed()) {
+            report_.RowFailed(number, faultColumns, row_.error);
+        }
+    }
+
+private:
+    // "column Ph" or "columns dp, Ph, Fa0": the header's names of the inputs.
+    std::string InputColumns(unsigned inputs) const {
+        std::string list;
+        int count = 0;
+        for (std::size_t c = 0; c < kInputNames.size(); ++c) {
+            if ((inputs & (1U << c)) != 0) {
+                list += count++ == 0 ? "" : ", ";
+                list += names_[*at_[c]];
+            }
+        }
+        return count == 0 ? list : (count == 1 ? "column " : "columns ") + list;
+    }
+
+    // Whether the row computes once its decimal commas are points.
+    bool OnlyForDecimalCommas(const std::array<std::string_view, kReadColumns>& texts,
+                              ClassSet wanted) {
+        bool anyComma = false;
+        for (std::size_t c = 0; c < kInputNames.size(); ++c) {
+            commaFree_[c].assign(texts[c]);
+            anyComma = anyComma || commaFree_[c].find(',') != std::string::npos;
+            std::replace(commaFree_[c].begin(), commaFree_[c].end(), ',', '.');
+        }
+        if (!anyComma) {
+            return false;
+        }
+        EvaluateRow(
+            ScrewTexts{commaFree_[0], commaFree_[1], commaFree_[2], commaFree_[3], commaFree_[4]},
+            retry_, wanted);
+        return !retry_.failed();
+    }
+
+    RowSink& sink_;
+    const BatchOptions& options_;
+    std::array<std::optional<std::size_t>, kReadColumns> at_;
+    std::vector<std::string> names_; // the header's cells, trimmed
+    FailureReport& report_;
+    OutputLayout layout_;
+    ClassSet wantedByLayout_ = kAllClasses;
+    std::size_t rows_ = 0;
+    RowResult row_;
+    RowResult retry_;
+    std::array<std::string, kInputNames.size()> commaFree_;
+};
+
+// The reason no row could be the header, told for the row that came closest.
+std::string NoHeaderMessage(const HeldRow& row, const HeaderMatch& match,
+                            const BatchOptions& options) {
+    std::string list;
+    for (const std::string& name : row.texts) {
+        list += list.empty() ? "'" : ", '";
+        AppendPrintable(list, TrimBlanks(name));
+        list += "'";
+    }
+    std::string missing;
+    for (std::size_t c = 0; c < kInputNames.size() && missing.empty(); ++c) {
+        if (!match.at[c]) {
+            missing = options.columnNames[c].empty() ? std::string(kInputNames[c])
+                                                     : options.columnNames[c];
+        }
+    }
+    const std::string separation = options.separation ? options.separation() : std::string();
+    return RowPrefix(row.number) + "the header has no column '" + missing + "' (its columns" +
+           (separation.empty() ? "" : ", " + separation + ",") + " are " + list + ")";
+}
+
 } // namespace
 
-int RunCsvBatch(CsvReader& reader, CsvWriter& writer, const BatchOptions& options,
-                const DiagnosticFn& diagnostic) {
-    std::vector<std::string_view> fields;
+int RunBatch(RowSource& source, RowSink& sink, const BatchOptions& options,
+             const DiagnosticFn& diagnostic) {
+    std::vector<Cell> cells;
     FailureReport report(diagnostic, options.shownRowFailures);
-    std::size_t rows = 0;
+    std::optional<RowRunner> runner;
     std::string fatal;
     try {
-        if (!reader.Next(fields)) {
-            diagnostic("the input has no header line");
+        const auto keys = ColumnKeys(options);
+        // The rows up to the header are kept, so that nothing is written
+        // before the header is known.
+        std::vector<HeldRow> held;
+        std::optional<HeaderMatch> header;
+        std::optional<std::size_t> closest;
+        HeaderMatch closestMatch;
+        while (!header && static_cast<long>(held.size()) < kHeaderRows && source.Next(cells)) {
+            held.emplace_back().Take(cells, source.RowNumber(), source.RowFault());
+            const HeaderMatch match = MatchHeader(cells, keys);
+            if (match.Complete()) {
+                if (match.repeated) {
+                    diagnostic(RowPrefix(source.RowNumber()) + "column '" +
+                               std::string(ReadColumnName(*match.repeated)) +
+                               "' appears more than once in the header");
+                    return kExitUsage;
+                }
+                header = match;
+            } else if (!IsBlankRow(cells) && (!closest || match.found > closestMatch.found)) {
+                closest = held.size() - 1;
+                closestMatch = match;
+            }
+        }
+        if (!header) {
+            diagnostic(closest ? NoHeaderMessage(held[*closest], closestMatch, options)
+                               : "the input has no header row");
             return kExitUsage;
         }
-        const std::size_t columnCount = fields.size();
-        const auto columns = LocateColumns(fields, reader.RecordLine(), reader.Delimiter(), fatal);
-        if (!columns) {
-            diagnostic(fatal);
-            return kExitUsage;
-        }
 
-        OutputLayout layout;
-        layout.numbers = options.numbers;
-        if (columns->cls) {
-            layout.classes = OutputLayout::Classes::PerRow;
-        } else if (options.onlyClass) {
-            layout.classes = OutputLayout::Classes::One;
-            layout.only = *options.onlyClass;
-        }
-        const ClassSet wantedByLayout =
-            layout.classes == OutputLayout::Classes::All
-                ? kAllClasses
-                : (layout.classes == OutputLayout::Classes::One ? 1U << layout.only : 0U);
-
-        writer.SetDelimiter(reader.Delimiter());
-        WriteHeader(writer, layout);
-        RowResult row;
-        const auto fieldAt = [&fields](std::size_t i) {
-            return i < fields.size() ? fields[i] : std::string_view();
-        };
-        while (reader.Next(fields)) {
-            ++rows;
-            const auto& at = columns->input;
-            RowEcho echo{
-                {fieldAt(at[0]), fieldAt(at[1]), fieldAt(at[2]), fieldAt(at[3]), fieldAt(at[4])},
-                columns->cls ? fieldAt(*columns->cls) : std::string_view()};
-            std::optional<std::size_t> rowClass;
-            std::string_view faultColumn;
-
-            if (const auto& fault = reader.Fault()) {
-                row.Clear();
-                row.error = fault->reason;
-                if (fault->field < columns->names.size()) {
-                    faultColumn = columns->names[fault->field];
-                }
-            } else if (fields.size() != columnCount) {
-                row.Clear();
-                row.error = FieldCountMessage(fields.size(), columnCount);
-            } else {
-                ClassSet wanted = wantedByLayout;
-                bool classNamed = true; // a class was asked for and named
-                if (columns->cls) {
-                    if (IsBlankClass(echo.classText)) {
-                        rowClass = options.onlyClass;
-                    } else {
-                        rowClass = FindClass(echo.classText);
-                        classNamed = rowClass.has_value();
-                    }
-                    wanted = rowClass ? 1U << *rowClass : 0U;
-                } else if (options.onlyClass) {
-                    rowClass = options.onlyClass;
-                }
-                EvaluateRow(echo.screw, row, wanted);
-                if (row.failed()) {
-                    if (row.errorInput >= 0) {
-                        faultColumn = columns->names[at[static_cast<std::size_t>(row.errorInput)]];
-                    }
-                } else if (!classNamed) {
-                    row.error = NotAClassMessage(echo.classText);
-                    faultColumn = columns->names[*columns->cls];
-                } else if (rowClass) {
-                    RequireClass(row, *rowClass);
-                    if (row.failed() && columns->cls && !IsBlankClass(echo.classText)) {
-                        faultColumn = columns->names[*columns->cls];
-                    }
-                }
+        for (std::size_t r = 0; r + 1 < held.size(); ++r) {
+            for (const Cell& cell : held[r].Cells()) {
+                AddEchoCell(sink, cell);
             }
-            WriteRow(writer, layout, echo, rowClass, row);
-            if (row.failed()) {
-                report.RowFailed(reader.RecordLine(), faultColumn, row.error);
-            }
+            sink.EndRow();
+        }
+        const std::vector<Cell> headerCells = held.back().Cells();
+        std::vector<std::string> names;
+        for (const Cell& cell : headerCells) {
+            names.emplace_back(TrimBlanks(cell.text));
+        }
+        runner.emplace(sink, options, *header, names, report);
+        for (const Cell& cell : headerCells) {
+            AddEchoCell(sink, cell);
+        }
+        for (const std::string& name : ResultNames(runner->Layout(), headerCells)) {
+            sink.Add(Cell{Cell::Kind::Text, name});
+        }
+        sink.EndRow(RowStyle::Header);
+
+        while (source.Next(cells)) {
+            runner->Run(cells, source.RowNumber(), source.RowFault());
         }
     } catch (const CsvSyntaxError& e) {
-        fatal = LinePrefix(e.line()) + e.what();
+        fatal = RowPrefix(runner || source.RowNumber() > 0 ? source.RowNumber() + 1 : e.line()) +
+                e.what();
     }
-    writer.Flush();
-    report.Finish(rows);
+    if (!runner) {
+        diagnostic(fatal);
+        return kExitUsage;
+    }
+    sink.Finish();
+    report.Finish(runner->Rows());
     if (!fatal.empty()) {
         diagnostic(fatal);
         return kExitUsage;
     }
     return report.AnyFailed() ? kExitRowFailed : kExitOk;
+}
+
+int RunCsvBatch(CsvReader& reader, CsvWriter& writer, const BatchOptions& options,
+                const DiagnosticFn& diagnostic) {
+    CsvRowSource source(reader);
+    CsvRowSink sink(writer);
+    BatchOptions csvOptions = options;
+    if (!csvOptions.separation) {
+        csvOptions.separation = [&reader] { return CsvSeparation(reader.Delimiter()); };
+    }
+    sink.FollowDelimiterOf(reader);
+    return RunBatch(source, sink, csvOptions, diagnostic);
 }
 
 } // namespace skarvel::cli

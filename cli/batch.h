@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The batch mode of skarvel-calc: a CSV of screws in, a CSV of results out.
+// The batch mode of skarvel-calc: a table of screws in, the same table with
+// the results beside it out.
 #pragma once
 
 #include "cli/csv.h"
+#include "cli/sheet.h"
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -20,37 +23,61 @@ inline constexpr int kExitUsage = 2;     // bad command line or input that is no
 // counted.
 inline constexpr std::size_t kShownRowFailures = 30;
 
+// How many rows from the top may hold titles before the header.
+inline constexpr long kHeaderRows = 20;
+
+// The columns the batch reads: the five inputs in the order of kInputNames,
+// then the optional class column.
+inline constexpr std::size_t kClassColumnIndex = 5;
+inline constexpr std::size_t kReadColumns = 6;
+
 struct BatchOptions {
     // --class: only this class's rate and band columns (index into
     // kClassNames); it also stands in for an empty cell of a "class" column.
     std::optional<std::size_t> onlyClass;
     // --numbers: plain numbers instead of the displayed texts with units.
     bool numbers = false;
+    // --decimal-comma: "41,75" in a text cell reads as 41.75.
+    bool decimalComma = false;
+    // --column: the header name of a column, instead of the usual ones
+    // (indexed like the columns the batch reads; empty for the usual).
+    std::array<std::string, kReadColumns> columnNames;
+    // How the input's cells are separated, for messages that list the
+    // header's cells ("separated by commas"); empty for a workbook.
+    std::function<std::string()> separation;
     std::size_t shownRowFailures = kShownRowFailures;
 };
 
 // Receives each diagnostic line, without the program's name.
 using DiagnosticFn = std::function<void(const std::string& line)>;
 
-// Reads the header and the rows from `reader` and writes one result row per
-// input record to `writer` (in the input's delimiter), flushing it before
-// returning.
+// Reads rows from `source` and writes each to `sink`, with the results beside
+// the screws.
 //
-// The header must name the columns L, D, dp, Ph and Fa0 once each, in any
-// order, and may name a column "class"; names match with surrounding blanks
-// trimmed and whatever their letter case; other columns are ignored. A record
-// with the wrong number of fields, a malformed field, a text that is not a
-// number or a class that cannot be had becomes a result row with its error in
-// the "error" column, and the batch goes on. Each failed row is reported as
-// "line N, column C: message" ("line N: message" when no single column is at
-// fault), the first `shownRowFailures` of them as they come, then one line
+// The header is the first of the first kHeaderRows rows that names the
+// columns L, D, dp, Ph and Fa0, once each, in any order; it may name a column
+// "class". Names match whatever their letter case and blanks, with a trailing
+// unit in brackets or parentheses ("L [mm]", "Fa0 (N)"), and the window's own
+// labels match too. Every row comes out as it came in, every cell kept, so
+// row N of the output is row N of the input: rows above the header and blank
+// rows as they are, the header with the names of the result columns after
+// its own, and every other row with its results after its cells. A row that
+// cannot be computed (a missing or malformed cell, a text that is not a
+// number, a class that cannot be had) gets its error in the "error" column and
+// the batch goes on. Each failed row is reported as "row N, column C:
+// message", the first `shownRowFailures` of them as they come, then one line
 // counts the rest and a last one says "K of M rows failed".
 //
 // Returns kExitOk, kExitRowFailed when some row failed, or kExitUsage after
-// reporting what makes the input unusable as a whole: no header, a missing or
-// repeated column, an unterminated quoted field at the end, undecodable text
-// (rows before it have been written by then). Input and output failures
-// propagate as IoError.
+// reporting what makes the input unusable as a whole: no header, a repeated
+// column, an unterminated quoted field at the end, undecodable text. Nothing
+// has been written when the header is at fault. The sink is finished unless
+// the input is unusable. Input and output failures propagate as IoError.
+int RunBatch(RowSource& source, RowSink& sink, const BatchOptions& options,
+             const DiagnosticFn& diagnostic);
+
+// The batch on CSV text: RunBatch over the reader's rows, written to `writer`
+// in the reader's delimiter.
 int RunCsvBatch(CsvReader& reader, CsvWriter& writer, const BatchOptions& options,
                 const DiagnosticFn& diagnostic);
 

@@ -2,6 +2,7 @@
 #include "cli/csv.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -11,17 +12,6 @@ namespace skarvel::cli {
 
 CsvSyntaxError::CsvSyntaxError(long line, const std::string& reason)
     : std::runtime_error(reason), line_(line) {}
-
-ReadFn ReadFromStream(std::FILE* stream, std::string name) {
-    return [stream, name = std::move(name)](char* buffer, std::size_t capacity) {
-        const std::size_t n = std::fread(buffer, 1, capacity, stream);
-        if (n < capacity && std::ferror(stream)) {
-            const int error = errno;
-            throw IoError("cannot read " + name + ": " + std::strerror(error));
-        }
-        return n;
-    };
-}
 
 WriteFn WriteToStream(std::FILE* stream, std::string name) {
     return [stream, name = std::move(name)](std::string_view block) {
@@ -34,254 +24,20 @@ WriteFn WriteToStream(std::FILE* stream, std::string name) {
 
 // ---------------------------------------------------------------------------
 
-namespace {
-
-constexpr const char* kSaveAdvice = "; save the file as UTF-8, or as UTF-16 with a byte order mark";
-
-std::string HexByte(unsigned char byte) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text = "0x";
-    text += kDigits[byte >> 4U];
-    text += kDigits[byte & 0xFU];
-    return text;
-}
-
-enum class Utf8Status { Valid, Incomplete, Invalid };
-
-// Checks `text[0, size)` as UTF-8 (no overlong forms, no surrogates, nothing
-// above U+10FFFF). Returns Valid, or where the first character that is
-// truncated by the end of the text (Incomplete) or malformed (Invalid) starts.
-Utf8Status CheckUtf8(const char* text, std::size_t size, std::size_t& stop) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    std::size_t i = 0;
-    while (i < size) {
-        // Plain ASCII, eight bytes at a time: almost every byte of a CSV file.
-        while (i + 8 <= size) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            if ((word & 0x8080808080808080ULL) != 0) {
-                break;
-            }
-            i += 8;
-        }
-        if (i == size) {
-            break;
-        }
-        const unsigned char lead = p[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80; // range of the second byte
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
-            high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
-        } else {
-            stop = i;
-            return Utf8Status::Invalid;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if (i + k == size) {
-                stop = i;
-                return Utf8Status::Incomplete;
-            }
-            const unsigned char byte = p[i + k];
-            const bool ok = k == 1 ? byte >= low && byte <= high : (byte & 0xC0U) == 0x80U;
-            if (!ok) {
-                stop = i;
-                return Utf8Status::Invalid;
-            }
-        }
-        i += length;
-    }
-    return Utf8Status::Valid;
-}
-
-void AppendUtf8(char* out, std::size_t& n, std::uint32_t code) {
-    if (code < 0x80) {
-        out[n++] = static_cast<char>(code);
-    } else if (code < 0x800) {
-        out[n++] = static_cast<char>(0xC0U | (code >> 6U));
-        out[n++] = static_cast<char>(0x80U | (code & 0x3FU));
-    } else if (code < 0x10000) {
-        out[n++] = static_cast<char>(0xE0U | (code >> 12U));
-        out[n++] = static_cast<char>(0x80U | ((code >> 6U) & 0x3FU));
-        out[n++] = static_cast<char>(0x80U | (code & 0x3FU));
-    } else {
-        out[n++] = static_cast<char>(0xF0U | (code >> 18U));
-        out[n++] = static_cast<char>(0x80U | ((code >> 12U) & 0x3FU));
-        out[n++] = static_cast<char>(0x80U | ((code >> 6U) & 0x3FU));
-        out[n++] = static_cast<char>(0x80U | (code & 0x3FU));
+std::string CsvSeparation(char delimiter) {
+    switch (delimiter) {
+    case ';':
+        return "separated by semicolons";
+    case '\t':
+        return "separated by tabs";
+    default:
+        return "separated by commas";
     }
 }
 
-} // namespace
-
-TextDecoder::TextDecoder(ReadFn read) : read_(std::move(read)) {}
-
-void TextDecoder::DetectEncoding() {
-    // The longest mark that matters has four bytes; a short read does not
-    // mean the end of the input.
-    char head[4];
-    while (carry_.size() < 4 && !eof_) {
-        const std::size_t n = read_(head, 4 - carry_.size());
-        if (n == 0) {
-            eof_ = true;
-        }
-        carry_.append(head, n);
-    }
-    const auto startsWith = [this](std::string_view mark) {
-        return std::string_view(carry_).substr(0, mark.size()) == mark;
-    };
-    using namespace std::string_view_literals;
-    encoding_ = Encoding::Utf8;
-    if (startsWith("\xEF\xBB\xBF"sv)) {
-        carry_.erase(0, 3);
-    } else if (startsWith("\xFF\xFE\0\0"sv) || startsWith("\0\0\xFE\xFF"sv)) {
-        pendingError_ = std::string("UTF-32 text is not supported") + kSaveAdvice;
-    } else if (startsWith("\xFF\xFE"sv)) {
-        encoding_ = Encoding::Utf16Le;
-        carry_.erase(0, 2);
-    } else if (startsWith("\xFE\xFF"sv)) {
-        encoding_ = Encoding::Utf16Be;
-        carry_.erase(0, 2);
-    }
-}
-
-std::size_t TextDecoder::Read(char* buffer, std::size_t capacity) {
-    if (encoding_ == Encoding::Unknown) {
-        DetectEncoding();
-    }
-    if (pendingError_) {
-        throw DecodeError(*pendingError_);
-    }
-    return encoding_ == Encoding::Utf8 ? ReadUtf8(buffer, capacity) : ReadUtf16(buffer, capacity);
-}
-
-std::size_t TextDecoder::ReadUtf8(char* buffer, std::size_t capacity) {
-    // The input is read straight into the caller's buffer and checked there;
-    // only the bytes of a character cut off by the read are held back.
-    std::size_t n = carry_.size();
-    std::memcpy(buffer, carry_.data(), n);
-    carry_.clear();
-    for (;;) {
-        if (!eof_ && n < capacity) {
-            const std::size_t got = read_(buffer + n, capacity - n);
-            eof_ = got == 0;
-            n += got;
-        }
-        std::size_t stop = 0;
-        const Utf8Status status = CheckUtf8(buffer, n, stop);
-        if (status == Utf8Status::Valid) {
-            return n;
-        }
-        if (status == Utf8Status::Incomplete && !eof_) {
-            if (stop > 0) {
-                carry_.assign(buffer + stop, n - stop);
-                return stop;
-            }
-            continue; // fewer than four bytes of one character so far
-        }
-        pendingError_ = "not valid UTF-8 (byte " +
-                        HexByte(static_cast<unsigned char>(buffer[stop])) + ")" + kSaveAdvice;
-        if (stop == 0) {
-            throw DecodeError(*pendingError_);
-        }
-        return stop;
-    }
-}
-
-bool TextDecoder::FillRaw(std::size_t want) {
-    raw_.assign(carry_.begin(), carry_.end());
-    carry_.clear();
-    if (eof_ || raw_.size() >= want) {
-        return !raw_.empty();
-    }
-    const std::size_t held = raw_.size();
-    raw_.resize(want);
-    const std::size_t got = read_(raw_.data() + held, want - held);
-    eof_ = got == 0;
-    raw_.resize(held + got);
-    return !raw_.empty();
-}
-
-std::size_t TextDecoder::ReadUtf16(char* buffer, std::size_t capacity) {
-    const bool little = encoding_ == Encoding::Utf16Le;
-    // A code unit gives at most three bytes, a surrogate pair four.
-    const std::size_t units = capacity / 3;
-    for (;;) {
-        if (!FillRaw(units * 2 + carry_.size())) {
-            return 0;
-        }
-        const auto* p = reinterpret_cast<const unsigned char*>(raw_.data());
-        const auto unit = [p, little](std::size_t i) {
-            return little ? static_cast<std::uint32_t>(p[i] | (p[i + 1] << 8U))
-                          : static_cast<std::uint32_t>((p[i] << 8U) | p[i + 1]);
-        };
-        const std::size_t size = raw_.size();
-        std::size_t n = 0;
-        std::size_t i = 0;
-        std::optional<std::string> error;
-        bool starved = false; // stopped for want of input rather than of room
-        while (n + 4 <= capacity) {
-            if (i + 1 >= size) {
-                starved = true;
-                break;
-            }
-            const std::uint32_t u = unit(i);
-            if (u < 0xD800 || u > 0xDFFF) {
-                AppendUtf8(buffer, n, u);
-                i += 2;
-                continue;
-            }
-            if (u <= 0xDBFF && i + 3 >= size) {
-                starved = true; // the second half of the pair has not arrived yet
-                break;
-            }
-            const std::uint32_t second = u <= 0xDBFF ? unit(i + 2) : 0;
-            if (second < 0xDC00 || second > 0xDFFF) {
-                error = "not valid UTF-16 (unpaired surrogate " +
-                        HexByte(static_cast<unsigned char>(u >> 8U)) +
-                        HexByte(static_cast<unsigned char>(u & 0xFFU)).substr(2) + ")" +
-                        kSaveAdvice;
-                break;
-            }
-            AppendUtf8(buffer, n, 0x10000 + ((u - 0xD800) << 10U) + (second - 0xDC00));
-            i += 4;
-        }
-        if (!error) {
-            carry_.assign(raw_.data() + i, size - i);
-            if (eof_ && starved && !carry_.empty()) {
-                error =
-                    std::string("the UTF-16 text ends in the middle of a character") + kSaveAdvice;
-            }
-        }
-        if (error) {
-            pendingError_ = std::move(error);
-            if (n == 0) {
-                throw DecodeError(*pendingError_);
-            }
-            return n;
-        }
-        if (n > 0 || eof_) {
-            return n;
-        }
-    }
-}
-
-// ---------------------------------------------------------------------------
-
-CsvReader::CsvReader(ReadFn read, std::size_t chunkSize, std::optional<char> delimiter)
-    : decoder_(std::move(read)), delimiter_(delimiter),
+CsvReader::CsvReader(ReadFn read, std::size_t chunkSize, std::optional<char> delimiter,
+                     std::string legacyEncoding)
+    : decoder_(std::move(read), std::move(legacyEncoding)), delimiter_(delimiter),
       chunkSize_(std::max<std::size_t>(chunkSize, 4)) {}
 
 bool CsvReader::Refill() {
@@ -317,43 +73,106 @@ bool CsvReader::Refill() {
 }
 
 void CsvReader::DetectDelimiter() {
+    // The lines a header may be on; title lines above it may hold no
+    // separator at all, or a stray comma in a sentence.
+    constexpr int kHeaderLines = 20;
+    constexpr std::size_t kColumnSeparators = 4;
     for (;;) {
-        std::size_t counts[std::size(kDelimiters)] = {};
+        using Counts = std::array<std::size_t, std::size(kDelimiters)>;
+        std::optional<std::pair<Counts, long>> chosen; // the counts, and their line
+        std::optional<std::pair<Counts, long>> firstWithAny;
+        Counts counts{};
         bool inQuotes = false;
-        bool lineEnded = false;
-        for (std::size_t k = pos_; k < end_ && !lineEnded; ++k) {
+        int lines = 0;
+        long line = line_;
+        std::size_t k = pos_;
+        for (; k < end_ && lines < kHeaderLines && !chosen; ++k) {
             const char c = buffer_[k];
             if (c == '"') {
                 inQuotes = !inQuotes;
+            } else if (!inQuotes && c == '\n') {
+                const std::size_t most = *std::max_element(counts.begin(), counts.end());
+                if (most >= kColumnSeparators) {
+                    chosen.emplace(counts, line);
+                } else if (most > 0 && !firstWithAny) {
+                    firstWithAny.emplace(counts, line);
+                }
+                counts.fill(0);
+                ++lines;
             } else if (!inQuotes) {
-                lineEnded = c == '\n';
                 for (std::size_t d = 0; d < std::size(kDelimiters); ++d) {
                     counts[d] += c == kDelimiters[d] ? 1 : 0;
                 }
             }
+            line += c == '\n' ? 1 : 0;
         }
-        if (lineEnded || eof_ || !Refill()) {
-            const std::size_t best = static_cast<std::size_t>(
-                std::max_element(std::begin(counts), std::end(counts)) - std::begin(counts));
-            delimiter_ = kDelimiters[best];
+        const bool seenEnough = chosen || lines >= kHeaderLines;
+        if (!seenEnough && !eof_ && !lookAheadFailed_) {
+            try {
+                if (Refill()) {
+                    continue;
+                }
+            } catch (const CsvSyntaxError&) {
+                // Undecodable text further on: the lines before it decide, and
+                // the error comes up again when the reading gets there.
+                lookAheadFailed_ = true;
+                continue;
+            }
+        }
+        if (!chosen && !seenEnough) {
+            // The last line, without a line end.
+            const std::size_t most = *std::max_element(counts.begin(), counts.end());
+            if (most >= kColumnSeparators) {
+                chosen.emplace(counts, line);
+            } else if (most > 0 && !firstWithAny) {
+                firstWithAny.emplace(counts, line);
+            }
+        }
+        if (!chosen) {
+            chosen = firstWithAny;
+        }
+        if (!chosen) {
+            delimiter_ = kDelimiters[0];
             return;
         }
+        const Counts& found = chosen->first;
+        const auto best =
+            static_cast<std::size_t>(std::max_element(found.begin(), found.end()) - found.begin());
+        for (std::size_t d = best + 1; d < found.size(); ++d) {
+            if (found[d] == found[best]) {
+                static const char* const kNames[] = {"commas", "semicolons", "tabs"};
+                throw CsvSyntaxError(chosen->second,
+                                     std::string("the header line holds as many ") + kNames[best] +
+                                         " as " + kNames[d] +
+                                         "; name the field separator with --delimiter");
+            }
+        }
+        delimiter_ = kDelimiters[best];
+        return;
     }
 }
 
 bool CsvReader::Next(std::vector<std::string_view>& fields) {
     for (;;) {
-        // Skip completely empty lines (LF or CRLF alone).
+        // Skip completely empty lines (LF or CRLF alone), or hand each out as
+        // a record without fields.
         while (pos_ < end_) {
             const char c = buffer_[pos_];
+            std::size_t length = 0;
             if (c == '\n') {
-                ++pos_;
-                ++line_;
+                length = 1;
             } else if (c == '\r' && pos_ + 1 < end_ && buffer_[pos_ + 1] == '\n') {
-                pos_ += 2;
-                ++line_;
+                length = 2;
             } else {
                 break;
+            }
+            pos_ += length;
+            ++line_;
+            if (keepEmptyLines_) {
+                fields.clear();
+                fault_.reset();
+                recordLine_ = line_ - 1;
+                return true;
             }
         }
         // A lone CR at the end of the buffer may be the start of a CRLF.

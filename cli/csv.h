@@ -10,6 +10,8 @@
 // output in one large buffer and hands it to its sink in big blocks.
 #pragma once
 
+#include "cli/text_decoding.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <functional>
@@ -34,60 +36,12 @@ private:
     long line_;
 };
 
-// Reading or writing the underlying file failed (with the system's reason).
-class IoError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Fills `buffer` with up to `capacity` bytes and returns how many it wrote;
-// 0 means end of input. Throws IoError when the input cannot be read.
-using ReadFn = std::function<std::size_t(char* buffer, std::size_t capacity)>;
-
-// A ReadFn over a C stream (opened in binary mode). `name` names the stream in
-// error messages.
-ReadFn ReadFromStream(std::FILE* stream, std::string name);
-
-// Bytes that are not text in the input's encoding. Carries no line: the CSV
-// reader, which knows the lines, turns it into a CsvSyntaxError.
-class DecodeError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Turns the raw input into UTF-8. The encoding is told by the byte order mark:
-// EF BB BF for UTF-8, FF FE for UTF-16 little endian, FE FF for UTF-16 big
-// endian; without one the input must be UTF-8. The mark itself is dropped.
-// Text up to the first undecodable byte is handed out first; the next Read
-// then throws DecodeError, so everything before the fault can still be used.
-class TextDecoder {
-public:
-    explicit TextDecoder(ReadFn read);
-
-    // Like a ReadFn: up to `capacity` (at least 4) bytes of valid UTF-8, 0 at
-    // the end of the input. Never splits a character across two reads.
-    std::size_t Read(char* buffer, std::size_t capacity);
-
-private:
-    enum class Encoding { Unknown, Utf8, Utf16Le, Utf16Be };
-
-    void DetectEncoding();
-    std::size_t ReadUtf8(char* buffer, std::size_t capacity);
-    std::size_t ReadUtf16(char* buffer, std::size_t capacity);
-    // Reads raw bytes after the `carry` held back from the last read; returns
-    // false at the end of the input.
-    bool FillRaw(std::size_t want);
-
-    ReadFn read_;
-    Encoding encoding_ = Encoding::Unknown;
-    bool eof_ = false;
-    std::optional<std::string> pendingError_;
-    std::string carry_;     // bytes of an incomplete character, for the next read
-    std::vector<char> raw_; // UTF-16 input before transcoding
-};
-
 // The field separators a file may use.
 inline constexpr char kDelimiters[] = {',', ';', '\t'};
+
+// How fields separated by `delimiter` are described in messages: "separated
+// by commas".
+std::string CsvSeparation(char delimiter);
 
 // A record with a malformed field. The record is still handed out; the field
 // holds its raw text from the file.
@@ -99,13 +53,19 @@ struct CsvFault {
 // Reads records from decoded text: fields separated by the delimiter, records
 // ended by LF or CRLF (a CR not followed by LF is data), fields optionally
 // enclosed in double quotes with embedded quotes doubled. Completely empty
-// lines are skipped. Without a given delimiter the header line decides: the
-// one of comma, semicolon and tab found most often outside quotes (comma when
-// none is there or on a tie with it, semicolon on a tie with tab).
+// lines are skipped unless kept (KeepEmptyLines). Without a given delimiter
+// the header line decides: the first of the first 20 lines on which one of
+// comma, semicolon and tab is found at least four times outside quotes (as
+// five columns need), or else the first line holding any of them; on it, the
+// one found most often (comma when none is there). A tie between two of them
+// leaves the separator unknown, which is a CsvSyntaxError naming --delimiter.
 class CsvReader {
 public:
+    // `legacyEncoding` is the encoding of text without a byte order mark
+    // (see TextDecoder); UTF-8 when empty.
     explicit CsvReader(ReadFn read, std::size_t chunkSize = 1 << 16,
-                       std::optional<char> delimiter = std::nullopt);
+                       std::optional<char> delimiter = std::nullopt,
+                       std::string legacyEncoding = {});
 
     // Reads the next record into `fields`; returns false at the end of the
     // input. The views stay valid until the next call. A quote inside an
@@ -122,6 +82,10 @@ public:
     // The field separator: the given one, or the one the header line showed
     // (known once Next has returned the first record).
     char Delimiter() const noexcept { return delimiter_.value_or(','); }
+
+    // Hands out an empty line as a record without fields instead of skipping
+    // it, so that records keep the numbers of the rows a spreadsheet shows.
+    void KeepEmptyLines(bool keep) noexcept { keepEmptyLines_ = keep; }
 
 private:
     enum class Parse { Complete, NeedMoreData };
@@ -145,6 +109,8 @@ private:
     long line_ = 1; // line of buffer_[pos_]
     long recordLine_ = 0;
     std::optional<CsvFault> fault_;
+    bool keepEmptyLines_ = false;
+    bool lookAheadFailed_ = false; // the separator search met undecodable text
 
     struct FieldSpan {
         std::size_t begin; // offsets from the record start
@@ -179,6 +145,11 @@ public:
     char Delimiter() const noexcept { return delimiter_; }
 
     void Field(std::string_view text);
+    // Bytes written as they are, outside any record (a byte order mark).
+    void Raw(std::string_view bytes) {
+        out_.append(bytes);
+        recordStart_ = out_.size();
+    }
     void EndRecord();
     void Record(const std::vector<std::string_view>& fields);
     void Flush();

@@ -5,18 +5,25 @@
 
 #include "cli/batch.h"
 #include "cli/csv.h"
+#include "cli/csv_rows.h"
+#include "cli/platform.h"
 #include "cli/row.h"
 #include "cli/table.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -38,7 +45,7 @@ constexpr const char* kProgram = "skarvel-calc";
 constexpr std::size_t kReadChunk = 1 << 16;
 
 void PrintDiagnostic(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+    WriteText(stderr, std::string(kProgram) + ": " + message + "\n");
 }
 
 void FlushStandardOutput() {
@@ -62,35 +69,247 @@ void UseBinaryStandardStreams() {
 struct BatchRequest {
     std::string file;
     std::optional<char> delimiter;
+    std::string encoding; // --encoding, or empty
+    std::string output;   // --output, or empty for standard output
+    std::string sheet;    // --sheet, or empty for the first
     BatchOptions options;
+};
+
+// A usage error found while setting up the batch.
+class UsageProblem : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class OutputFormat { Csv, Xlsx };
+
+// The format an output file's name asks for.
+OutputFormat FormatOfName(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
+    for (char& ch : extension) {
+        ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    }
+    if (extension == "csv") {
+        return OutputFormat::Csv;
+    }
+    if (extension == "xlsx") {
+        return OutputFormat::Xlsx;
+    }
+    throw UsageProblem("--output: '" + path +
+                       "' names neither a .csv nor an .xlsx file; the name's ending chooses the "
+                       "format");
+}
+
+// How CSV output is written.
+struct CsvOutput {
+    bool decimalComma = false;
+    bool byteOrderMark = false;
+    const CsvReader* delimiterFrom = nullptr; // the output keeps the input's separator
+};
+
+// A CSV file being written; Finish closes it.
+class CsvFileSink : public RowSink {
+public:
+    CsvFileSink(std::FILE* file, std::string name, const CsvOutput& settings)
+        : file_(file), writer_(WriteToStream(file, "'" + name + "'")),
+          sink_(writer_, settings.decimalComma, settings.byteOrderMark), name_(std::move(name)) {
+        if (settings.delimiterFrom != nullptr) {
+            sink_.FollowDelimiterOf(*settings.delimiterFrom);
+        }
+    }
+    ~CsvFileSink() override {
+        if (file_ != nullptr) {
+            std::fclose(file_);
+        }
+    }
+    CsvFileSink(const CsvFileSink&) = delete;
+    CsvFileSink& operator=(const CsvFileSink&) = delete;
+
+    void Add(const Cell& cell) override { sink_.Add(cell); }
+    void EndRow(RowStyle style) override { sink_.EndRow(style); }
+    void Finish() override {
+        sink_.Finish();
+        std::FILE* file = std::exchange(file_, nullptr);
+        if (std::fclose(file) != 0) {
+            const int error = errno;
+            throw IoError("cannot write '" + name_ + "': " + std::strerror(error));
+        }
+    }
+
+private:
+    std::FILE* file_;
+    CsvWriter writer_;
+    CsvRowSink sink_;
+    std::string name_;
+};
+
+// The sink that writes the output file `path` (a temporary name) in `format`.
+// This is where each kind of output file is made; .xlsx workbooks plug in
+// here.
+std::unique_ptr<RowSink> OpenOutputSink(const std::string& path, const std::string& shownName,
+                                        OutputFormat format, const CsvOutput& csv) {
+    if (format == OutputFormat::Xlsx) {
+        // TODO(xlsx): the workbook sink of cli/xlsx.h.
+        throw UsageProblem("--output: writing .xlsx workbooks is not available in this build; "
+                           "name a .csv file");
+    }
+    std::FILE* file = OpenFile(path, "wb");
+    if (file == nullptr) {
+        const int error = errno;
+        throw IoError("cannot write '" + shownName + "': " + std::strerror(error));
+    }
+    return std::make_unique<CsvFileSink>(file, shownName, csv);
+}
+
+// The one line for an input that is not CSV text, saying what to save it as.
+// TODO(xlsx): a workbook (.xlsx) is read here; the workbook helper's
+// detection tells .xlsx from .ods and other ZIP files.
+std::string NotCsvMessage(InputScan::Kind kind) {
+    if (kind == InputScan::Kind::Ole2) {
+        return "the input is an old binary Excel workbook (.xls), not CSV text; save it as CSV "
+               "UTF-8 (or as .xlsx)";
+    }
+    return "the input is an .xlsx, .ods or other ZIP file, not CSV text; save the sheet as CSV "
+           "UTF-8";
+}
+
+// Closes an input the batch opened, on every path.
+struct Closer {
+    std::FILE* stream;
+    bool owned;
+    ~Closer() {
+        if (owned && stream != nullptr) {
+            std::fclose(stream);
+        }
+    }
+};
+
+// A temporary output file beside the target: removed unless it has been
+// renamed to the target.
+struct PendingOutput {
+    std::string path;
+    bool kept = false;
+    ~PendingOutput() {
+        if (!kept && !path.empty()) {
+            RemoveFile(path);
+        }
+    }
 };
 
 int RunBatch(const BatchRequest& request) {
     UseBinaryStandardStreams();
+    const OutputFormat format =
+        request.output.empty() ? OutputFormat::Csv : FormatOfName(request.output);
+    if (!request.encoding.empty() && !IsKnownEncoding(request.encoding)) {
+        throw UsageProblem("--encoding: '" + request.encoding +
+                           "' is not an encoding this system knows");
+    }
+
     const std::string& file = request.file;
     const bool useStdin = file.empty() || file == "-";
-    std::FILE* input = useStdin ? stdin : std::fopen(file.c_str(), "rb");
+    const std::string inputName = useStdin ? "standard input" : "'" + file + "'";
+    std::FILE* input = useStdin ? stdin : OpenFile(file, "rb");
     if (input == nullptr) {
         const int error = errno;
         PrintDiagnostic("cannot open '" + file + "': " + std::strerror(error));
         return kExitUsage;
     }
-    // The stream is closed on every path, also when reading throws.
-    struct Closer {
-        std::FILE* stream;
-        bool owned;
-        ~Closer() {
-            if (owned) {
-                std::fclose(stream);
-            }
-        }
-    } closer{input, !useStdin};
+    Closer closer{input, !useStdin};
 
-    CsvReader reader(ReadFromStream(input, useStdin ? "standard input" : "'" + file + "'"),
-                     kReadChunk, request.delimiter);
-    CsvWriter writer(WriteToStream(stdout, "standard output"));
-    const int status = RunCsvBatch(reader, writer, request.options, PrintDiagnostic);
-    FlushStandardOutput();
+    // The whole input is looked at before anything is written. A pipe is kept
+    // on the way, to be read again: in a temporary file, or in memory where
+    // none can be made (Windows makes them in the drive's root folder).
+    Closer spool{nullptr, true};
+    std::string held;
+    const bool seekable = std::fseek(input, 0, SEEK_CUR) == 0;
+    if (!seekable) {
+        spool.stream = std::tmpfile();
+    }
+    const long start = seekable ? std::ftell(input) : 0;
+    const InputScan scan = ScanInput(ReadFromStream(input, inputName), [&](std::string_view block) {
+        if (seekable) {
+            return;
+        }
+        if (spool.stream == nullptr) {
+            held.append(block);
+        } else if (std::fwrite(block.data(), 1, block.size(), spool.stream) != block.size()) {
+            const int error = errno;
+            throw IoError("cannot keep " + inputName +
+                          " in a temporary file: " + std::strerror(error));
+        }
+    });
+    ReadFn readText;
+    if (!seekable && spool.stream == nullptr) {
+        readText = [&held, at = std::size_t{0}](char* buffer, std::size_t capacity) mutable {
+            const std::size_t n = std::min(capacity, held.size() - at);
+            std::memcpy(buffer, held.data() + at, n);
+            at += n;
+            return n;
+        };
+    } else {
+        std::FILE* text = seekable ? input : spool.stream;
+        if (std::fseek(text, seekable ? start : 0, SEEK_SET) != 0) {
+            const int error = errno;
+            throw IoError("cannot read " + inputName + " again: " + std::strerror(error));
+        }
+        readText = ReadFromStream(text, inputName);
+    }
+
+    if (scan.kind == InputScan::Kind::Zip || scan.kind == InputScan::Kind::Ole2) {
+        PrintDiagnostic(NotCsvMessage(scan.kind));
+        return kExitUsage;
+    }
+    if (!request.sheet.empty()) {
+        throw UsageProblem("--sheet: the input is CSV text, which has no sheets");
+    }
+    if (scan.kind == InputScan::Kind::Utf16WithoutMark && request.encoding.empty()) {
+        PrintDiagnostic(NotUtf8Message(scan));
+        return kExitUsage;
+    }
+    std::string encoding = request.encoding;
+    if (scan.kind == InputScan::Kind::NotUtf8 && encoding.empty()) {
+        // Where spreadsheet programs save CSV in the system's code page, that
+        // is what such text is in.
+        encoding = scan.byteOrderMark ? std::string() : SystemLegacyEncoding();
+        if (encoding.empty()) {
+            PrintDiagnostic(NotUtf8Message(scan));
+            return kExitUsage;
+        }
+    }
+
+    CsvReader reader(std::move(readText), kReadChunk, request.delimiter, encoding);
+    CsvRowSource source(reader);
+    CsvOutput csv;
+    csv.decimalComma = request.options.decimalComma;
+    csv.byteOrderMark = scan.byteOrderMark || !encoding.empty();
+    csv.delimiterFrom = &reader;
+    BatchOptions options = request.options;
+    options.separation = [&reader] { return CsvSeparation(reader.Delimiter()); };
+
+    if (request.output.empty()) {
+        CsvWriter writer([](std::string_view block) { WriteText(stdout, block); });
+        CsvRowSink sink(writer, csv.decimalComma, csv.byteOrderMark);
+        sink.FollowDelimiterOf(reader);
+        const int status = RunBatch(source, sink, options, PrintDiagnostic);
+        FlushStandardOutput();
+        return status;
+    }
+
+    // The output is written beside the target under a temporary name and
+    // takes the target's name only when complete, so an earlier file of that
+    // name stays as it was if the batch cannot finish.
+    PendingOutput pending{TemporaryNameBeside(request.output)};
+    const std::unique_ptr<RowSink> sink = OpenOutputSink(pending.path, request.output, format, csv);
+    const int status = RunBatch(source, *sink, options, PrintDiagnostic);
+    if (status == kExitUsage) {
+        return status;
+    }
+    if (!RenameOver(pending.path, request.output)) {
+        const int error = errno;
+        throw IoError("cannot write '" + request.output + "': " + std::strerror(error));
+    }
+    pending.kept = true;
     return status;
 }
 
@@ -116,10 +335,10 @@ class NumberArguments {
 public:
     // Returns the arguments after the program name in the reversed order
     // CLI::App::parse expects.
-    std::vector<std::string> Prepare(int argc, char** argv) {
+    std::vector<std::string> Prepare(const std::vector<std::string>& argv) {
         std::vector<std::string> args;
         bool optionsEnded = false;
-        for (int i = 1; i < argc; ++i) {
+        for (std::size_t i = 1; i < argv.size(); ++i) {
             std::string arg = argv[i];
             if (arg == "--") {
                 optionsEnded = true;
@@ -168,7 +387,7 @@ int RunOne(const std::vector<std::string>& values, std::optional<std::size_t> on
         RequireClass(row, *onlyClass);
     }
     const std::string table = FormatScrewTable(row, onlyClass);
-    std::fwrite(table.data(), 1, table.size(), stdout);
+    WriteText(stdout, table);
     FlushStandardOutput();
     if (row.failed()) {
         PrintDiagnostic(row.error);
@@ -184,48 +403,88 @@ int UsageError(const std::string& message) {
     return kExitUsage;
 }
 
-int Run(int argc, char** argv) {
+int Run(const std::vector<std::string>& argv) {
     CLI::App app{"Standard torque and torque-variation bands of preloaded ball screws, computed "
                  "from the texts as they would be typed into the Skarvel window.",
                  kProgram};
+    // "/path" is a file name on every system, never a Windows-style option.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string(kProgram) + " " + SKARVEL_VERSION,
                          "Print the version and exit");
 
     std::vector<std::string> values;
     std::string csvFile;
+    std::string checkFile;
     std::string delimiter;
     std::string className;
+    std::string encoding;
+    std::string output;
+    std::string sheet;
+    std::vector<std::string> columnMaps;
     bool numbers = false;
+    bool decimalComma = false;
     CLI::Option* csv =
         app.add_option("--csv", csvFile,
-                       "Batch mode: read screws from the CSV file FILE (standard input when FILE "
-                       "is absent or \"-\") and write one CSV result row per record to standard "
-                       "output. The header names the columns L, D, dp, Ph and Fa0 (any order and "
-                       "letter case, blanks around ignored) and may name a column \"class\"; "
-                       "fields are separated by commas, semicolons or tabs, whichever the header "
-                       "shows, and the output uses the same. Input is UTF-8, or UTF-16 with a "
-                       "byte order mark; output is UTF-8. A bad row gets its error in the "
-                       "\"error\" column and on standard error, and the batch goes on")
+                       "Batch mode: read screws from FILE (standard input when FILE is absent or "
+                       "\"-\"), as \"check FILE\" does")
             ->expected(0, 1)
             ->type_name("[FILE]");
+    CLI::App* check = app.add_subcommand(
+        "check",
+        "Batch mode: read the screws of the CSV file FILE (\"-\" for standard input) and write it "
+        "out again with the results beside each row, to standard output or to the --output "
+        "file. Every row and cell is kept, so row N of the output is row N of the input. The "
+        "header, the first of the first 20 rows naming the columns L, D, dp, Ph and Fa0 (any "
+        "order and letter case; blanks and a unit such as \"[mm]\" or \"(N)\" ignored; the "
+        "window's own labels too), may name a column \"class\"; fields are separated by commas, "
+        "semicolons or tabs, whichever the header shows, and the output uses the same. Input is "
+        "UTF-8, or UTF-16 with a byte order mark, or in the encoding --encoding names; CSV output "
+        "is UTF-8, with a byte order mark when the input had one or was not UTF-8. A bad row gets "
+        "its error in the \"error\" column and on standard error, and the batch goes on");
+    check->fallthrough();
+    check->add_option("file", checkFile, "The CSV file")->required()->type_name("FILE");
     CLI::Option* delimiterOption =
         app.add_option("--delimiter", delimiter,
                        "Batch mode: read fields separated by D (\",\", \";\" or \"tab\") instead "
                        "of the one the header shows")
-            ->type_name("D")
-            ->needs(csv);
+            ->type_name("D");
+    CLI::Option* encodingOption =
+        app.add_option("--encoding", encoding,
+                       "Batch mode: the input is text in the encoding NAME (GBK, GB18030, "
+                       "windows-1252, Shift_JIS, Big5 ...) unless it starts with a byte order "
+                       "mark. Without it, text that is not UTF-8 is read in the system's ANSI "
+                       "code page on Windows and refused elsewhere, with its likely encoding")
+            ->type_name("NAME");
+    CLI::Option* outputOption =
+        app.add_option("-o,--output", output,
+                       "Batch mode: write FILE instead of standard output, CSV or an .xlsx "
+                       "workbook as its name ends; it appears only once complete")
+            ->type_name("FILE");
+    CLI::Option* sheetOption =
+        app.add_option("--sheet", sheet,
+                       "Batch mode: read the worksheet NAME of a workbook instead of the first")
+            ->type_name("NAME");
+    CLI::Option* columnOption =
+        app.add_option("--column", columnMaps,
+                       "Batch mode: the input column C (L, D, dp, Ph, Fa0 or class) is the one "
+                       "whose header is NAME, as in --column L=Length; may be repeated")
+            ->type_name("C=NAME");
     app.add_option("--class", className,
                    "Only the rate and torque bands of precision class C (C0, C1, C3, C5 or C7); "
                    "a row or screw for which C is not offered gets an error. In batch mode a "
                    "\"class\" column names the class row by row instead, and C then stands in "
                    "for its empty cells")
         ->type_name("C");
-    app.add_flag("--numbers", numbers,
-                 "Batch mode: write the standard torque, the rates and the torque bands as plain "
-                 "numbers for spreadsheets: the displayed digits without units, each band split "
-                 "into _low and _high columns (C3_nm_low, C3_nm_high, C3_kgfcm_low, "
-                 "C3_kgfcm_high)")
-        ->needs(csv);
+    CLI::Option* numbersOption =
+        app.add_flag("--numbers", numbers,
+                     "Batch mode: write the standard torque, the rates and the torque bands as "
+                     "plain numbers for spreadsheets: the displayed digits without units, each "
+                     "band split into _low and _high columns (C3_nm_low, C3_nm_high, "
+                     "C3_kgfcm_low, C3_kgfcm_high)");
+    CLI::Option* decimalCommaOption =
+        app.add_flag("--decimal-comma", decimalComma,
+                     "Batch mode: read \"41,75\" as 41.75, and write the --numbers values of a "
+                     "CSV file with a decimal comma too");
     app.add_option("values", values,
                    "L D dp Ph Fa0: thread length (mm), shaft diameter (mm), ball centre diameter "
                    "(mm), lead (mm) and preload (N); put \"--\" first if a value starts with "
@@ -234,10 +493,11 @@ int Run(int argc, char** argv) {
     app.footer(
         "Exit status: 0 when everything was computed, 1 when a computation failed (in batch mode: "
         "some row carries an error), 2 for a usage error or input that is unusable as a whole (no "
-        "header, a missing column, an unterminated quoted field at the end, undecodable text, a "
-        "read or write error).\n"
+        "header, a repeated column, an unterminated quoted field at the end, undecodable text, a "
+        "read or write error); then an --output file is not written at all.\n"
         "\n"
-        "Numbers are always read with a decimal point: \"41,75\" is an error for its row.\n"
+        "Numbers are read with a decimal point, as the window reads them: \"41,75\" is an error "
+        "for its row unless --decimal-comma is given.\n"
         "\n"
         "Example: a semicolon file, one class\n"
         "  $ cat screws.csv\n"
@@ -246,15 +506,17 @@ int Run(int argc, char** argv) {
         "  2;3000;60;41.75;10;3000\n"
         "  3;1300;40;41,75;10;3000\n"
         "  $ skarvel-calc --csv screws.csv --class C3 > results.csv\n"
-        "  skarvel-calc: line 4, column dp: '41,75' is not a valid floating point value.\n"
+        "  skarvel-calc: row 4, column dp: '41,75' is not a valid floating point value. Numbers "
+        "with a decimal comma need --decimal-comma.\n"
         "  skarvel-calc: 1 of 3 rows failed\n"
         "  $ cat results.csv\n"
-        "  L;D;dp;Ph;Fa0;ld_ratio;standard_torque;classes;C3_rate;C3_nm;C3_kgfcm;error\n"
-        "  1300;40;41.75;10;3000;32.5;865 N.mm;C0 C1 C3 C5 C7;\u00B130%;0.61~1.12 N.m;"
+        "  Pos;L;D;dp;Ph;Fa0;ld_ratio;standard_torque;classes;C3_rate;C3_nm;C3_kgfcm;error\n"
+        "  1;1300;40;41.75;10;3000;32.5;865 N.mm;C0 C1 C3 C5 C7;\u00B130%;0.61~1.12 N.m;"
         "6.17~11.46 Kgf.cm;\n"
-        "  3000;60;41.75;10;3000;50;865 N.mm;C0 C1 C3 C5 C7;\u00B135%;0.56~1.17 N.m;"
+        "  2;3000;60;41.75;10;3000;50;865 N.mm;C0 C1 C3 C5 C7;\u00B135%;0.56~1.17 N.m;"
         "5.73~11.9 Kgf.cm;\n"
-        "  1300;40;41,75;10;3000;32.5;;;;;;'41,75' is not a valid floating point value.\n"
+        "  3;1300;40;41,75;10;3000;32.5;;;;;;'41,75' is not a valid floating point value. "
+        "Numbers with a decimal comma need --decimal-comma.\n"
         "\n"
         "Example: plain numbers for a spreadsheet\n"
         "  $ cat bom.csv\n"
@@ -265,21 +527,48 @@ int Run(int argc, char** argv) {
         "  L,D,dp,Ph,Fa0,ld_ratio,standard_torque,classes,C3_rate,C3_nm_low,C3_nm_high,"
         "C3_kgfcm_low,C3_kgfcm_high,error\n"
         "  1300,40,41.75,10,3000,32.5,865,C0 C1 C3 C5 C7,30,0.61,1.12,6.17,11.46,\n"
-        "  5000,50,41.75,10,17372.4,100,5007,C3 C5 C7,30,3.5,6.51,35.74,66.37,");
+        "  5000,50,41.75,10,17372.4,100,5007,C3 C5 C7,30,3.5,6.51,35.74,66.37,\n"
+        "\n"
+        "Example: a bill of materials saved by a German spreadsheet (CSV UTF-8, so it starts "
+        "with a byte order mark; decimal commas; units in the header; its own class column)\n"
+        "  $ cat stueckliste.csv\n"
+        "  Pos.;Teil;L [mm];D [mm];dp [mm];Ph [mm];Fa0 (N);Klasse\n"
+        "  1;KGT 40x10;1300;40;41,75;10;3000;C3\n"
+        "  2;KGT 50x10;5000;50;41,75;10;17372,4;C5\n"
+        "  $ skarvel-calc check stueckliste.csv --decimal-comma --numbers --column "
+        "class=Klasse -o ergebnis.csv\n"
+        "  $ cat ergebnis.csv\n"
+        "  Pos.;Teil;L [mm];D [mm];dp [mm];Ph [mm];Fa0 (N);Klasse;ld_ratio;standard_torque;"
+        "classes;rate;nm_low;nm_high;kgfcm_low;kgfcm_high;error\n"
+        "  1;KGT 40x10;1300;40;41,75;10;3000;C3;32,5;865;C0 C1 C3 C5 C7;30;0,61;1,12;6,17;"
+        "11,46;\n"
+        "  2;KGT 50x10;5000;50;41,75;10;17372,4;C5;100;5007;C3 C5 C7;35;3,25;6,76;33,18;"
+        "68,92;\n"
+        "  (ergebnis.csv starts with a byte order mark too, as the input did, so the "
+        "spreadsheet opens it as UTF-8)");
 
     NumberArguments numberArguments;
-    std::vector<std::string> args = numberArguments.Prepare(argc, argv);
+    std::vector<std::string> args = numberArguments.Prepare(argv);
     try {
         app.parse(args);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) {
-            return app.exit(e); // --help and --version print on standard output
+            // --help and --version print on standard output.
+            std::ostringstream out;
+            std::ostringstream err;
+            const int status = app.exit(e, out, err);
+            WriteText(stdout, out.str());
+            WriteText(stderr, err.str());
+            FlushStandardOutput();
+            return status;
         }
         std::string message = e.what();
         numberArguments.RestoreIn(message);
         return UsageError(message);
     }
     numberArguments.Restore(csvFile);
+    numberArguments.Restore(checkFile);
+    numberArguments.Restore(output);
     numberArguments.Restore(delimiter);
     numberArguments.Restore(className);
     for (std::string& value : values) {
@@ -294,9 +583,25 @@ int Run(int argc, char** argv) {
         }
     }
 
-    if (csv->count() > 0) {
+    const bool batch = csv->count() > 0 || check->parsed();
+    if (!batch) {
+        for (const CLI::Option* option :
+             {delimiterOption, encodingOption, outputOption, sheetOption, columnOption,
+              numbersOption, decimalCommaOption}) {
+            if (option->count() > 0) {
+                return UsageError(option->get_name() + " requires --csv or check");
+            }
+        }
+    }
+    if (batch) {
+        if (check->parsed()) {
+            if (csv->count() > 0) {
+                return UsageError("give either check FILE or --csv, not both");
+            }
+            csvFile = checkFile;
+        }
         // "--csv --numbers FILE" leaves FILE to the positional values.
-        if (csvFile.empty() && values.size() == 1) {
+        if (csvFile.empty() && values.size() == 1 && !check->parsed()) {
             csvFile = values.front();
             values.clear();
         }
@@ -312,9 +617,32 @@ int Run(int argc, char** argv) {
                                   "' is not a field separator (use \",\", \";\" or \"tab\")");
             }
         }
+        for (const std::string& map : columnMaps) {
+            const std::size_t equals = map.find('=');
+            std::optional<std::size_t> column;
+            for (std::size_t c = 0; c < kReadColumns && equals != std::string::npos; ++c) {
+                const std::string_view name = c < kInputNames.size() ? kInputNames[c] : "class";
+                if (std::string_view(map).substr(0, equals) == name) {
+                    column = c;
+                }
+            }
+            if (!column || equals + 1 == map.size()) {
+                return UsageError("--column: '" + map +
+                                  "' is not C=NAME with C one of L, D, dp, Ph, Fa0 and class");
+            }
+            request.options.columnNames[*column] = map.substr(equals + 1);
+        }
+        request.encoding = encoding;
+        request.output = output;
+        request.sheet = sheet;
         request.options.onlyClass = onlyClass;
         request.options.numbers = numbers;
-        return RunBatch(request);
+        request.options.decimalComma = decimalComma;
+        try {
+            return RunBatch(request);
+        } catch (const UsageProblem& e) {
+            return UsageError(e.what());
+        }
     }
     if (values.size() != 5) {
         return UsageError("expected the five values L D dp Ph Fa0 (or --csv), got " +
@@ -325,13 +653,22 @@ int Run(int argc, char** argv) {
 
 } // namespace
 
+// Windows hands the arguments over as UTF-16 (wmain), so that file names in
+// any language arrive whole whatever the system's ANSI code page; they are
+// UTF-8 from there on, as everywhere else.
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> args = Utf8Arguments(argc, argv);
+#else
 int main(int argc, char** argv) {
+    std::vector<std::string> args(argv, argv + argc);
+#endif
     // Adopt the user's locale, as the window's toolkit does at start-up, so the
     // tool exercises the core under the same conditions: a locale whose decimal
     // separator is "," must not change a single text.
     std::setlocale(LC_ALL, "");
     try {
-        return Run(argc, argv);
+        return Run(args);
     } catch (const std::exception& e) {
         PrintDiagnostic(e.what());
         return kExitUsage;

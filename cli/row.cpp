@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/row.h"
 
+#include "cli/csv_rows.h"
+
 #include <algorithm>
 
 namespace skarvel::cli {
@@ -89,37 +91,36 @@ char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The echoed input texts are written through here.
-void EchoField(CsvWriter& writer, std::string_view text) {
-    if (!LooksLikeFormula(text)) {
-        writer.Field(text);
+// A displayed number, as it stands or as a plain number cell.
+void NumberCell(RowSink& sink, std::string_view text, bool plain) {
+    if (!plain) {
+        sink.Add(Cell{text.empty() ? Cell::Kind::Empty : Cell::Kind::Text, text});
         return;
     }
-    std::string guarded = "'";
-    guarded += text;
-    writer.Field(guarded);
+    const std::string_view number = PlainNumber(text);
+    const bool isNumber = !number.empty() && number.find_first_of("0123456789") == 0;
+    const bool negative =
+        number.size() > 1 && number[0] == '-' && number.find_first_of("0123456789") == 1;
+    sink.Add(Cell{number.empty() ? Cell::Kind::Empty
+                                 : (isNumber || negative ? Cell::Kind::Number : Cell::Kind::Text),
+                  number});
 }
 
-// A displayed number, as it stands or without its unit.
-void NumberField(CsvWriter& writer, std::string_view text, bool plain) {
-    writer.Field(plain ? PlainNumber(text) : text);
-}
-
-void BandFields(CsvWriter& writer, std::string_view band, bool plain) {
+void BandCells(RowSink& sink, std::string_view band, bool plain) {
     if (!plain) {
-        writer.Field(band);
+        NumberCell(sink, band, false);
         return;
     }
     const std::size_t tilde = band.find('~');
-    writer.Field(PlainNumber(band.substr(0, tilde)));
-    writer.Field(tilde == std::string_view::npos ? std::string_view()
-                                                 : PlainNumber(band.substr(tilde + 1)));
+    NumberCell(sink, band.substr(0, tilde), true);
+    NumberCell(sink, tilde == std::string_view::npos ? std::string_view() : band.substr(tilde + 1),
+               true);
 }
 
-void ClassFields(CsvWriter& writer, const ClassTexts& texts, bool plain) {
-    NumberField(writer, texts.rate, plain);
-    BandFields(writer, texts.nm, plain);
-    BandFields(writer, texts.kgfcm, plain);
+void ClassCells(RowSink& sink, const ClassTexts& texts, bool plain) {
+    NumberCell(sink, texts.rate, plain);
+    BandCells(sink, texts.nm, plain);
+    BandCells(sink, texts.kgfcm, plain);
 }
 
 void AppendClassColumns(std::vector<std::string>& columns, const std::string& prefix,
@@ -137,12 +138,41 @@ void AppendClassColumns(std::vector<std::string>& columns, const std::string& pr
 
 } // namespace
 
-std::optional<std::size_t> FindClass(std::string_view text) {
-    const std::size_t begin = text.find_first_not_of(' ');
-    if (begin == std::string_view::npos) {
-        return std::nullopt;
+std::size_t BlankLength(std::string_view text, std::size_t at) {
+    // Space and tab, U+00A0 (C2 A0) and U+3000 (E3 80 80). Called for the
+    // first and last byte of every cell, so it looks at one byte first.
+    switch (text[at]) {
+    case ' ':
+    case '\t':
+        return 1;
+    case '\xC2':
+        return text.substr(at, 2) == "\u00A0" ? 2 : 0;
+    case '\xE3':
+        return text.substr(at, 3) == "\u3000" ? 3 : 0;
+    default:
+        return 0;
     }
-    text = text.substr(begin, text.find_last_not_of(' ') + 1 - begin);
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (const std::size_t length = text.empty() ? 0 : BlankLength(text, 0)) {
+        text.remove_prefix(length);
+    }
+    for (bool trimmed = true; trimmed && !text.empty();) {
+        trimmed = false;
+        for (const std::size_t size : {1, 2, 3}) {
+            if (text.size() >= size && BlankLength(text, text.size() - size) == size) {
+                text.remove_suffix(size);
+                trimmed = true;
+                break;
+            }
+        }
+    }
+    return text;
+}
+
+std::optional<std::size_t> FindClass(std::string_view text) {
+    text = TrimBlanks(text);
     for (std::size_t i = 0; i < kClassNames.size(); ++i) {
         const std::string_view name = kClassNames[i];
         if (text.size() == name.size() &&
@@ -155,7 +185,7 @@ std::optional<std::size_t> FindClass(std::string_view text) {
 }
 
 bool IsBlankClass(std::string_view text) {
-    return text.find_first_not_of(' ') == std::string_view::npos;
+    return TrimBlanks(text).empty();
 }
 
 std::string NotAClassMessage(std::string_view text) {
@@ -183,6 +213,7 @@ void RowResult::Clear() {
     }
     error.clear();
     errorInput = -1;
+    errorInputs = 0;
 }
 
 void EvaluateRow(const ScrewTexts& screw, RowResult& out, ClassSet wanted) {
@@ -197,6 +228,17 @@ void EvaluateRow(const ScrewTexts& screw, RowResult& out, ClassSet wanted) {
         if (const auto* conversion = dynamic_cast<const ConversionError*>(&e)) {
             out.errorInput = FailedInput(stage, screw, conversion->text());
         }
+        if (out.errorInput >= 0) {
+            out.errorInputs = 1U << static_cast<unsigned>(out.errorInput);
+        } else {
+            // The step's inputs: L and D give the ratio, dp, Ph and Fa0 the
+            // torque, and the classes need both.
+            constexpr unsigned kRatioInputs = 0b00011;
+            constexpr unsigned kTorqueInputs = 0b11100;
+            out.errorInputs = stage == Stage::RatioGroup    ? kRatioInputs
+                              : stage == Stage::TorqueGroup ? kTorqueInputs
+                                                            : kRatioInputs | kTorqueInputs;
+        }
     }
 }
 
@@ -209,11 +251,7 @@ void RequireClass(RowResult& row, std::size_t classIndex) {
 }
 
 std::vector<std::string> OutputColumns(const OutputLayout& layout) {
-    std::vector<std::string> columns(kInputNames.begin(), kInputNames.end());
-    if (layout.classes == OutputLayout::Classes::PerRow) {
-        columns.emplace_back("class");
-    }
-    columns.insert(columns.end(), {"ld_ratio", "standard_torque", "classes"});
+    std::vector<std::string> columns = {"ld_ratio", "standard_torque", "classes"};
     switch (layout.classes) {
     case OutputLayout::Classes::All:
         for (const std::string_view name : kClassNames) {
@@ -231,30 +269,20 @@ std::vector<std::string> OutputColumns(const OutputLayout& layout) {
     return columns;
 }
 
-void WriteHeader(CsvWriter& writer, const OutputLayout& layout) {
-    for (const std::string& name : OutputColumns(layout)) {
-        writer.Field(name);
+void AddEchoCell(RowSink& sink, const Cell& cell) {
+    if (cell.kind != Cell::Kind::Text || !LooksLikeFormula(cell.text)) {
+        sink.Add(cell);
+        return;
     }
-    writer.EndRecord();
+    std::string guarded = "'";
+    guarded += cell.text;
+    sink.Add(Cell{Cell::Kind::Text, guarded});
 }
 
-void WriteRow(CsvWriter& writer, const OutputLayout& layout, const RowEcho& echo,
-              std::optional<std::size_t> rowClass, const RowResult& row) {
-    for (const std::string_view text :
-         {echo.screw.l, echo.screw.d, echo.screw.dp, echo.screw.ph, echo.screw.fa0}) {
-        EchoField(writer, text);
-    }
-    if (layout.classes == OutputLayout::Classes::PerRow) {
-        // A row computed for a class shows the class's own name; a text that
-        // names none is echoed as it was.
-        if (rowClass) {
-            writer.Field(kClassNames[*rowClass]);
-        } else {
-            EchoField(writer, echo.classText);
-        }
-    }
-    writer.Field(row.ldRatio);
-    NumberField(writer, row.standardTorque, layout.numbers);
+void AddResultCells(RowSink& sink, const OutputLayout& layout, std::optional<std::size_t> rowClass,
+                    const RowResult& row) {
+    NumberCell(sink, row.ldRatio, layout.numbers);
+    NumberCell(sink, row.standardTorque, layout.numbers);
 
     // Five two-character names and four spaces fit the short-string buffer.
     std::string classes;
@@ -264,28 +292,32 @@ void WriteRow(CsvWriter& writer, const OutputLayout& layout, const RowEcho& echo
         }
         classes += name;
     }
-    writer.Field(classes);
+    NumberCell(sink, classes, false);
 
     static const ClassTexts kNone;
     switch (layout.classes) {
     case OutputLayout::Classes::All:
         for (const ClassTexts& texts : row.byClass) {
-            ClassFields(writer, texts, layout.numbers);
+            ClassCells(sink, texts, layout.numbers);
         }
         break;
     case OutputLayout::Classes::One:
-        ClassFields(writer, row.byClass[layout.only], layout.numbers);
+        ClassCells(sink, row.byClass[layout.only], layout.numbers);
         break;
     case OutputLayout::Classes::PerRow:
-        ClassFields(writer, rowClass ? row.byClass[*rowClass] : kNone, layout.numbers);
+        ClassCells(sink, rowClass ? row.byClass[*rowClass] : kNone, layout.numbers);
         break;
     }
-    writer.Field(row.error);
-    writer.EndRecord();
+    NumberCell(sink, row.error, false);
 }
 
 void WriteRow(CsvWriter& writer, const ScrewTexts& screw, const RowResult& row) {
-    WriteRow(writer, OutputLayout{}, RowEcho{screw, {}}, std::nullopt, row);
+    CsvRowSink sink(writer);
+    for (const std::string_view text : {screw.l, screw.d, screw.dp, screw.ph, screw.fa0}) {
+        AddEchoCell(sink, Cell{Cell::Kind::Text, text});
+    }
+    AddResultCells(sink, OutputLayout{}, std::nullopt, row);
+    sink.EndRow();
 }
 
 bool LooksLikeFormula(std::string_view text) {

@@ -5,6 +5,7 @@
 
 #include "calc/calc.h"
 #include "cli/csv.h"
+#include "cli/sheet.h"
 
 #include <array>
 #include <cstddef>
@@ -28,15 +29,29 @@ struct ScrewTexts {
 // names in a batch file.
 inline constexpr std::array<std::string_view, 5> kInputNames = {"L", "D", "dp", "Ph", "Fa0"};
 
+// The window's own labels of the inputs, in the order of ScrewTexts, and of
+// its class list; a batch file may name its columns so.
+inline constexpr std::array<std::string_view, 5> kInputLabels = {
+    "\u87BA\u7EB9\u90E8\u957F\u5EA6", "\u4E1D\u6760\u8F74\u5916\u5F84",
+    "\u94A2\u7403\u4E2D\u5FC3\u76F4\u5F84", "\u5BFC\u7A0B", "\u9884\u538B\u8D1F\u8377"};
+inline constexpr std::string_view kClassLabel = "\u7CBE\u5EA6\u7B49\u7EA7";
+
+// `text` without the blanks around it: spaces, tabs, no-break spaces (U+00A0)
+// and ideographic spaces (U+3000), as spreadsheet cells carry them.
+std::string_view TrimBlanks(std::string_view text);
+
+// The length of the blank (as TrimBlanks takes them) at `at` in `text`, or 0.
+std::size_t BlankLength(std::string_view text, std::size_t at);
+
 // The classes in the order of their output columns.
 inline constexpr std::array<std::string_view, kGradeCount> kClassNames = {"C0", "C1", "C3", "C5",
                                                                           "C7"};
 
-// The class named by `text` (surrounding spaces ignored, letter case too), as
+// The class named by `text` (surrounding blanks ignored, letter case too), as
 // an index into kClassNames; nullopt when it names none.
 std::optional<std::size_t> FindClass(std::string_view text);
 
-// Whether a class text names nothing at all: empty or spaces only.
+// Whether a class text names nothing at all: empty or blanks only.
 bool IsBlankClass(std::string_view text);
 
 // The error for a text that names no class: "'C4' is not a precision class
@@ -65,6 +80,9 @@ struct RowResult {
     std::array<ClassTexts, kGradeCount> byClass; // indexed like kClassNames
     std::string error;   // the error box text, empty when every step succeeded
     int errorInput = -1; // the input (index into kInputNames) the error is about, or -1
+    // The inputs behind the error, one bit per index into kInputNames: the one
+    // text that is not a number, or the inputs of the step that failed.
+    unsigned errorInputs = 0;
 
     bool failed() const noexcept { return !error.empty(); }
     // Empties every text, keeping the storage.
@@ -98,22 +116,22 @@ struct OutputLayout {
     bool numbers = false;
 };
 
-// The output columns of the batch mode, in order.
+// The result columns of the batch mode, in order (they follow the input's
+// own columns).
 std::vector<std::string> OutputColumns(const OutputLayout& layout);
 
-// The texts of one output row that come from the input file.
-struct RowEcho {
-    ScrewTexts screw;
-    std::string_view classText; // PerRow layout: the class column
-};
+// Adds the result cells of one row to `sink`. `rowClass` is the class of a
+// PerRow row, if it names one. With `layout.numbers` the numbers are number
+// cells.
+void AddResultCells(RowSink& sink, const OutputLayout& layout, std::optional<std::size_t> rowClass,
+                    const RowResult& row);
 
-void WriteHeader(CsvWriter& writer, const OutputLayout& layout = {});
-// Writes one result row. `rowClass` is the class of a PerRow row, if it names
-// one. Echoed input texts that a spreadsheet would take for a formula get a
-// leading apostrophe.
-void WriteRow(CsvWriter& writer, const OutputLayout& layout, const RowEcho& echo,
-              std::optional<std::size_t> rowClass, const RowResult& row);
-// The row in the default layout.
+// Adds an input text as it is, unless a spreadsheet would take it for a
+// formula: then it gets a leading apostrophe.
+void AddEchoCell(RowSink& sink, const Cell& cell);
+
+// The row in the default layout, as a CSV record: the five inputs, then the
+// results.
 void WriteRow(CsvWriter& writer, const ScrewTexts& screw, const RowResult& row);
 
 // Whether `text` would start a formula in a spreadsheet: it begins with "=",

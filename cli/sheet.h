@@ -4,6 +4,8 @@
 // and writes a RowSink and never asks which kind of file stands behind them.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +37,15 @@ public:
     // The 1-based number of the row last returned by Next, as a spreadsheet
     // program shows it (a CSV record spanning several lines is one row).
     virtual long RowNumber() const = 0;
+
+    // A cell of the row last returned by Next that is not written as the
+    // file's format wants (a CSV field with a stray quote): the row still
+    // comes out, the cell with its raw text, and this says which and why.
+    struct Fault {
+        std::size_t cell; // 0-based
+        const char* reason;
+    };
+    virtual std::optional<Fault> RowFault() const { return std::nullopt; }
 };
 
 // How a sink should present a row it is given.

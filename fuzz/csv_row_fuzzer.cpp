@@ -4,15 +4,17 @@
 // reads.
 //
 // Properties, for any bytes:
-//  - the run ends with a row of texts per record, and stops early only with
-//    a diagnostic that names the line: exactly what a separately written
-//    decoder and reader of the CSV dialect predict (records, field counts,
-//    malformed fields, unterminated quotes, undecodable bytes and their lines);
+//  - the run ends with a row of texts per record (an empty line is a row
+//    too), and stops early only with a diagnostic that names the row: exactly
+//    what a separately written decoder and reader of the CSV dialect predict
+//    (records, field counts, malformed fields, unterminated quotes,
+//    undecodable bytes);
 //  - each result row repeats its five input texts (with an apostrophe before
-//    a text that would start a spreadsheet formula), and its error column is
-//    the record's fault, its field count, or one of the calculation failures,
-//    a conversion failure quoting one of the row's own texts in full; a row
-//    with a fault or the wrong field count is not evaluated;
+//    a text that would start a spreadsheet formula); a blank row is only
+//    repeated; the error column of any other is the record's fault, its field
+//    count, or one of the calculation failures, a conversion failure quoting
+//    one of the row's own texts in full; a row with a fault or the wrong field
+//    count is not evaluated;
 //  - each failed row is reported on the diagnostic channel, the first ones in
 //    full, and the exit status says whether some row failed;
 //  - the output is valid CSV in the input's separator;
@@ -172,7 +174,8 @@ struct Parsed {
 };
 
 // Fields separated by `delimiter`, records ended by LF or CRLF (any other CR
-// is data), quoted fields with doubled quotes inside, empty lines skipped. A
+// is data), quoted fields with doubled quotes inside, an empty line a record
+// without fields. A
 // quote in an unquoted field is data, and text after a closing quote makes the
 // field its raw text up to the next separator or line end; both mark the
 // record. Written for clarity, not speed.
@@ -198,14 +201,12 @@ Parsed ReadAll(std::string_view in, char delimiter) {
         return !at(q, delimiter);
     };
     for (;;) {
-        if (at(p, '\n')) {
-            ++p;
-            ++line;
-            continue;
-        }
-        if (at(p, '\r') && at(p + 1, '\n')) {
-            p += 2;
-            ++line;
+        if (at(p, '\n') || (at(p, '\r') && at(p + 1, '\n'))) {
+            p += at(p, '\n') ? 1 : 2;
+            Record empty;
+            empty.line = line++;
+            empty.endedByLineEnd = true;
+            out.records.push_back(std::move(empty));
             continue;
         }
         if (p == in.size()) {
@@ -311,17 +312,42 @@ template <typename Step> Outcome Run(std::string_view input, std::size_t chunk, 
 
 // --- Checks --------------------------------------------------------------------
 
+constexpr std::string_view kCommaHint = " Numbers with a decimal comma need --decimal-comma.";
+
 bool AllowedCalcError(const std::string& error, const Record& input) {
     if (error.empty() || error == "Invalid floating point operation." ||
         error == "Floating point overflow.") {
         return true;
     }
     for (const std::string& text : input.fields) {
-        if (error == "'" + text + "' is not a valid floating point value.") {
+        const std::string conversion = "'" + text + "' is not a valid floating point value.";
+        if (error == conversion || (text.find(',') != std::string::npos &&
+                                    error == conversion + std::string(kCommaHint))) {
             return true;
         }
     }
     return false;
+}
+
+// Blanks as a spreadsheet cell has them around its text.
+bool IsBlankText(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ' ' || text[i] == '\t') {
+            ++i;
+        } else if (text.substr(i, 2) == "\u00A0") {
+            i += 2;
+        } else if (text.substr(i, 3) == "\u3000") {
+            i += 3;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsBlankRecord(const Record& record) {
+    return std::all_of(record.fields.begin(), record.fields.end(),
+                       [](const std::string& field) { return IsBlankText(field); });
 }
 
 // What a spreadsheet would run as a formula, unless it reads as a number.
@@ -365,11 +391,9 @@ void CheckOutcome(const Decoded& decoded, char delimiter, const Outcome& got) {
         while (!in.records.empty() && !in.records.back().endedByLineEnd) {
             in.records.pop_back();
         }
-        const long line =
-            1 + static_cast<long>(std::count(decoded.text.begin(), decoded.text.end(), '\n'));
-        fatal = "line " + std::to_string(line) + ": " + *decoded.error;
+        fatal = "row " + std::to_string(in.records.size() + 1) + ": " + *decoded.error;
     } else if (in.error) {
-        fatal = "line " + std::to_string(in.error->line) + ": " + in.error->reason;
+        fatal = "row " + std::to_string(in.records.size() + 1) + ": " + in.error->reason;
     }
     if (in.records.empty() || in.records[0].fields.size() != kInputColumnCount) {
         Fail("the reference reader lost the header");
@@ -384,17 +408,32 @@ void CheckOutcome(const Decoded& decoded, char delimiter, const Outcome& got) {
         Fail(std::to_string(out.records.size()) + " output records for " + std::to_string(rows) +
              " input rows");
     }
-    const std::vector<std::string> columns = OutputColumns(OutputLayout{});
+    std::vector<std::string> columns = in.records[0].fields;
+    for (const std::string& name : OutputColumns(OutputLayout{})) {
+        columns.push_back(name);
+    }
     if (out.records[0].fields != columns) {
         Fail("wrong output header");
     }
 
     std::vector<std::string> expectedDiagnostics;
     std::size_t failed = 0;
+    std::size_t computed = 0;
     for (std::size_t r = 0; r < rows; ++r) {
         const Record& source = in.records[r + 1];
         const std::vector<std::string>& row = out.records[r + 1].fields;
         const std::string where = "result row " + std::to_string(r + 1) + ": ";
+        if (IsBlankRecord(source)) {
+            std::vector<std::string> echoed;
+            for (const std::string& field : source.fields) {
+                echoed.push_back(Echoed(field));
+            }
+            if (row != echoed) {
+                Fail(where + "a blank row does not come out as it was");
+            }
+            continue;
+        }
+        ++computed;
         if (row.size() != columns.size() || out.records[r + 1].faultField) {
             Fail(where + std::to_string(row.size()) + " fields or a malformed field");
         }
@@ -413,10 +452,20 @@ void CheckOutcome(const Decoded& decoded, char delimiter, const Outcome& got) {
             if (*source.faultField < kInputColumnCount) {
                 column = in.records[0].fields[*source.faultField];
             }
-        } else if (source.fields.size() != kInputColumnCount) {
+        } else if (source.fields.size() != kInputColumnCount &&
+                   !std::all_of(source.fields.begin() +
+                                    static_cast<std::ptrdiff_t>(
+                                        std::min(source.fields.size(), kInputColumnCount)),
+                                source.fields.end(),
+                                [](const std::string& field) { return IsBlankText(field); })) {
             const std::size_t n = source.fields.size();
             expectedError =
                 std::to_string(n) + (n == 1 ? " field" : " fields") + " where the header has 5";
+        } else if (source.fields.size() < kInputColumnCount) {
+            const std::size_t n = source.fields.size();
+            expectedError = "the row ends before this column (" + std::to_string(n) +
+                            (n == 1 ? " field" : " fields") + " where the header has 5)";
+            column = in.records[0].fields[n];
         }
         if (!expectedError.empty()) {
             if (error != expectedError) {
@@ -437,9 +486,22 @@ void CheckOutcome(const Decoded& decoded, char delimiter, const Outcome& got) {
         if (++failed > kShownRowFailures) {
             continue;
         }
-        const std::string line = "line " + std::to_string(source.line);
+        const std::string line = "row " + std::to_string(r + 2);
         const std::string message = ": " + Printable(error);
-        if (expectedError.empty() && error.front() == '\'') {
+        if (expectedError.empty() && error.front() != '\'') {
+            // A calculation failure names the columns of the step that failed.
+            const std::string& got_line = got.diagnostics.size() > expectedDiagnostics.size()
+                                              ? got.diagnostics[expectedDiagnostics.size()]
+                                              : std::string();
+            const auto& names = in.records[0].fields;
+            const std::string ratio = names[0] + ", " + names[1];
+            const std::string torque = names[2] + ", " + names[3] + ", " + names[4];
+            bool named = false;
+            for (const std::string& list : {ratio, torque, ratio + ", " + torque}) {
+                named = named || got_line == line + ", columns " + Printable(list) + message;
+            }
+            expectedDiagnostics.push_back(named ? got_line : line + ", columns ?" + message);
+        } else if (expectedError.empty() && error.front() == '\'') {
             // A conversion failure names one of the five input columns.
             const std::string& got_line = got.diagnostics.size() > expectedDiagnostics.size()
                                               ? got.diagnostics[expectedDiagnostics.size()]
@@ -461,7 +523,7 @@ void CheckOutcome(const Decoded& decoded, char delimiter, const Outcome& got) {
                                       (more == 1 ? "row" : "rows") + " left out");
     }
     if (failed > 0) {
-        expectedDiagnostics.push_back(std::to_string(failed) + " of " + std::to_string(rows) +
+        expectedDiagnostics.push_back(std::to_string(failed) + " of " + std::to_string(computed) +
                                       " rows failed");
     }
     if (!fatal.empty()) {

@@ -4,7 +4,10 @@
 # core tests with Debian's MinGW-w64 GCC, runs them under wine, and checks that
 # skarvel-calc prints byte for byte what the Linux build prints (line ends
 # aside) for the default screw and for a batch of screws that exercise the
-# number reading, rounding and failure paths. The Windows resource script is
+# number reading, rounding and failure paths. The Windows program runs with a
+# Western ANSI code page (1252, checked) and must still open files named in
+# Chinese, read text in the system's code page when it is not UTF-8, and write
+# redirected output as the same UTF-8 bytes as the Linux one. The Windows resource script is
 # compiled with windres. The Windows packages (the window included) come from
 # scripts/build-windows.sh; scripts/ci-windows-install.sh tests them.
 #
@@ -58,11 +61,12 @@ cmake -S . -B "$build_dir" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSKARVEL_BUILD_GUI=OFF -DSKARVEL_BUILD_BENCHMARKS=OFF -DSKARVEL_BUILD_TESTS=ON \
     -DSKARVEL_WERROR="${SKARVEL_WERROR:-ON}"
-cmake --build "$build_dir" -j"$jobs" --target skarvel-calc calc_tests
+cmake --build "$build_dir" -j"$jobs" --target skarvel-calc calc_tests cli_text_tests
 
 calc_exe="$build_dir/cli/skarvel-calc.exe"
 tests_exe="$build_dir/tests/calc/calc_tests.exe"
-for f in "$calc_exe" "$tests_exe"; do
+text_tests_exe="$build_dir/tests/cli/cli_text_tests.exe"
+for f in "$calc_exe" "$tests_exe" "$text_tests_exe"; do
     # Statically linked: the programs must not need MinGW's DLLs at run time.
     if x86_64-w64-mingw32-objdump -p "$f" | grep -iE 'DLL Name: (libstdc|libgcc|libwinpthread)'; then
         echo "error: $f depends on a MinGW runtime DLL" >&2
@@ -70,28 +74,71 @@ for f in "$calc_exe" "$tests_exe"; do
     fi
 done
 
+# Wine takes its ANSI code page from the locale named in the environment: the
+# C locale gives Western Europe's 1252, where a Chinese file name has no
+# bytes, and its UTF-8 form hands the arguments over from Linux unchanged.
+western() { LANG=C.UTF-8 LC_ALL=C.UTF-8 "$wine" "$@"; }
+
 step "Core tests under wine"
 "$wine" "$tests_exe" --gtest_brief=1
 
+step "skarvel-calc text decoding tests under wine"
+western "$text_tests_exe" --gtest_brief=1
+
+step "The ANSI code page the comparisons run with"
+acp_dir="$build_dir/acp"
+mkdir -p "$acp_dir"
+cat >"$acp_dir/acp.c" <<'C'
+/* Prints the ANSI and OEM code pages the program runs with. */
+#include <stdio.h>
+#include <windows.h>
+
+int main(void) {
+    printf("ANSI code page %u, OEM code page %u\n", GetACP(), GetOEMCP());
+    return 0;
+}
+C
+x86_64-w64-mingw32-gcc-posix -O2 -Wall -Wextra -Werror "$acp_dir/acp.c" -o "$acp_dir/acp.exe"
+acp=$(western "$acp_dir/acp.exe" | tr -d '\r')
+echo "$acp"
+if [ "${acp%%,*}" != "ANSI code page 1252" ]; then
+    echo "error: the Windows program does not run with the Western ANSI code page 1252" >&2
+    exit 1
+fi
+
 step "skarvel-calc: Windows against Linux"
-host_exe=$(host_skarvel_calc "$build_dir/host")
+host_exe=$(realpath "$(host_skarvel_calc "$build_dir/host")")
 echo "Linux build: $host_exe"
 
 compare_dir="$build_dir/compare"
 rm -rf "$compare_dir"
 mkdir -p "$compare_dir"
 
-# Runs both programs with the same arguments and standard input; their
-# standard output (with Windows line ends turned into "\n"), standard error and
-# exit status must agree.
+# Runs both programs with the same arguments and standard input, in the
+# comparison folder; their standard output (with Windows line ends turned into
+# "\n"), standard error and exit status must agree. Arguments after "::" are
+# the Linux program's own, in place of the shared ones (for what differs by
+# design).
 failures=0
 compare() {
     local name=$1 input=$2
     shift 2
+    local shared=() linux_args=()
+    while [ $# -gt 0 ] && [ "$1" != "::" ]; do
+        shared+=("$1")
+        shift
+    done
+    if [ $# -gt 0 ]; then
+        shift
+        linux_args=("$@")
+    else
+        linux_args=("${shared[@]}")
+    fi
     local linux_status=0 windows_status=0
-    "$host_exe" "$@" <"$input" >"$compare_dir/$name.linux.out" 2>"$compare_dir/$name.linux.err" ||
-        linux_status=$?
-    "$wine" "$calc_exe" "$@" <"$input" >"$compare_dir/$name.windows.raw" 2>"$compare_dir/$name.windows.rawerr" ||
+    (cd "$compare_dir" && "$host_exe" "${linux_args[@]}") <"$input" \
+        >"$compare_dir/$name.linux.out" 2>"$compare_dir/$name.linux.err" || linux_status=$?
+    (cd "$compare_dir" && western "$calc_exe" "${shared[@]}") <"$input" \
+        >"$compare_dir/$name.windows.raw" 2>"$compare_dir/$name.windows.rawerr" ||
         windows_status=$?
     tr -d '\r' <"$compare_dir/$name.windows.raw" >"$compare_dir/$name.windows.out"
     tr -d '\r' <"$compare_dir/$name.windows.rawerr" >"$compare_dir/$name.windows.err"
@@ -162,6 +209,24 @@ compare too-few-values "$compare_dir/empty" 1300 40
 compare version "$compare_dir/empty" --version
 compare batch "$batch" --csv
 compare grid "$grid" --csv
+
+# Files named in Chinese, read and written on a Western Windows; the column
+# names in the messages come out as the same UTF-8 bytes.
+cp tests/cli/fixtures/zh-utf8.csv "$compare_dir/螺钉.csv"
+compare chinese-file-name "$compare_dir/empty" check 螺钉.csv
+compare chinese-output-name "$compare_dir/empty" check 螺钉.csv --numbers -o 结果.csv
+mv "$compare_dir/结果.csv" "$compare_dir/chinese-output-name.windows.csv"
+"$host_exe" check "$compare_dir/螺钉.csv" --numbers -o "$compare_dir/chinese-output-name.linux.csv" \
+    2>/dev/null || true
+if ! cmp "$compare_dir/chinese-output-name.linux.csv" "$compare_dir/chinese-output-name.windows.csv"; then
+    echo "FAIL chinese-output-name: the written files differ"
+    failures=$((failures + 1))
+fi
+# Text that is not UTF-8 is read in the system's code page on Windows, as the
+# Linux program reads it when told the encoding.
+cp tests/cli/fixtures/de-1252.csv "$compare_dir/stueckliste.csv"
+compare ansi-code-page "$compare_dir/empty" check stueckliste.csv --decimal-comma :: \
+    check stueckliste.csv --decimal-comma --encoding windows-1252
 if [ "$failures" -ne 0 ]; then
     echo "error: $failures comparison(s) of skarvel-calc failed" >&2
     exit 1

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -49,6 +51,9 @@ struct GoldenCase {
     const char* errText = ""; // standard error: exactly this, or containing it (errContains)
     bool errContains = false;
     const char* errFile = nullptr; // golden file holding the exact standard error, if not null
+    // "{out}" in args stands for a fresh .csv path: the golden file it must
+    // hold afterwards, or, when null, it must not exist afterwards.
+    const char* writtenFile = nullptr;
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* os) {
@@ -168,13 +173,12 @@ const GoldenCase kCases[] = {
      .outFile = "utf8-bom.out.csv",
      .status = 1,
      .errFile = "utf8-bom.err.txt"},
-    {.name = "csv_delimiter_tie_goes_to_comma",
+    {.name = "csv_delimiter_tie_is_an_error",
      .args = {"--csv"},
      .stdinFile = "forced-semicolon.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 1: the header has no column 'L' (its columns, separated by "
-                "commas, are 'L;D;dp;Ph;Fa0;remarks', 'if any', 'go here', 'or', 'there', "
-                "'too')\n"},
+     .errText = "skarvel-calc: row 1: the header line holds as many commas as semicolons; name "
+                "the field separator with --delimiter\n"},
     {.name = "csv_delimiter_forced",
      .args = {"--csv", "-", "--delimiter", ";"},
      .stdinFile = "forced-semicolon.in.csv",
@@ -187,7 +191,7 @@ const GoldenCase kCases[] = {
      .args = {"--csv", "--delimiter", "tab"},
      .stdinFile = "default.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 1: the header has no column 'L' (its columns, separated by "
+     .errText = "skarvel-calc: row 1: the header has no column 'L' (its columns, separated by "
                 "tabs, are 'L,D,dp,Ph,Fa0')\n"},
 
     // Batch mode: classes and plain numbers.
@@ -207,8 +211,8 @@ const GoldenCase kCases[] = {
                 "1300,40,41.75,10,27758.5,32.5,8000 N.mm,C1 C3 C5 C7,,,,"
                 "class C0 is not offered for this screw\n",
      .status = 1,
-     .errText = "skarvel-calc: line 3: class C0 is not offered for this screw\n"
-                "skarvel-calc: line 5: class C0 is not offered for this screw\n"
+     .errText = "skarvel-calc: row 3: class C0 is not offered for this screw\n"
+                "skarvel-calc: row 5: class C0 is not offered for this screw\n"
                 "skarvel-calc: 2 of 4 rows failed\n"},
     {.name = "csv_class_column",
      .args = {"--csv"},
@@ -243,9 +247,116 @@ const GoldenCase kCases[] = {
      .outFile = "example-semicolon.out.csv",
      .status = 1,
      .errFile = "example-semicolon.err.txt"},
+    {.name = "example_bom_decimal_comma_units_file_out",
+     .args = {"check", "{golden}/example-bom.in.csv", "--decimal-comma", "--numbers", "--column",
+              "class=Klasse", "-o", "{out}"},
+     .outFile = nullptr,
+     .writtenFile = "example-bom.out.csv"},
     {.name = "example_numbers",
      .args = {"--csv", "{golden}/example-numbers.in.csv", "--numbers", "--class", "C3"},
      .outFile = "example-numbers.out.csv"},
+
+    // Batch mode: bills of materials as LibreOffice saves them
+    // (tests/cli/fixtures/make-fixtures.sh): a title row and a blank row above
+    // the header, the window's own labels or names with units, blank rows and
+    // a cell with a line break among the screws. Every row comes out where it
+    // was, rows counted as the spreadsheet shows them.
+    {.name = "sheet_chinese_labels_utf8",
+     .args = {"check", "{golden}/../fixtures/zh-utf8.csv"},
+     .outFile = "../fixtures/zh-utf8.out.csv",
+     .status = 1,
+     .errFile = "../fixtures/zh.err.txt"},
+    {.name = "sheet_chinese_gbk_refused_with_its_likely_encoding",
+     .args = {"check", "{golden}/../fixtures/zh-gbk.csv", "-o", "{out}"},
+     .status = 2,
+     .errText = "skarvel-calc: line 1: not valid UTF-8 (byte 0xB9); the text is likely GB18030: "
+                "read it with --encoding GB18030 (or the encoding it was saved in), or save the "
+                "file as UTF-8\n"},
+    {.name = "sheet_chinese_gbk_read_with_encoding_output_gets_a_mark",
+     .args = {"check", "{golden}/../fixtures/zh-gbk.csv", "--encoding", "GBK"},
+     .outFile = "../fixtures/zh-gbk.out.csv",
+     .status = 1,
+     .errFile = "../fixtures/zh.err.txt"},
+    {.name = "sheet_chinese_utf16_tabs_blank_rows_with_class",
+     .args = {"--csv", "{golden}/../fixtures/zh-utf16.csv", "--class", "C3"},
+     .outFile = "../fixtures/zh-utf16.out.csv",
+     .status = 1,
+     .errFile = "../fixtures/zh.err.txt"},
+    {.name = "sheet_german_windows_1252_refused",
+     .args = {"check", "{golden}/../fixtures/de-1252.csv"},
+     .status = 2,
+     .errText = "skarvel-calc: line 1: not valid UTF-8 (byte 0xFC); the text is likely "
+                "windows-1252: read it with --encoding windows-1252 (or the encoding it was saved "
+                "in), or save the file as UTF-8\n"},
+    {.name = "sheet_german_windows_1252_decimal_commas_to_a_file",
+     .args = {"check", "{golden}/../fixtures/de-1252.csv", "--encoding", "windows-1252",
+              "--decimal-comma", "--numbers", "--output", "{out}"},
+     .status = 1,
+     .errFile = "../fixtures/de.err.txt",
+     .writtenFile = "../fixtures/de-1252.out.csv"},
+    {.name = "sheet_german_decimal_commas_named_in_the_error",
+     .args = {"check", "{golden}/../fixtures/de-utf8.csv", "--class", "C5", "--column",
+              "class=Klasse"},
+     .outFile = "../fixtures/de-utf8.out.csv",
+     .status = 1,
+     .errFile = "../fixtures/de-utf8.err.txt"},
+    {.name = "column_named_on_the_command_line_short_rows",
+     .args = {"check", "{golden}/column-map.in.csv", "--column", "L=Length", "--class", "C3"},
+     .outFile = "column-map.out.csv",
+     .status = 1,
+     .errFile = "column-map.err.txt"},
+    {.name = "result_names_kept_apart_from_input_names",
+     .args = {"--csv", "{golden}/name-clash.in.csv", "--class", "C3"},
+     .outFile = "name-clash.out.csv"},
+
+    // Batch mode: files that are not CSV text, and output files.
+    {.name = "zip_file_refused",
+     .args = {"--csv"},
+     .stdinFile = "zip.in.bin",
+     .status = 2,
+     .errText = "skarvel-calc: the input is an .xlsx, .ods or other ZIP file, not CSV text; save "
+                "the sheet as CSV UTF-8\n"},
+    {.name = "old_xls_refused",
+     .args = {"check", "{golden}/ole2.in.bin", "-o", "{out}"},
+     .status = 2,
+     .errText = "skarvel-calc: the input is an old binary Excel workbook (.xls), not CSV text; "
+                "save it as CSV UTF-8 (or as .xlsx)\n"},
+    {.name = "output_file_left_out_when_the_input_is_unusable",
+     .args = {"check", "{golden}/missing-column.in.csv", "-o", "{out}"},
+     .status = 2,
+     .errText = "skarvel-calc: row 3: the header has no column 'Fa0' (its columns, separated by "
+                "commas, are 'L', 'D', 'dp', 'Ph', 'Fa')\n"},
+    {.name = "output_file_left_out_after_a_late_fatal_error",
+     .args = {"check", "{golden}/unterminated.in.csv", "-o", "{out}"},
+     .status = 2,
+     .errText = "skarvel-calc: row 4: unterminated quoted field\n"},
+    {.name = "output_format_from_the_name",
+     .args = {"check", "{golden}/default.in.csv", "-o", "screws.txt"},
+     .status = 2,
+     .errText = "skarvel-calc: --output: 'screws.txt' names neither a .csv nor an .xlsx file; the "
+                "name's ending chooses the format\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
+    {.name = "sheet_of_a_csv_file",
+     .args = {"check", "{golden}/default.in.csv", "--sheet", "Screws"},
+     .status = 2,
+     .errText = "skarvel-calc: --sheet: the input is CSV text, which has no sheets\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
+    {.name = "check_and_csv_together",
+     .args = {"check", "{golden}/default.in.csv", "--csv", "{golden}/default.in.csv"},
+     .status = 2,
+     .errText = "skarvel-calc: give either check FILE or --csv, not both\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
+    {.name = "unknown_encoding",
+     .args = {"check", "{golden}/default.in.csv", "--encoding", "klingon"},
+     .status = 2,
+     .errText = "skarvel-calc: --encoding: 'klingon' is not an encoding this system knows\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
+    {.name = "column_map_of_no_input",
+     .args = {"check", "{golden}/default.in.csv", "--column", "X=Length"},
+     .status = 2,
+     .errText = "skarvel-calc: --column: 'X=Length' is not C=NAME with C one of L, D, dp, Ph, "
+                "Fa0 and class\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
 
     // Batch mode: input that cannot be used as a whole.
     {.name = "csv_unterminated_quote",
@@ -253,54 +364,57 @@ const GoldenCase kCases[] = {
      .stdinFile = "unterminated.in.csv",
      .outFile = "unterminated.out.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 4: unterminated quoted field\n"},
-    {.name = "csv_not_utf8",
+     .errText = "skarvel-calc: row 4: unterminated quoted field\n"},
+    {.name = "csv_not_utf8_stops_before_writing",
      .args = {"--csv"},
      .stdinFile = "latin1.in.csv",
-     .outFile = "latin1.out.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 5: not valid UTF-8 (byte 0xDF); save the file as UTF-8, or "
-                "as UTF-16 with a byte order mark\n"},
+     .errText = "skarvel-calc: line 5: not valid UTF-8 (byte 0xDF); the text is likely "
+                "windows-1252: read it with --encoding windows-1252 (or the encoding it was saved "
+                "in), or save the file as UTF-8\n"},
+    {.name = "csv_not_utf8_read_in_the_named_encoding",
+     .args = {"--csv", "{golden}/latin1.in.csv", "--encoding", "windows-1252"},
+     .outFile = "latin1.out.csv"},
     {.name = "csv_utf16_unpaired_surrogate",
      .args = {"--csv"},
      .stdinFile = "utf16-unpaired.in.csv",
      .outFile = "utf16-unpaired.out.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 3: not valid UTF-16 (unpaired surrogate 0xD800); save the "
+     .errText = "skarvel-calc: row 3: not valid UTF-16 (unpaired surrogate 0xD800); save the "
                 "file as UTF-8, or as UTF-16 with a byte order mark\n"},
     {.name = "csv_utf16_without_mark",
      .args = {"--csv"},
      .stdinFile = "utf16-no-bom.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 1: the header holds NUL bytes, as UTF-16 text without a byte "
-                "order mark does; save the file as UTF-8, or as UTF-16 with a byte order mark\n"},
+     .errText = "skarvel-calc: the text holds NUL bytes, as UTF-16 text without a byte order mark "
+                "does; save the file as UTF-8, or as UTF-16 with a byte order mark\n"},
     {.name = "csv_utf32",
      .args = {"--csv"},
      .stdinFile = "utf32.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 1: UTF-32 text is not supported; save the file as UTF-8, or "
+     .errText = "skarvel-calc: row 1: UTF-32 text is not supported; save the file as UTF-8, or "
                 "as UTF-16 with a byte order mark\n"},
     {.name = "csv_missing_column",
      .args = {"--csv"},
      .stdinFile = "missing-column.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 3: the header has no column 'Fa0' (its columns, separated by "
+     .errText = "skarvel-calc: row 3: the header has no column 'Fa0' (its columns, separated by "
                 "commas, are 'L', 'D', 'dp', 'Ph', 'Fa')\n"},
     {.name = "csv_duplicate_column",
      .args = {"--csv"},
      .stdinFile = "duplicate-column.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: line 1: column 'L' appears more than once in the header\n"},
+     .errText = "skarvel-calc: row 1: column 'L' appears more than once in the header\n"},
     {.name = "csv_empty_input",
      .args = {"--csv"},
      .stdinFile = "empty.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: the input has no header line\n"},
+     .errText = "skarvel-calc: the input has no header row\n"},
     {.name = "csv_only_empty_lines",
      .args = {"--csv"},
      .stdinFile = "empty-lines.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: the input has no header line\n"},
+     .errText = "skarvel-calc: the input has no header row\n"},
     {.name = "csv_missing_file",
      .args = {"--csv", "{golden}/no-such-file.csv"},
      .status = 2,
@@ -420,7 +534,7 @@ const GoldenCase kCases[] = {
     {.name = "numbers_needs_csv",
      .args = {"--numbers", "1300", "40", "41.75", "10", "3000"},
      .status = 2,
-     .errText = "skarvel-calc: --numbers requires --csv\n"
+     .errText = "skarvel-calc: --numbers requires --csv or check\n"
                 "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
 };
 
@@ -433,10 +547,17 @@ TEST_P(GoldenTest, MatchesExpectedOutputAndStatus) {
                      << "'localedef -i de_DE -f UTF-8 de_DE.UTF-8' (Debian package locales)";
     }
 
+    const std::string outDir = ::testing::TempDir() + "skarvel-golden-" + c.name + "-" + locale;
+    const std::string outPath = outDir + "/out.csv";
+    std::filesystem::remove_all(outDir);
+    std::filesystem::create_directories(outDir);
     std::vector<std::string> argv = {kBinary};
     for (std::string arg : c.args) {
         if (const auto at = arg.find("{golden}"); at != std::string::npos) {
             arg.replace(at, 8, kGoldenDir);
+        }
+        if (arg == "{out}") {
+            arg = outPath;
         }
         argv.push_back(arg);
     }
@@ -459,6 +580,22 @@ TEST_P(GoldenTest, MatchesExpectedOutputAndStatus) {
     } else {
         EXPECT_EQ(result.err, c.errText);
     }
+    if (std::find(c.args.begin(), c.args.end(), "{out}") != c.args.end()) {
+        if (c.writtenFile != nullptr) {
+            std::ifstream written(outPath, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}),
+                      ReadGolden(c.writtenFile));
+        }
+        // Only the finished file is left behind, or nothing at all.
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(outDir)) {
+            left.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(left, c.writtenFile != nullptr ? std::vector<std::string>{"out.csv"}
+                                                 : std::vector<std::string>{});
+    }
+    std::filesystem::remove_all(outDir);
+
     // Every line on standard error names the program.
     std::size_t lineStart = 0;
     while (lineStart < result.err.size()) {
@@ -497,9 +634,15 @@ TEST(CommandLineTest, HelpExamplesShowWhatTheProgramPrints) {
     const auto result = RunProcess({kBinary, "--help"}, "", {{"LC_ALL", "C"}});
     for (const char* file :
          {"example-semicolon.in.csv", "example-semicolon.err.txt", "example-semicolon.out.csv",
-          "example-numbers.in.csv", "example-numbers.out.csv"}) {
+          "example-numbers.in.csv", "example-numbers.out.csv", "example-bom.in.csv",
+          "example-bom.out.csv"}) {
+        // A byte order mark is told about, not shown.
+        std::string text = ReadGolden(file);
+        if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
+            text.erase(0, 3);
+        }
         std::string indented;
-        for (const char c : ReadGolden(file)) {
+        for (const char c : text) {
             indented += indented.empty() || indented.back() == '\n' ? "  " : "";
             indented += c;
         }

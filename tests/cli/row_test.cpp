@@ -81,8 +81,11 @@ INSTANTIATE_TEST_SUITE_P(Row, BlameTest, ::testing::ValuesIn(kBlameCases),
 TEST(FindClassTest, IgnoresBlanksAndCaseButNothingElse) {
     EXPECT_EQ(FindClass("C0"), 0U);
     EXPECT_EQ(FindClass(" c3 "), 2U);
+    // Spreadsheet cells bring tabs, no-break and ideographic spaces along.
+    EXPECT_EQ(FindClass("\tC3\u00A0"), 2U);
+    EXPECT_EQ(FindClass("\u3000C5\u3000 "), 3U);
     EXPECT_EQ(FindClass("C7"), 4U);
-    for (const char* text : {"", "  ", "C2", "C", "C33", "3", "C\t3", "\tC3", "Ｃ3"}) {
+    for (const char* text : {"", "  ", "C2", "C", "C33", "3", "C\t3", "C\u00A03", "Ｃ3"}) {
         EXPECT_FALSE(FindClass(text).has_value()) << text;
     }
 }
