@@ -4,14 +4,16 @@
 //
 //   xlsx_copy IN.xlsx OUT.xlsx [HEADER_ROW]
 //
-// Row HEADER_ROW (1-based) is written as the header. Prints the number of
-// rows copied. The openpyxl check of the written workbook and
-// scripts/bench-xlsx.sh run it.
+// Row HEADER_ROW (1-based) is written as the header; with OUT.xlsx "-" the
+// rows are only read. Prints the number of rows copied. The openpyxl check of the written workbook
+// and scripts/bench-xlsx.sh run it.
 #include "cli/xlsx.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
+#include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -28,17 +30,25 @@ int main(int argc, char** argv) {
     }
     try {
         XlsxSource source(in, argv[1]);
-        XlsxSink sink(argv[2]);
+        const std::string out = argv[2];
+        std::optional<XlsxSink> sink;
+        if (out != "-") {
+            sink.emplace(out);
+        }
         std::vector<Cell> cells;
         long rows = 0;
         while (source.Next(cells)) {
-            for (const Cell& cell : cells) {
-                sink.Add(cell);
+            if (sink) {
+                for (const Cell& cell : cells) {
+                    sink->Add(cell);
+                }
+                sink->EndRow(source.RowNumber() == headerRow ? RowStyle::Header : RowStyle::Plain);
             }
-            sink.EndRow(source.RowNumber() == headerRow ? RowStyle::Header : RowStyle::Plain);
             ++rows;
         }
-        sink.Finish();
+        if (sink) {
+            sink->Finish();
+        }
         std::printf("%ld rows\n", rows);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "xlsx_copy: %s\n", e.what());
