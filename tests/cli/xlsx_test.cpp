@@ -296,6 +296,22 @@ TEST(XlsxSink, NothingIsWrittenWithoutFinish) {
     EXPECT_FALSE(std::filesystem::exists(out.str()));
 }
 
+// The path is UTF-8 on every system; on Windows the file must get its name in
+// full, not as the ANSI code page would spell it.
+TEST(XlsxSink, APathBeyondAsciiIsWrittenAsNamed) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / std::filesystem::path(u8"Prüfung 丝杠.xlsx");
+    const std::u8string utf8 = path.u8string();
+    {
+        XlsxSink sink(std::string(utf8.begin(), utf8.end()));
+        AddRow(sink, {{Cell::Kind::Number, "1300"}});
+        sink.Finish();
+    }
+    EXPECT_TRUE(std::filesystem::exists(path));
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
 TEST(XlsxSink, TooLongATextIsAnError) {
     TempPath out("long.xlsx");
     XlsxSink sink(out.str());
