@@ -76,9 +76,10 @@ static int ZCALLBACK ZipError(voidpf, voidpf stream) {
 constexpr int kCaseInsensitive = 2;
 
 // Unpacked sizes past which an entry is taken for damage or a decompression
-// bomb rather than read on: no real worksheet comes near them.
-constexpr std::uint64_t kSheetLimit = std::uint64_t{4} << 30;   // 4 GiB
-constexpr std::uint64_t kStringsLimit = std::uint64_t{1} << 30; // 1 GiB
+// bomb rather than read on. A worksheet of a million rows of ten cells takes
+// well under 1 GiB; reading 2 GiB of XML takes some seconds, not minutes.
+constexpr std::uint64_t kSheetLimit = std::uint64_t{2} << 30;   // 2 GiB
+constexpr std::uint64_t kStringsLimit = std::uint64_t{1} << 30; // 1 GiB, so offsets fit 32 bits
 constexpr std::uint64_t kSmallPartLimit = 64 << 20;             // 64 MiB
 
 class ZipArchive {
@@ -349,7 +350,7 @@ public:
                 auto* me = Self<SharedStringsParser>(self);
                 const auto local = LocalName(name);
                 if (local == "si") {
-                    me->starts.push_back(me->pool.size());
+                    me->starts.push_back(static_cast<std::uint32_t>(me->pool.size()));
                     me->inItem_ = true;
                 } else if (local == "rPh") {
                     me->inPhonetic_ = true; // reading aids above the text, not part of it
@@ -378,7 +379,7 @@ public:
     }
 
     std::string pool;
-    std::vector<std::size_t> starts;
+    std::vector<std::uint32_t> starts; // the pool is smaller than the part it comes from
 
 private:
     bool inItem_ = false;
@@ -527,7 +528,7 @@ struct XlsxSource::Impl : XmlParser {
     std::vector<std::string> sheetNames;
     std::string sheetPart;
     std::string strings; // the shared-string pool
-    std::vector<std::size_t> stringStarts;
+    std::vector<std::uint32_t> stringStarts;
     std::optional<EntryReader> entry;
     std::vector<char> chunk;
     bool inputDone = false;
@@ -573,7 +574,8 @@ struct XlsxSource::Impl : XmlParser {
             Fail(part + " is damaged (is the file complete?)");
         case EntryReader::Status::TooLarge:
             Fail(part + " unpacks to more than " + std::to_string(limit >> 20) +
-                 " MiB, far more than a worksheet holds");
+                 " MiB, far more than a table needs; the file is damaged or made to exhaust "
+                 "memory");
         }
     }
 
@@ -644,7 +646,7 @@ struct XlsxSource::Impl : XmlParser {
                 ParsePart(shared, ResolveTarget("xl/", r.target), kStringsLimit);
                 strings = std::move(shared.pool);
                 stringStarts = std::move(shared.starts);
-                stringStarts.push_back(strings.size());
+                stringStarts.push_back(static_cast<std::uint32_t>(strings.size()));
                 strings.shrink_to_fit();
                 stringStarts.shrink_to_fit();
                 break;
