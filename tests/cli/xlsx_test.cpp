@@ -276,6 +276,8 @@ TEST(XlsxSink, WhatItWritesReadsBack) {
                       {Kind::Text, "12"}});
         // Number texts that are no finite C number stay texts, never a wrong value.
         AddRow(sink, {{Kind::Number, "41,75"}, {Kind::Number, "1e999"}, {Kind::Number, ""}});
+        // Characters XML cannot hold as they are, and a line break.
+        AddRow(sink, {{Kind::Text, "a\x01b"}, {Kind::Text, "first\nsecond"}});
         sink.Finish();
     }
     EXPECT_EQ(ReadSheet(out.str(), "Results"), (std::vector<std::string>{
@@ -284,6 +286,7 @@ TEST(XlsxSink, WhatItWritesReadsBack) {
                                                    R"(3: "L [mm]"|"Note"|"T")",
                                                    R"(4: #15.625|"=1+1"|_|#-0.001|"12")",
                                                    R"(5: "41,75"|"1e999")",
+                                                   "6: \"a\x01b\"|\"first\nsecond\"",
                                                }));
 }
 
