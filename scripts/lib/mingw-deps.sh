@@ -269,7 +269,7 @@ mingw_build_zlib() {
     local wanted cc
     wanted=$(_mingw_linux_version zlib1g-dev)
     if _mingw_built "$prefix" zlib "$wanted" lib/libz.a; then
-        echo "zlib $wanted for MinGW-w64: already built"
+        echo "zlib $(tail -n1 "$prefix/share/skarvel-deps/zlib.version") for MinGW-w64: already built"
         return 0
     fi
     _mingw_source "$work" zlib "$wanted"
@@ -301,7 +301,7 @@ mingw_build_minizip() {
     local wanted cc
     wanted=$(_mingw_linux_version libminizip-dev)
     if _mingw_built "$prefix" minizip "$wanted" lib/libminizip.a; then
-        echo "minizip $wanted for MinGW-w64: already built"
+        echo "minizip $(tail -n1 "$prefix/share/skarvel-deps/minizip.version") for MinGW-w64: already built"
         return 0
     fi
     _mingw_source "$work" minizip "$wanted"
@@ -332,7 +332,7 @@ mingw_build_expat() {
     local wanted
     wanted=$(_mingw_linux_version libexpat1-dev)
     if _mingw_built "$prefix" expat "$wanted" lib/libexpat.a; then
-        echo "expat $wanted for MinGW-w64: already built"
+        echo "expat $(tail -n1 "$prefix/share/skarvel-deps/expat.version") for MinGW-w64: already built"
         return 0
     fi
     _mingw_source "$work" expat "$wanted"
@@ -365,7 +365,7 @@ mingw_build_libxlsxwriter() {
     local wanted
     wanted=$(_mingw_linux_version libxlsxwriter-dev)
     if _mingw_built "$prefix" libxlsxwriter "$wanted" lib/libxlsxwriter.a; then
-        echo "libxlsxwriter $wanted for MinGW-w64: already built"
+        echo "libxlsxwriter $(tail -n1 "$prefix/share/skarvel-deps/libxlsxwriter.version") for MinGW-w64: already built"
         return 0
     fi
     _mingw_source "$work" libxlsxwriter "$wanted"
