@@ -53,6 +53,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config looks only at the prefix's libraries (the workbook libraries that
+# scripts/lib/mingw-deps.sh builds), never at the host's, and with --static,
+# since everything is linked statically.
+if(SKARVEL_MINGW_PREFIX)
+    set(ENV{PKG_CONFIG_LIBDIR} "${SKARVEL_MINGW_PREFIX}/lib/pkgconfig")
+else()
+    set(ENV{PKG_CONFIG_LIBDIR} "/usr/${SKARVEL_MINGW_TRIPLE}/lib/pkgconfig")
+endif()
+set(ENV{PKG_CONFIG_PATH} "")
+set(PKG_CONFIG_ARGN --static CACHE STRING "Arguments pkg-config gets")
 # try_compile projects load this file again; they need the same prefix.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES SKARVEL_MINGW_PREFIX)
 

@@ -31,7 +31,7 @@ cd "$(dirname "$0")/.."
 src_dir="$PWD"
 
 packages=(
-    cmake make file dpkg-dev
+    cmake make file dpkg-dev pkg-config
     libcli11-dev
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
     nsis zip unzip p7zip-full
@@ -69,7 +69,7 @@ fi
 export SOURCE_DATE_EPOCH
 
 step "Dependencies for MinGW-w64"
-mingw_deps "$src_dir/cmake/mingw-w64-x86_64.cmake" libjpeg-turbo cli11
+mingw_deps "$src_dir/cmake/mingw-w64-x86_64.cmake" libjpeg-turbo cli11 zlib minizip expat libxlsxwriter
 
 step "Cross build in $build_dir"
 if [ -n "${SKARVEL_WIN32_BUILD_DIR:-}" ]; then

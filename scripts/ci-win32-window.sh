@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 src_dir="$PWD"
 
 packages=(
-    cmake make dpkg-dev
+    cmake make dpkg-dev pkg-config
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     googletest libcli11-dev
     wine wine64 fonts-wine
@@ -36,7 +36,7 @@ build_dir="$(cd "$build_dir" && pwd)"
 step() { printf '\n== %s\n' "$*"; }
 
 step "Dependencies for MinGW-w64"
-mingw_deps "$src_dir/cmake/mingw-w64-x86_64.cmake" libjpeg-turbo googletest cli11
+mingw_deps "$src_dir/cmake/mingw-w64-x86_64.cmake" libjpeg-turbo googletest cli11 zlib minizip expat libxlsxwriter
 
 step "Wine"
 # The build lists the tests under wine without a display; the tests get one.

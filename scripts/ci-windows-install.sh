@@ -26,8 +26,9 @@ cd "$(dirname "$0")/.."
 bash scripts/build-windows.sh
 
 packages=(
-    cmake make g++ libcli11-dev binutils googletest
+    cmake make g++ libcli11-dev binutils googletest dpkg-dev pkg-config
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+    libminizip-dev libexpat1-dev libxlsxwriter-dev
     wine wine64 fonts-wine
     xvfb xauth x11-utils fonts-wqy-microhei
 )
@@ -579,7 +580,7 @@ if [ -n "${SKARVEL_WIN32_BUILD_DIR:-}" ]; then
 else
     # The packages' own build has no tests: the harness gets a build of its own.
     harness_dir=$build_dir/harness
-    mingw_deps "$PWD/cmake/mingw-w64-x86_64.cmake" libjpeg-turbo googletest cli11
+    mingw_deps "$PWD/cmake/mingw-w64-x86_64.cmake" libjpeg-turbo googletest cli11 zlib minizip expat libxlsxwriter
     windows_configure "$harness_dir" "$mingw_prefix" -DSKARVEL_BUILD_TESTS=ON >/dev/null
 fi
 cmake --build "$harness_dir" -j2 --target win32_program_test >/dev/null

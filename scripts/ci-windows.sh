@@ -24,8 +24,8 @@ cd "$(dirname "$0")/.."
 src_dir="$PWD"
 
 packages=(
-    cmake make
-    g++ libcli11-dev
+    cmake make dpkg-dev pkg-config
+    g++ libcli11-dev libminizip-dev libexpat1-dev libxlsxwriter-dev
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     googletest
     wine wine64 fonts-wqy-microhei
@@ -53,7 +53,7 @@ step() { printf '\n== %s\n' "$*"; }
 # Debian's libgtest-dev is built for Linux; GoogleTest for Windows is built
 # from the sources the googletest package ships.
 step "Dependencies for MinGW-w64"
-mingw_deps "$toolchain" googletest cli11
+mingw_deps "$toolchain" googletest cli11 zlib minizip expat libxlsxwriter
 
 step "Cross build"
 cmake -S . -B "$build_dir" \
@@ -61,12 +61,13 @@ cmake -S . -B "$build_dir" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSKARVEL_BUILD_GUI=OFF -DSKARVEL_BUILD_BENCHMARKS=OFF -DSKARVEL_BUILD_TESTS=ON \
     -DSKARVEL_WERROR="${SKARVEL_WERROR:-ON}"
-cmake --build "$build_dir" -j"$jobs" --target skarvel-calc calc_tests cli_text_tests
+cmake --build "$build_dir" -j"$jobs" --target skarvel-calc calc_tests cli_text_tests xlsx_tests
 
 calc_exe="$build_dir/cli/skarvel-calc.exe"
 tests_exe="$build_dir/tests/calc/calc_tests.exe"
 text_tests_exe="$build_dir/tests/cli/cli_text_tests.exe"
-for f in "$calc_exe" "$tests_exe" "$text_tests_exe"; do
+xlsx_tests_exe="$build_dir/tests/cli/xlsx_tests.exe"
+for f in "$calc_exe" "$tests_exe" "$text_tests_exe" "$xlsx_tests_exe"; do
     # Statically linked: the programs must not need MinGW's DLLs at run time.
     if x86_64-w64-mingw32-objdump -p "$f" | grep -iE 'DLL Name: (libstdc|libgcc|libwinpthread)'; then
         echo "error: $f depends on a MinGW runtime DLL" >&2
@@ -105,6 +106,9 @@ if [ "${acp%%,*}" != "ANSI code page 1252" ]; then
     echo "error: the Windows program does not run with the Western ANSI code page 1252" >&2
     exit 1
 fi
+
+step "Workbook tests under wine"
+"$wine" "$xlsx_tests_exe" --gtest_brief=1
 
 step "skarvel-calc: Windows against Linux"
 host_exe=$(realpath "$(host_skarvel_calc "$build_dir/host")")

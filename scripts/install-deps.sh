@@ -9,6 +9,9 @@ packages=(
     build-essential cmake pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev
+    # Workbooks in and out of skarvel-calc, and the spreadsheet library that
+    # reads back what it wrote in the tests.
+    libminizip-dev libexpat1-dev libxlsxwriter-dev python3-openpyxl
     qt6-base-dev qt6-base-dev-tools
     libjpeg62-turbo-dev libturbojpeg0-dev
     fonts-wqy-microhei fonts-liberation2

@@ -6,22 +6,29 @@
 #
 #   mingw_deps <toolchain file> <library>...   build or copy the libraries
 #                                              (libjpeg-turbo, googletest,
-#                                              cli11) into the shared prefix;
-#                                              sets mingw_prefix to its path
+#                                              cli11, zlib, minizip, expat,
+#                                              libxlsxwriter) into the shared
+#                                              prefix; sets mingw_prefix to
+#                                              its path
 #
 #   SKARVEL_MINGW_DEPS_DIR   where the libraries are built and installed
 #                            (default build-deps-mingw; the prefix is its
 #                            prefix/ folder)
 #
-# libjpeg-turbo comes from Debian's own source package (the same release as
-# the Linux build decodes with), fetched with apt-get source through a private
+# libjpeg-turbo, zlib, minizip, expat and libxlsxwriter come from Debian's own
+# source packages (the releases the Linux build uses, or the newest older one
+# the mirror still carries), fetched with apt-get source through a private
 # deb-src list derived from the machine's apt sources, so neither the system's
 # apt configuration nor the repository names a mirror. Each library is built
 # once: a stamp in the prefix names its source version, and a later call with
 # the same version does nothing.
 #
-# Needs: cmake, make, dpkg-dev (libjpeg-turbo), googletest (googletest),
-# libcli11-dev (cli11), MinGW-w64 GCC; installed by the caller.
+# The workbook libraries are static, with pkg-config files in prefix/lib/
+# pkgconfig that cmake/mingw-w64-x86_64.cmake points pkg-config at. A library
+# needs the ones before it in this list: zlib, minizip, expat, libxlsxwriter.
+#
+# Needs: cmake, make, dpkg-dev (the source packages), pkg-config, googletest
+# (googletest), libcli11-dev (cli11), MinGW-w64 GCC; installed by the caller.
 
 mingw_deps() {
     local toolchain=$1 dir library
@@ -35,6 +42,10 @@ mingw_deps() {
         libjpeg-turbo) mingw_build_libjpeg_turbo "$dir/libjpeg-turbo" "$mingw_prefix" "$toolchain" ;;
         googletest) mingw_build_googletest "$dir/googletest" "$mingw_prefix" "$toolchain" ;;
         cli11) mingw_copy_cli11 "$mingw_prefix" ;;
+        zlib) mingw_build_zlib "$dir/zlib" "$mingw_prefix" ;;
+        minizip) mingw_build_minizip "$dir/minizip" "$mingw_prefix" ;;
+        expat) mingw_build_expat "$dir/expat" "$mingw_prefix" "$toolchain" ;;
+        libxlsxwriter) mingw_build_libxlsxwriter "$dir/libxlsxwriter" "$mingw_prefix" "$toolchain" ;;
         *)
             echo "error: mingw_deps knows no library $library" >&2
             return 1
@@ -97,16 +108,11 @@ _mingw_apt() {
         "$@"
 }
 
-mingw_build_libjpeg_turbo() {
-    local work=$1 prefix=$2 toolchain=$3
-    local version stamp="$prefix/share/skarvel-deps/libjpeg-turbo.version"
-    version=$(dpkg-query -W -f='${source:Version}' libjpeg62-turbo 2>/dev/null || true)
-    if [ -n "$version" ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ] &&
-        [ -f "$prefix/lib/libturbojpeg.a" ]; then
-        echo "libjpeg-turbo $version for MinGW-w64: already built"
-        return 0
-    fi
-
+# Fetches and unpacks the Debian source package <package> (release <version>
+# when given, else the newest) into <work>/source/tree; sets
+# mingw_source_version to the release unpacked.
+_mingw_source() {
+    local work=$1 package=$2 version=$3
     local apt_dir="$work/apt"
     rm -rf "$apt_dir"
     mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial"
@@ -117,22 +123,57 @@ mingw_build_libjpeg_turbo() {
         rm -f "$apt_dir/sources.list.d/deb-src.sources.list"
         : >"$apt_dir/sources.list"
     fi
-    echo "Fetching the libjpeg-turbo source package"
+    echo "Fetching the $package source package"
     _mingw_apt "$apt_dir" update >/dev/null
     local src="$work/source"
     rm -rf "$src"
     mkdir -p "$src"
+    # The wanted release first, then every release the lists know, newest
+    # first: a mirror may list a release whose files it does not carry (yet).
+    local candidates=() candidate
+    if [ -n "$version" ]; then
+        candidates+=("$version")
+    fi
+    mapfile -t -O "${#candidates[@]}" candidates < <(
+        apt-cache -o Dir::Etc::SourceList="$apt_dir/sources.list" \
+            -o Dir::Etc::SourceParts="$apt_dir/sources.list.d" \
+            -o Dir::State::Lists="$apt_dir/lists" \
+            -o Dir::Cache::pkgcache="" -o Dir::Cache::srcpkgcache="" \
+            showsrc "$package" 2>/dev/null |
+            awk -v p="$package" '/^Package: / { ours = ($2 == p) } ours && /^Version: / { print $2 }' |
+            sort -u | sort -r -V | grep -vxF -e "$version")
+    mingw_source_version=
+    for candidate in "${candidates[@]}"; do
+        rm -rf "$src" && mkdir -p "$src"
+        if (cd "$src" && _mingw_apt "$apt_dir" source --download-only "$package=$candidate" \
+            >/dev/null 2>&1); then
+            mingw_source_version=$candidate
+            break
+        fi
+        echo "($package $candidate cannot be fetched; trying an older release)"
+    done
+    if [ -z "$mingw_source_version" ]; then
+        echo "error: no release of the $package source package can be fetched" >&2
+        return 1
+    fi
+    (cd "$src" && dpkg-source --no-check -x ./*.dsc tree >/dev/null)
+}
+
+mingw_build_libjpeg_turbo() {
+    local work=$1 prefix=$2 toolchain=$3
+    local version stamp="$prefix/share/skarvel-deps/libjpeg-turbo.version"
+    version=$(dpkg-query -W -f='${source:Version}' libjpeg62-turbo 2>/dev/null || true)
+    if [ -n "$version" ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ] &&
+        [ -f "$prefix/lib/libturbojpeg.a" ]; then
+        echo "libjpeg-turbo $version for MinGW-w64: already built"
+        return 0
+    fi
+
     # The source release of the installed Linux library when it is known, so
     # both builds decode with the same code.
-    local request=libjpeg-turbo
-    if [ -n "$version" ]; then
-        request="libjpeg-turbo=$version"
-    fi
-    (cd "$src" && _mingw_apt "$apt_dir" source --download-only "$request" >/dev/null &&
-        dpkg-source --no-check -x ./*.dsc tree >/dev/null)
-    if [ -z "$version" ]; then
-        version=$(sed -n 's/^Version: //p' "$src"/*.dsc | head -n1)
-    fi
+    _mingw_source "$work" libjpeg-turbo "$version"
+    version=$mingw_source_version
+    local src="$work/source"
 
     echo "Cross-building libjpeg-turbo $version (static) for MinGW-w64"
     local build="$work/build"
@@ -193,4 +234,160 @@ mingw_copy_cli11() {
     cp -r /usr/include/CLI "$prefix/include/"
     cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
     echo "$version" >"$stamp"
+}
+
+# The source release of an installed Linux package ("" when it is not
+# installed), so that both builds run the same code.
+_mingw_linux_version() {
+    dpkg-query -W -f='${source:Version}' "$1" 2>/dev/null || true
+}
+
+# Whether <library> was built from the release <wanted> already: its stamp
+# names the release asked for on its first line (the one built, when the
+# mirror no longer had it, on the second) and <file> exists.
+_mingw_built() {
+    local prefix=$1 library=$2 wanted=$3 file=$4
+    local stamp="$prefix/share/skarvel-deps/$library.version"
+    [ -n "$wanted" ] && [ -f "$stamp" ] && [ "$(head -n1 "$stamp")" = "$wanted" ] &&
+        [ -f "$prefix/$file" ]
+}
+
+_mingw_stamp() {
+    local prefix=$1 library=$2 wanted=$3 built=$4
+    mkdir -p "$prefix/share/skarvel-deps"
+    printf '%s\n%s\n' "${wanted:-$built}" "$built" >"$prefix/share/skarvel-deps/$library.version"
+}
+
+_mingw_cc() {
+    command -v x86_64-w64-mingw32-gcc-posix || command -v x86_64-w64-mingw32-gcc
+}
+
+# zlib: its sources compiled and archived as libz.a, as its own Windows
+# makefile does (Debian's source package leaves that makefile out).
+mingw_build_zlib() {
+    local work=$1 prefix=$2
+    local wanted cc
+    wanted=$(_mingw_linux_version zlib1g-dev)
+    if _mingw_built "$prefix" zlib "$wanted" lib/libz.a; then
+        echo "zlib $(tail -n1 "$prefix/share/skarvel-deps/zlib.version") for MinGW-w64: already built"
+        return 0
+    fi
+    _mingw_source "$work" zlib "$wanted"
+    local src="$work/source/tree" build="$work/build" f
+    echo "Cross-building zlib $mingw_source_version (static) for MinGW-w64"
+    cc=$(_mingw_cc)
+    rm -rf "$build"
+    mkdir -p "$build" "$prefix/lib/pkgconfig" "$prefix/include"
+    for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast \
+        inflate inftrees trees uncompr zutil; do
+        "$cc" -O2 -DNDEBUG -c "$src/$f.c" -o "$build/$f.o"
+    done
+    rm -f "$prefix/lib/libz.a"
+    x86_64-w64-mingw32-ar rcs "$prefix/lib/libz.a" "$build"/*.o
+    cp "$src/zlib.h" "$src/zconf.h" "$prefix/include/"
+    local version
+    version=$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$src/zlib.h")
+    sed -e "s|@prefix@|$prefix|; s|@exec_prefix@|\${prefix}|; s|@libdir@|\${exec_prefix}/lib|" \
+        -e "s|@sharedlibdir@|\${libdir}|; s|@includedir@|\${prefix}/include|; s|@VERSION@|$version|" \
+        "$src/zlib.pc.in" >"$prefix/lib/pkgconfig/zlib.pc"
+    _mingw_stamp "$prefix" zlib "$wanted" "$mingw_source_version"
+}
+
+# minizip from Debian's minizip source package (what libminizip-dev is built
+# from), with its Win32 file functions, which libxlsxwriter uses to open a
+# workbook by its wide (Unicode) path. Needs zlib.
+mingw_build_minizip() {
+    local work=$1 prefix=$2
+    local wanted cc
+    wanted=$(_mingw_linux_version libminizip-dev)
+    if _mingw_built "$prefix" minizip "$wanted" lib/libminizip.a; then
+        echo "minizip $(tail -n1 "$prefix/share/skarvel-deps/minizip.version") for MinGW-w64: already built"
+        return 0
+    fi
+    _mingw_source "$work" minizip "$wanted"
+    local src="$work/source/tree" build="$work/build" f
+    echo "Cross-building minizip $mingw_source_version (static) for MinGW-w64"
+    cc=$(_mingw_cc)
+    rm -rf "$build"
+    mkdir -p "$build" "$prefix/lib/pkgconfig" "$prefix/include/minizip"
+    for f in ioapi unzip zip mztools iowin32; do
+        "$cc" -O2 -DNDEBUG -I"$prefix/include" -c "$src/$f.c" -o "$build/$f.o"
+    done
+    rm -f "$prefix/lib/libminizip.a"
+    x86_64-w64-mingw32-ar rcs "$prefix/lib/libminizip.a" "$build"/*.o
+    cp "$src"/{ioapi,unzip,zip,mztools,iowin32,crypt}.h "$prefix/include/minizip/"
+    local version
+    version=$(sed -n 's/^AC_INIT(\[minizip\], \[\([^]]*\)\].*/\1/p' "$src/configure.ac")
+    sed -e "s|@prefix@|$prefix|; s|@exec_prefix@|\${prefix}|; s|@libdir@|\${exec_prefix}/lib|" \
+        -e "s|@includedir@|\${prefix}/include|; s|@PACKAGE_VERSION@|${version:-1.1}|" \
+        -e "s|^Libs.private: -lz|Requires.private: zlib|" \
+        "$src/minizip.pc.in" >"$prefix/lib/pkgconfig/minizip.pc"
+    _mingw_stamp "$prefix" minizip "$wanted" "$mingw_source_version"
+}
+
+# expat, static. Its header marks the functions as imported from a DLL unless
+# XML_STATIC is defined, so the pkg-config file defines it.
+mingw_build_expat() {
+    local work=$1 prefix=$2 toolchain=$3
+    local wanted
+    wanted=$(_mingw_linux_version libexpat1-dev)
+    if _mingw_built "$prefix" expat "$wanted" lib/libexpat.a; then
+        echo "expat $(tail -n1 "$prefix/share/skarvel-deps/expat.version") for MinGW-w64: already built"
+        return 0
+    fi
+    _mingw_source "$work" expat "$wanted"
+    echo "Cross-building expat $mingw_source_version (static) for MinGW-w64"
+    local build="$work/build"
+    # Debian builds expat with its configure script, which defines XML_DTD as
+    # 1, and its patches test "#if XML_DTD == 1"; the CMake build defines it
+    # empty unless told the value.
+    sed -i 's/^#cmakedefine XML_DTD$/#cmakedefine XML_DTD 1/' \
+        "$work/source/tree/expat/expat_config.h.cmake"
+    rm -rf "$build"
+    cmake -S "$work/source/tree/expat" -B "$build" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
+        -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=ON >/dev/null
+    cmake --build "$build" -j2 >/dev/null
+    cmake --install "$build" >/dev/null
+    sed -i 's|^Cflags: \(.*\)|Cflags: \1 -DXML_STATIC|' "$prefix/lib/pkgconfig/expat.pc"
+    _mingw_stamp "$prefix" expat "$wanted" "$mingw_source_version"
+}
+
+# libxlsxwriter, static, on the minizip above (as Debian builds it, with the
+# system's minizip). Its MinGW build would open files with the narrow fopen,
+# which takes paths in the ANSI code page; the lines that exclude MinGW from
+# the Windows code are dropped, so it takes UTF-8 paths and opens them as
+# wide paths, as its Windows build does. Needs zlib and minizip.
+mingw_build_libxlsxwriter() {
+    local work=$1 prefix=$2 toolchain=$3
+    local wanted
+    wanted=$(_mingw_linux_version libxlsxwriter-dev)
+    if _mingw_built "$prefix" libxlsxwriter "$wanted" lib/libxlsxwriter.a; then
+        echo "libxlsxwriter $(tail -n1 "$prefix/share/skarvel-deps/libxlsxwriter.version") for MinGW-w64: already built"
+        return 0
+    fi
+    _mingw_source "$work" libxlsxwriter "$wanted"
+    local src="$work/source/tree" build="$work/build"
+    echo "Cross-building libxlsxwriter $mingw_source_version (static) for MinGW-w64"
+    # Drop "#ifdef __MINGW32__ / #undef _WIN32 / #endif".
+    sed -i '/^#ifdef __MINGW32__$/{N;N;/\n#undef _WIN32\n#endif$/d}' \
+        "$src/src/packager.c" "$src/src/utility.c"
+    if grep -q '^#undef _WIN32' "$src/src/packager.c" "$src/src/utility.c"; then
+        echo "error: libxlsxwriter's MinGW exclusion was not found where expected" >&2
+        return 1
+    fi
+    rm -rf "$build"
+    cmake -S "$src" -B "$build" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DSKARVEL_MINGW_PREFIX="$prefix" \
+        -DBUILD_SHARED_LIBS=OFF -DUSE_SYSTEM_MINIZIP=ON -DMINIZIP_ROOT="$prefix" \
+        -DZLIB_ROOT="$prefix" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF >/dev/null
+    cmake --build "$build" -j2 >/dev/null
+    cmake --install "$build" >/dev/null
+    # Linked statically, it needs minizip and zlib after it.
+    sed -i -e 's|^Libs: .*|Libs: -L${libdir} -lxlsxwriter|' \
+        -e '$a Requires.private: minizip zlib' "$prefix/lib/pkgconfig/xlsxwriter.pc"
+    _mingw_stamp "$prefix" libxlsxwriter "$wanted" "$mingw_source_version"
 }

@@ -1,0 +1,1049 @@
+// SPDX-License-Identifier: MIT
+#include "cli/xlsx.h"
+
+#include <expat.h>
+#include <minizip/unzip.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+namespace skarvel::cli {
+namespace {
+
+// ---------------------------------------------------------------------------
+// The ZIP archive, read through a stream the caller opened.
+
+// 64-bit positions on a C stream, so workbooks past 2 GB still seek.
+int SeekFile(std::FILE* file, std::uint64_t offset, int origin) {
+#ifdef _WIN32
+    return _fseeki64(file, static_cast<long long>(offset), origin);
+#else
+    return fseeko(file, static_cast<off_t>(offset), origin);
+#endif
+}
+
+std::uint64_t TellFile(std::FILE* file) {
+#ifdef _WIN32
+    const long long pos = _ftelli64(file);
+#else
+    const off_t pos = ftello(file);
+#endif
+    return pos < 0 ? static_cast<std::uint64_t>(-1) : static_cast<std::uint64_t>(pos);
+}
+
+// minizip's file functions over the caller's stream, which travels as the
+// "opaque" pointer: "opening" hands it out and "closing" leaves it open.
+extern "C" {
+static voidpf ZCALLBACK ZipOpen(voidpf opaque, const void*, int) {
+    return opaque;
+}
+static uLong ZCALLBACK ZipRead(voidpf, voidpf stream, void* buf, uLong size) {
+    return static_cast<uLong>(std::fread(buf, 1, size, static_cast<std::FILE*>(stream)));
+}
+static uLong ZCALLBACK ZipWrite(voidpf, voidpf, const void*, uLong) {
+    return 0;
+}
+static ZPOS64_T ZCALLBACK ZipTell(voidpf, voidpf stream) {
+    return TellFile(static_cast<std::FILE*>(stream));
+}
+static long ZCALLBACK ZipSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    int whence = SEEK_SET;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR) {
+        whence = SEEK_CUR;
+    } else if (origin == ZLIB_FILEFUNC_SEEK_END) {
+        whence = SEEK_END;
+    }
+    return SeekFile(static_cast<std::FILE*>(stream), offset, whence) == 0 ? 0 : -1;
+}
+static int ZCALLBACK ZipClose(voidpf, voidpf) {
+    return 0;
+}
+static int ZCALLBACK ZipError(voidpf, voidpf stream) {
+    return std::ferror(static_cast<std::FILE*>(stream));
+}
+}
+
+// Entries are looked up without regard to case, as the package format names
+// its parts.
+constexpr int kCaseInsensitive = 2;
+
+// Unpacked sizes past which an entry is taken for damage or a decompression
+// bomb rather than read on. A worksheet of a million rows of ten cells takes
+// well under 1 GiB; reading 2 GiB of XML takes some seconds, not minutes.
+constexpr std::uint64_t kSheetLimit = std::uint64_t{2} << 30;   // 2 GiB
+constexpr std::uint64_t kStringsLimit = std::uint64_t{1} << 30; // 1 GiB, so offsets fit 32 bits
+constexpr std::uint64_t kSmallPartLimit = 64 << 20;             // 64 MiB
+
+class ZipArchive {
+public:
+    explicit ZipArchive(std::FILE* file) {
+        functions_.zopen64_file = ZipOpen;
+        functions_.zread_file = ZipRead;
+        functions_.zwrite_file = ZipWrite;
+        functions_.ztell64_file = ZipTell;
+        functions_.zseek64_file = ZipSeek;
+        functions_.zclose_file = ZipClose;
+        functions_.zerror_file = ZipError;
+        functions_.opaque = file;
+        SeekFile(file, 0, SEEK_SET);
+        zip_ = unzOpen2_64("", &functions_);
+    }
+    ~ZipArchive() {
+        if (zip_ != nullptr) {
+            unzClose(zip_);
+        }
+    }
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+
+    bool IsOpen() const noexcept { return zip_ != nullptr; }
+    bool Has(const std::string& entry) const {
+        return unzLocateFile(zip_, entry.c_str(), kCaseInsensitive) == UNZ_OK;
+    }
+    unzFile Handle() const noexcept { return zip_; }
+
+private:
+    zlib_filefunc64_def functions_{};
+    unzFile zip_ = nullptr;
+};
+
+// Reads one entry of the archive piece by piece.
+class EntryReader {
+public:
+    EntryReader(const ZipArchive& zip, const std::string& entry, std::uint64_t limit)
+        : zip_(zip.Handle()), limit_(limit) {
+        if (unzLocateFile(zip_, entry.c_str(), kCaseInsensitive) != UNZ_OK) {
+            status_ = Status::Missing;
+        } else if (unzOpenCurrentFile(zip_) != UNZ_OK) {
+            status_ = Status::Unreadable;
+        } else {
+            open_ = true;
+        }
+    }
+    ~EntryReader() {
+        if (open_) {
+            unzCloseCurrentFile(zip_);
+        }
+    }
+    EntryReader(const EntryReader&) = delete;
+    EntryReader& operator=(const EntryReader&) = delete;
+
+    enum class Status { Ok, Missing, Unreadable, TooLarge };
+    Status status() const noexcept { return status_; }
+
+    // Up to `capacity` bytes; 0 at the end of the entry. On a failure returns
+    // 0 and sets status().
+    std::size_t Read(char* buffer, std::size_t capacity) {
+        if (!open_ || status_ != Status::Ok) {
+            return 0;
+        }
+        const int n = unzReadCurrentFile(zip_, buffer, static_cast<unsigned>(capacity));
+        if (n < 0) {
+            status_ = Status::Unreadable; // corrupt data, a wrong checksum, a cut-off file
+            return 0;
+        }
+        read_ += static_cast<std::uint64_t>(n);
+        if (read_ > limit_) {
+            status_ = Status::TooLarge;
+            return 0;
+        }
+        return static_cast<std::size_t>(n);
+    }
+
+private:
+    unzFile zip_;
+    std::uint64_t limit_;
+    std::uint64_t read_ = 0;
+    bool open_ = false;
+    Status status_ = Status::Ok;
+};
+
+// ---------------------------------------------------------------------------
+// XML through expat, names reduced to their local part.
+
+constexpr char kNamespaceSeparator = '\x01';
+
+class XmlParser;
+
+// The parser object behind expat's user data (always the XmlParser base).
+template <class T> T* Self(void* data) {
+    return static_cast<T*>(static_cast<XmlParser*>(data));
+}
+
+std::string_view LocalName(const XML_Char* name) {
+    std::string_view n(name);
+    const auto cut = n.rfind(kNamespaceSeparator);
+    return cut == std::string_view::npos ? n : n.substr(cut + 1);
+}
+bool HasNamespace(const XML_Char* name) {
+    return std::strchr(name, kNamespaceSeparator) != nullptr;
+}
+
+// The value of the attribute with the given local name: one without a
+// namespace, or, with `qualified`, one with a namespace (r:id).
+const XML_Char* Attribute(const XML_Char** attributes, std::string_view local,
+                          bool qualified = false) {
+    for (; attributes[0] != nullptr; attributes += 2) {
+        if (HasNamespace(attributes[0]) == qualified && LocalName(attributes[0]) == local) {
+            return attributes[1];
+        }
+    }
+    return nullptr;
+}
+
+// A streaming XML parser for the parts of a workbook. A workbook never has a
+// document type declaration; one is refused, which also shuts out entity
+// expansion tricks.
+class XmlParser {
+public:
+    XmlParser() : parser_(XML_ParserCreateNS(nullptr, kNamespaceSeparator)) {
+        if (parser_ == nullptr) {
+            throw std::bad_alloc();
+        }
+        XML_SetUserData(parser_, this);
+        XML_SetStartDoctypeDeclHandler(
+            parser_, [](void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+                auto* me = Self<XmlParser>(self);
+                me->Stop("a document type declaration is not allowed");
+            });
+    }
+    virtual ~XmlParser() { XML_ParserFree(parser_); }
+    XmlParser(const XmlParser&) = delete;
+    XmlParser& operator=(const XmlParser&) = delete;
+
+    XML_Parser Handle() const noexcept { return parser_; }
+
+    // Ends parsing with the given reason (from inside a handler).
+    void Stop(std::string reason) {
+        if (stopReason_.empty()) {
+            stopReason_ = std::move(reason);
+        }
+        XML_StopParser(parser_, XML_FALSE);
+    }
+
+    // What went wrong, for a message: the handler's reason or expat's.
+    std::string Failure() const {
+        std::string where = "line " + std::to_string(XML_GetCurrentLineNumber(parser_));
+        if (!stopReason_.empty()) {
+            return stopReason_ + " (" + where + ")";
+        }
+        return std::string("not well-formed XML (") + where + ": " +
+               XML_ErrorString(XML_GetErrorCode(parser_)) + ")";
+    }
+
+protected:
+    XML_Parser parser_;
+    std::string stopReason_;
+};
+
+// Decodes the _xHHHH_ escapes with which the file format stores characters XML
+// cannot hold (a carriage return is "_x000D_", a literal "_x" is "_x005F_x").
+void DecodeEscapes(std::string& text, std::size_t from) {
+    if (text.find("_x", from) == std::string::npos) {
+        return;
+    }
+    std::string out;
+    out.reserve(text.size() - from);
+    std::size_t i = from;
+    while (i < text.size()) {
+        unsigned code = 0;
+        if (text.compare(i, 2, "_x") == 0 && i + 7 <= text.size() && text[i + 6] == '_' &&
+            std::from_chars(text.data() + i + 2, text.data() + i + 6, code, 16).ptr ==
+                text.data() + i + 6) {
+            // Code units of the BMP; surrogates are not valid alone.
+            if (code >= 0xD800 && code <= 0xDFFF) {
+                code = 0xFFFD;
+            }
+            if (code < 0x80) {
+                out += static_cast<char>(code);
+            } else if (code < 0x800) {
+                out += static_cast<char>(0xC0 | (code >> 6));
+                out += static_cast<char>(0x80 | (code & 0x3F));
+            } else {
+                out += static_cast<char>(0xE0 | (code >> 12));
+                out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (code & 0x3F));
+            }
+            i += 7;
+        } else {
+            out += text[i++];
+        }
+    }
+    text.replace(from, std::string::npos, out);
+}
+
+// ---------------------------------------------------------------------------
+// The parts before the worksheet.
+
+struct SheetEntry {
+    std::string name;
+    std::string relationship;
+};
+
+class WorkbookParser : public XmlParser {
+public:
+    WorkbookParser() {
+        XML_SetStartElementHandler(
+            parser_, [](void* self, const XML_Char* name, const XML_Char** attributes) {
+                auto* me = Self<WorkbookParser>(self);
+                if (LocalName(name) != "sheet") {
+                    return;
+                }
+                const XML_Char* sheetName = Attribute(attributes, "name");
+                const XML_Char* id = Attribute(attributes, "id", true);
+                if (sheetName == nullptr || id == nullptr) {
+                    me->Stop("a sheet without a name or a relationship");
+                    return;
+                }
+                me->sheets.push_back({sheetName, id});
+            });
+    }
+    std::vector<SheetEntry> sheets;
+};
+
+struct Relationship {
+    std::string id;
+    std::string type; // the last segment of the type URI ("worksheet")
+    std::string target;
+};
+
+class RelationshipsParser : public XmlParser {
+public:
+    RelationshipsParser() {
+        XML_SetStartElementHandler(
+            parser_, [](void* self, const XML_Char* name, const XML_Char** attributes) {
+                auto* me = Self<RelationshipsParser>(self);
+                if (LocalName(name) != "Relationship") {
+                    return;
+                }
+                const XML_Char* id = Attribute(attributes, "Id");
+                const XML_Char* type = Attribute(attributes, "Type");
+                const XML_Char* target = Attribute(attributes, "Target");
+                if (id == nullptr || type == nullptr || target == nullptr) {
+                    return; // not one a worksheet can be found by
+                }
+                std::string_view t(type);
+                t = t.substr(t.rfind('/') + 1);
+                me->relationships.push_back({id, std::string(t), target});
+            });
+    }
+    std::vector<Relationship> relationships;
+};
+
+// The shared-string table: every text one after the other in one pool, with
+// the offsets where each begins, so a million short texts cost two
+// allocations that grow geometrically.
+class SharedStringsParser : public XmlParser {
+public:
+    SharedStringsParser() {
+        XML_SetElementHandler(
+            parser_,
+            [](void* self, const XML_Char* name, const XML_Char**) {
+                auto* me = Self<SharedStringsParser>(self);
+                const auto local = LocalName(name);
+                if (local == "si") {
+                    me->starts.push_back(static_cast<std::uint32_t>(me->pool.size()));
+                    me->inItem_ = true;
+                } else if (local == "rPh") {
+                    me->inPhonetic_ = true; // reading aids above the text, not part of it
+                } else if (local == "t" && me->inItem_ && !me->inPhonetic_) {
+                    me->inText_ = true;
+                }
+            },
+            [](void* self, const XML_Char* name) {
+                auto* me = Self<SharedStringsParser>(self);
+                const auto local = LocalName(name);
+                if (local == "si") {
+                    DecodeEscapes(me->pool, me->starts.back());
+                    me->inItem_ = false;
+                } else if (local == "rPh") {
+                    me->inPhonetic_ = false;
+                } else if (local == "t") {
+                    me->inText_ = false;
+                }
+            });
+        XML_SetCharacterDataHandler(parser_, [](void* self, const XML_Char* s, int len) {
+            auto* me = Self<SharedStringsParser>(self);
+            if (me->inText_) {
+                me->pool.append(s, static_cast<std::size_t>(len));
+            }
+        });
+    }
+
+    std::string pool;
+    std::vector<std::uint32_t> starts; // the pool is smaller than the part it comes from
+
+private:
+    bool inItem_ = false;
+    bool inPhonetic_ = false;
+    bool inText_ = false;
+};
+
+// The path of a relationship's target inside the archive: relative to the
+// folder of the part it belongs to, or from the root when it starts with "/".
+std::string ResolveTarget(std::string_view folder, std::string_view target) {
+    std::string path;
+    if (!target.empty() && target.front() == '/') {
+        target.remove_prefix(1);
+    } else {
+        path = folder;
+    }
+    while (target.substr(0, 3) == "../") {
+        target.remove_prefix(3);
+        if (!path.empty()) {
+            path.pop_back();
+            path.erase(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+        }
+    }
+    path += target;
+    return path;
+}
+
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+// Excel's largest sheet.
+constexpr long kMaxRows = 1048576;
+constexpr long kMaxColumns = 16384;
+
+// The 1-based column of a cell reference ("AB12" is 28); 0 when it has no
+// column letters or names a column past the sheet's last.
+long ColumnOf(std::string_view reference) {
+    long column = 0;
+    std::size_t i = 0;
+    for (; i < reference.size() && i < 4; ++i) {
+        const char c = reference[i];
+        if (c >= 'A' && c <= 'Z') {
+            column = column * 26 + (c - 'A' + 1);
+        } else if (c >= 'a' && c <= 'z') {
+            column = column * 26 + (c - 'a' + 1);
+        } else {
+            break;
+        }
+    }
+    return i == 0 || column > kMaxColumns ? 0 : column;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Telling the kind of a file.
+
+FileKind KindFromHead(std::string_view head) noexcept {
+    const auto starts = [head](std::string_view magic) {
+        return head.substr(0, magic.size()) == magic;
+    };
+    if (starts("PK\x03\x04") || starts(std::string_view("PK\x05\x06", 4))) {
+        return FileKind::OtherZip;
+    }
+    if (starts("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+        return FileKind::Xls;
+    }
+    if (starts("%PDF-") || starts("\x89PNG") || starts("\xFF\xD8\xFF") || starts("GIF8") ||
+        starts("\x1F\x8B") || starts("7z\xBC\xAF") || starts("Rar!") || starts("BZh")) {
+        return FileKind::Binary;
+    }
+    return FileKind::Text;
+}
+
+FileKind DetectFileKind(std::FILE* file) {
+    std::array<char, 8> head{};
+    SeekFile(file, 0, SEEK_SET);
+    const std::size_t n = std::fread(head.data(), 1, head.size(), file);
+    std::clearerr(file);
+    SeekFile(file, 0, SEEK_SET);
+    const FileKind kind = KindFromHead(std::string_view(head.data(), n));
+    if (kind != FileKind::OtherZip) {
+        return kind;
+    }
+    FileKind result = FileKind::OtherZip;
+    {
+        ZipArchive zip(file);
+        if (!zip.IsOpen()) {
+            result = FileKind::BrokenZip;
+        } else if (zip.Has("xl/workbook.xml")) {
+            result = FileKind::Xlsx;
+        } else if (zip.Has("xl/workbook.bin")) {
+            result = FileKind::Xlsb;
+        } else if (zip.Has("mimetype")) {
+            EntryReader entry(zip, "mimetype", 256);
+            std::array<char, 256> type{};
+            const std::size_t length = entry.Read(type.data(), type.size());
+            const std::string_view mime(type.data(), length);
+            if (mime.substr(0, 46) == "application/vnd.oasis.opendocument.spreadsheet") {
+                result = FileKind::Ods;
+            } else if (mime.substr(0, 35) == "application/vnd.oasis.opendocument.") {
+                result = FileKind::OtherOdf;
+            }
+        }
+    }
+    std::clearerr(file);
+    SeekFile(file, 0, SEEK_SET);
+    return result;
+}
+
+std::string SaveAsAdvice(FileKind kind, std::string_view name) {
+    const std::string file = Quoted(name);
+    switch (kind) {
+    case FileKind::Text:
+    case FileKind::Xlsx:
+        return {};
+    case FileKind::Xlsb:
+        return file + " is an Excel binary workbook; save it as .xlsx or CSV";
+    case FileKind::Ods:
+        return file + " is an OpenDocument spreadsheet; save it as .xlsx or CSV";
+    case FileKind::OtherOdf:
+        return file +
+               " is an OpenDocument file but not a spreadsheet; save the table as .xlsx or CSV";
+    case FileKind::Xls:
+        return file +
+               " is an Excel 97-2003 workbook (or one saved with a password); save it as .xlsx or "
+               "CSV without a password";
+    case FileKind::OtherZip:
+        return file + " is a ZIP archive but not a workbook; save the table as .xlsx or CSV";
+    case FileKind::BrokenZip:
+        return file + " is a damaged or incomplete ZIP archive (a workbook cut short?); save it "
+                      "again as .xlsx or CSV";
+    case FileKind::Binary:
+        return file + " is not a table file; save the table as .xlsx or CSV";
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// XlsxSource
+
+struct XlsxSource::Impl : XmlParser {
+    std::string name;
+    ZipArchive zip;
+    std::vector<std::string> sheetNames;
+    std::string sheetPart;
+    std::string strings; // the shared-string pool
+    std::vector<std::uint32_t> stringStarts;
+    std::optional<EntryReader> entry;
+    std::vector<char> chunk;
+    bool inputDone = false;
+
+    // Parsing state of the worksheet.
+    bool inSheetData = false;
+    bool sheetDataDone = false;
+    bool inCell = false;
+    bool inValue = false; // in a <v>, or in an inline string's <t>
+    bool inInline = false;
+    bool inPhonetic = false;
+    long parsedRow = 0; // the row being parsed, or the one parsed last
+    long column = 0;    // the cell being parsed, or the one parsed last
+    enum class Type { Number, Shared, Inline, Text, Boolean } type = Type::Number;
+    std::string cellText;
+    bool cellHasValue = false;
+
+    // The row parsed last, until it is handed out.
+    struct Span {
+        Cell::Kind kind;
+        bool shared; // a view into `strings` rather than into `rowText`
+        std::size_t begin;
+        std::size_t length;
+    };
+    std::vector<Span> rowCells;
+    std::string rowText;
+    bool rowReady = false;
+    long returnedRow = 0;
+
+    Impl(std::FILE* file, std::string fileName) : name(std::move(fileName)), zip(file) {}
+
+    [[noreturn]] void Fail(const std::string& detail) const {
+        throw XlsxError(Quoted(name) + " cannot be read as a workbook: " + detail);
+    }
+
+    void Check(const EntryReader& reader, const std::string& part, std::uint64_t limit) const {
+        switch (reader.status()) {
+        case EntryReader::Status::Ok:
+            return;
+        case EntryReader::Status::Missing:
+            Fail("it has no part " + part);
+        case EntryReader::Status::Unreadable:
+            Fail(part + " is damaged (is the file complete?)");
+        case EntryReader::Status::TooLarge:
+            Fail(part + " unpacks to more than " + std::to_string(limit >> 20) +
+                 " MiB, far more than a table needs; the file is damaged or made to exhaust "
+                 "memory");
+        }
+    }
+
+    // Parses a whole part with `parser`.
+    void ParsePart(XmlParser& parser, const std::string& part, std::uint64_t limit) {
+        EntryReader reader(zip, part, limit);
+        Check(reader, part, limit);
+        std::vector<char> buffer(1 << 16);
+        for (;;) {
+            const std::size_t n = reader.Read(buffer.data(), buffer.size());
+            Check(reader, part, limit);
+            if (XML_Parse(parser.Handle(), buffer.data(), static_cast<int>(n), n == 0) !=
+                XML_STATUS_OK) {
+                Fail(part + ": " + parser.Failure());
+            }
+            if (n == 0) {
+                return;
+            }
+        }
+    }
+
+    void Open(const std::string& wanted) {
+        if (!zip.IsOpen()) {
+            Fail("it is not a ZIP archive, or a damaged one (is the file complete?)");
+        }
+        const std::string workbookPart = "xl/workbook.xml";
+        WorkbookParser workbook;
+        ParsePart(workbook, workbookPart, kSmallPartLimit);
+        RelationshipsParser relationships;
+        ParsePart(relationships, "xl/_rels/workbook.xml.rels", kSmallPartLimit);
+
+        const auto find = [&](const std::string& id) -> const Relationship* {
+            for (const auto& r : relationships.relationships) {
+                if (r.id == id) {
+                    return &r;
+                }
+            }
+            return nullptr;
+        };
+        // Chart sheets and dialog sheets hold no cells: only worksheets count.
+        const SheetEntry* chosen = nullptr;
+        for (const auto& sheet : workbook.sheets) {
+            const Relationship* r = find(sheet.relationship);
+            if (r == nullptr || r->type != "worksheet") {
+                continue;
+            }
+            sheetNames.push_back(sheet.name);
+            if (chosen == nullptr && (wanted.empty() || sheet.name == wanted)) {
+                chosen = &sheet;
+                sheetPart = ResolveTarget("xl/", r->target);
+            }
+        }
+        if (sheetNames.empty()) {
+            Fail("it has no worksheet");
+        }
+        if (chosen == nullptr) {
+            std::string list;
+            for (const auto& n : sheetNames) {
+                list += (list.empty() ? "" : ", ") + Quoted(n);
+            }
+            throw XlsxError(Quoted(name) + " has no worksheet named " + Quoted(wanted) +
+                            "; its worksheets are " + list);
+        }
+
+        for (const auto& r : relationships.relationships) {
+            if (r.type == "sharedStrings") {
+                SharedStringsParser shared;
+                ParsePart(shared, ResolveTarget("xl/", r.target), kStringsLimit);
+                strings = std::move(shared.pool);
+                stringStarts = std::move(shared.starts);
+                stringStarts.push_back(static_cast<std::uint32_t>(strings.size()));
+                strings.shrink_to_fit();
+                stringStarts.shrink_to_fit();
+                break;
+            }
+        }
+
+        entry.emplace(zip, sheetPart, kSheetLimit);
+        Check(*entry, sheetPart, kSheetLimit);
+        XML_SetElementHandler(
+            parser_,
+            [](void* self, const XML_Char* element, const XML_Char** attributes) {
+                Self<Impl>(self)->StartElement(element, attributes);
+            },
+            [](void* self, const XML_Char* element) { Self<Impl>(self)->EndElement(element); });
+        XML_SetCharacterDataHandler(parser_, [](void* self, const XML_Char* s, int len) {
+            auto* me = Self<Impl>(self);
+            if (me->inValue) {
+                me->cellText.append(s, static_cast<std::size_t>(len));
+            }
+        });
+    }
+
+    // Pauses the parser once a row is complete, so that rows come out one at
+    // a time however many a chunk of input holds.
+    void RowComplete() {
+        rowReady = true;
+        XML_StopParser(parser_, XML_TRUE);
+    }
+
+    // Parses on until a row is complete; false at the end of the worksheet.
+    bool ParseRow() {
+        while (!rowReady) {
+            const XML_Status status = [&] {
+                XML_ParsingStatus state;
+                XML_GetParsingStatus(parser_, &state);
+                if (state.parsing == XML_SUSPENDED) {
+                    return XML_ResumeParser(parser_);
+                }
+                if (inputDone) {
+                    return XML_STATUS_OK;
+                }
+                void* buffer = XML_GetBuffer(parser_, 1 << 16);
+                if (buffer == nullptr) {
+                    throw std::bad_alloc();
+                }
+                const std::size_t n = entry->Read(static_cast<char*>(buffer), 1 << 16);
+                Check(*entry, sheetPart, kSheetLimit);
+                inputDone = n == 0;
+                return XML_ParseBuffer(parser_, static_cast<int>(n), inputDone);
+            }();
+            if (status == XML_STATUS_ERROR) {
+                Fail(SheetLabel() + ": " + Failure());
+            }
+            if (!rowReady && status == XML_STATUS_OK && inputDone) {
+                XML_ParsingStatus state;
+                XML_GetParsingStatus(parser_, &state);
+                if (state.parsing != XML_SUSPENDED) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    std::string SheetLabel() const { return "worksheet " + sheetPart; }
+
+    void StartElement(const XML_Char* element, const XML_Char** attributes) {
+        const auto local = LocalName(element);
+        if (!inSheetData) {
+            if (local == "sheetData" && !sheetDataDone) {
+                inSheetData = true;
+            }
+            return;
+        }
+        if (local == "row") {
+            const XML_Char* r = Attribute(attributes, "r");
+            long number = parsedRow + 1;
+            if (r != nullptr) {
+                const std::string_view text(r);
+                const auto [end, ec] =
+                    std::from_chars(text.data(), text.data() + text.size(), number);
+                if (ec != std::errc() || end != text.data() + text.size()) {
+                    number = 0;
+                }
+            }
+            if (number <= parsedRow || number > kMaxRows) {
+                Stop(r == nullptr || number <= 0 || number > kMaxRows
+                         ? "a row without a valid number"
+                         : "row " + std::to_string(number) + " comes after row " +
+                               std::to_string(parsedRow));
+                return;
+            }
+            parsedRow = number;
+            column = 0;
+            rowCells.clear();
+            rowText.clear();
+        } else if (local == "c") {
+            const XML_Char* r = Attribute(attributes, "r");
+            long next = column + 1;
+            if (r != nullptr) {
+                next = ColumnOf(r);
+                if (next <= column) {
+                    Stop(next == 0 ? std::string("a cell reference that is not valid: ") + r
+                                   : std::string("cell ") + r + " comes after a cell to its right");
+                    return;
+                }
+            } else if (next > kMaxColumns) {
+                Stop("more cells in a row than a worksheet has columns");
+                return;
+            }
+            column = next;
+            const XML_Char* t = Attribute(attributes, "t");
+            const std::string_view typeName = t == nullptr ? "n" : t;
+            type = typeName == "s"           ? Type::Shared
+                   : typeName == "inlineStr" ? Type::Inline
+                   : typeName == "b"         ? Type::Boolean
+                   : typeName == "n"         ? Type::Number
+                                             : Type::Text; // "str", "e", "d"
+            inCell = true;
+            cellText.clear();
+            cellHasValue = false;
+        } else if (inCell && local == "v") {
+            inValue = type != Type::Inline;
+            cellHasValue = cellHasValue || inValue;
+        } else if (inCell && local == "is") {
+            inInline = true;
+        } else if (inInline && local == "rPh") {
+            inPhonetic = true;
+        } else if (inInline && !inPhonetic && local == "t") {
+            inValue = true;
+            cellHasValue = true;
+        }
+    }
+
+    void EndElement(const XML_Char* element) {
+        if (!inSheetData) {
+            return;
+        }
+        const auto local = LocalName(element);
+        if (local == "v" || local == "t") {
+            inValue = false;
+        } else if (local == "rPh") {
+            inPhonetic = false;
+        } else if (local == "is") {
+            inInline = false;
+        } else if (local == "c" && inCell) {
+            inCell = false;
+            EndCell();
+        } else if (local == "row") {
+            RowComplete();
+        } else if (local == "sheetData") {
+            inSheetData = false;
+            sheetDataDone = true;
+        }
+    }
+
+    void EndCell() {
+        // A formatted cell without a value, or a formula whose result was never
+        // computed (<v/>), is empty.
+        if (!cellHasValue || (type != Type::Inline && cellText.empty())) {
+            return;
+        }
+        while (static_cast<long>(rowCells.size()) + 1 < column) {
+            rowCells.push_back({Cell::Kind::Empty, false, 0, 0});
+        }
+        if (type == Type::Shared) {
+            std::size_t index = 0;
+            const auto [end, ec] =
+                std::from_chars(cellText.data(), cellText.data() + cellText.size(), index);
+            if (ec != std::errc() || end != cellText.data() + cellText.size() ||
+                index + 1 >= stringStarts.size()) {
+                Stop("a cell refers to shared text " + cellText +
+                     ", which the workbook does not have");
+                return;
+            }
+            rowCells.push_back({Cell::Kind::Text, true, stringStarts[index],
+                                stringStarts[index + 1] - stringStarts[index]});
+            return;
+        }
+        Cell::Kind kind = Cell::Kind::Text;
+        if (type == Type::Number) {
+            kind = Cell::Kind::Number;
+        } else if (type == Type::Boolean) {
+            cellText = cellText == "1" ? "TRUE" : cellText == "0" ? "FALSE" : cellText;
+        } else if (type == Type::Inline) {
+            DecodeEscapes(cellText, 0);
+        }
+        rowCells.push_back({kind, false, rowText.size(), cellText.size()});
+        rowText += cellText;
+    }
+};
+
+XlsxSource::XlsxSource(std::FILE* file, std::string name, const std::string& sheet)
+    : impl_(std::make_unique<Impl>(file, std::move(name))) {
+    impl_->Open(sheet);
+}
+
+XlsxSource::~XlsxSource() = default;
+
+bool XlsxSource::Next(std::vector<Cell>& cells) {
+    Impl& m = *impl_;
+    cells.clear();
+    if (!m.rowReady && !m.ParseRow()) {
+        return false;
+    }
+    // Rows the sheet leaves out come out empty, so that positions are kept.
+    if (m.returnedRow + 1 < m.parsedRow) {
+        ++m.returnedRow;
+        return true;
+    }
+    m.returnedRow = m.parsedRow;
+    m.rowReady = false;
+    cells.reserve(m.rowCells.size());
+    for (const auto& span : m.rowCells) {
+        const std::string& text = span.shared ? m.strings : m.rowText;
+        cells.push_back({span.kind, std::string_view(text).substr(span.begin, span.length)});
+    }
+    return true;
+}
+
+long XlsxSource::RowNumber() const {
+    return impl_->returnedRow;
+}
+
+const std::vector<std::string>& XlsxSource::SheetNames() const noexcept {
+    return impl_->sheetNames;
+}
+
+// ---------------------------------------------------------------------------
+// XlsxSink
+
+// libxlsxwriter prints number cells with printf, which follows LC_NUMERIC: in
+// a locale with a decimal comma (the batch runs in the user's) it would store
+// 15,625 and spoil the workbook. Its calls run under the "C" numeric locale,
+// restored afterwards.
+class CNumericLocale {
+public:
+    CNumericLocale() {
+        const char* current = std::setlocale(LC_NUMERIC, nullptr);
+        if (current != nullptr && std::strcmp(current, "C") != 0) {
+            old_ = current;
+            std::setlocale(LC_NUMERIC, "C");
+        }
+    }
+    ~CNumericLocale() {
+        if (!old_.empty()) {
+            std::setlocale(LC_NUMERIC, old_.c_str());
+        }
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+private:
+    std::string old_;
+};
+
+struct XlsxSink::Impl {
+    std::string path;
+    lxw_workbook* workbook = nullptr;
+    lxw_worksheet* worksheet = nullptr;
+    lxw_format* bold = nullptr;
+    bool frozen = false;
+    long row = 0; // 0-based row being collected
+
+    // The row being collected: a header is known only at its end, and its
+    // cells are written bold.
+    std::vector<Cell::Kind> kinds;
+    std::vector<std::size_t> ends;
+    std::string text;
+
+    ~Impl() {
+        if (workbook != nullptr) {
+            lxw_workbook_free(workbook); // abandoned: nothing was written to the file
+        }
+    }
+
+    [[noreturn]] void Fail(const std::string& detail) const {
+        throw XlsxError("cannot write " + Quoted(path) + ": " + detail);
+    }
+
+    void Check(lxw_error error, long column) const {
+        if (error == LXW_NO_ERROR) {
+            return;
+        }
+        const std::string where =
+            "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1) + ": ";
+        if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
+            Fail(where + "a text longer than 32,767 characters does not fit a cell");
+        }
+        if (error == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE) {
+            Fail(where + "past the last row or column of a worksheet (1,048,576 rows, "
+                         "16,384 columns)");
+        }
+        Fail(where + lxw_strerror(error));
+    }
+};
+
+XlsxSink::XlsxSink(std::string path, const std::string& sheet) : impl_(std::make_unique<Impl>()) {
+    Impl& m = *impl_;
+    m.path = std::move(path);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = nullptr;
+    m.workbook = workbook_new_opt(m.path.c_str(), &options);
+    if (m.workbook == nullptr) {
+        m.Fail("the workbook cannot be started");
+    }
+    m.worksheet = workbook_add_worksheet(m.workbook, sheet.empty() ? nullptr : sheet.c_str());
+    if (m.worksheet == nullptr) {
+        m.Fail("the worksheet cannot be started (is " + Quoted(sheet) + " a valid sheet name?)");
+    }
+    m.bold = workbook_add_format(m.workbook);
+    format_set_bold(m.bold);
+}
+
+XlsxSink::~XlsxSink() = default;
+
+void XlsxSink::Add(const Cell& cell) {
+    Impl& m = *impl_;
+    m.kinds.push_back(cell.kind);
+    m.text += cell.text;
+    m.ends.push_back(m.text.size());
+}
+
+namespace {
+// A number cell's value, when its text is a finite number in C notation
+// ("15.625", "-1e-3"), independent of the process locale.
+std::optional<double> NumberValue(std::string_view text) {
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+} // namespace
+
+void XlsxSink::EndRow(RowStyle style) {
+    Impl& m = *impl_;
+    if (m.row >= kMaxRows) {
+        m.Check(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE, 0);
+    }
+    const CNumericLocale numeric;
+    lxw_format* format = style == RowStyle::Header ? m.bold : nullptr;
+    std::string value; // NUL-terminated copy for the library
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < m.kinds.size(); ++i) {
+        const std::string_view text = std::string_view(m.text).substr(begin, m.ends[i] - begin);
+        begin = m.ends[i];
+        const auto column = static_cast<lxw_col_t>(i);
+        if (i >= static_cast<std::size_t>(kMaxColumns)) {
+            m.Check(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE, static_cast<long>(i));
+        }
+        const auto row = static_cast<lxw_row_t>(m.row);
+        lxw_error error = LXW_NO_ERROR;
+        if (m.kinds[i] == Cell::Kind::Empty) {
+            continue;
+        }
+        const auto number =
+            m.kinds[i] == Cell::Kind::Number ? NumberValue(text) : std::optional<double>();
+        if (number) {
+            error = worksheet_write_number(m.worksheet, row, column, *number, format);
+        } else if (!text.empty()) {
+            // A string cell, whatever the text: "=1+1" stays a text, never a formula.
+            value.assign(text);
+            error = worksheet_write_string(m.worksheet, row, column, value.c_str(), format);
+        }
+        m.Check(error, static_cast<long>(i));
+    }
+    if (style == RowStyle::Header && !m.frozen) {
+        worksheet_freeze_panes(m.worksheet, static_cast<lxw_row_t>(m.row + 1), 0);
+        m.frozen = true;
+    }
+    m.kinds.clear();
+    m.ends.clear();
+    m.text.clear();
+    ++m.row;
+}
+
+void XlsxSink::Finish() {
+    Impl& m = *impl_;
+    if (!m.kinds.empty()) {
+        EndRow();
+    }
+    lxw_workbook* workbook = std::exchange(m.workbook, nullptr);
+    if (workbook == nullptr) {
+        return;
+    }
+    const CNumericLocale numeric;
+    const lxw_error error = workbook_close(workbook);
+    if (error != LXW_NO_ERROR) {
+        m.Fail(lxw_strerror(error));
+    }
+}
+
+} // namespace skarvel::cli

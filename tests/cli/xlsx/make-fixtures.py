@@ -1,0 +1,171 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# Makes the workbook fixtures of tests/cli/xlsx_test.cpp with real spreadsheet
+# programs, and the damaged workbooks derived from them:
+#
+#   /usr/bin/python3 tests/cli/xlsx/make-fixtures.py
+#
+# Needs python3-openpyxl and LibreOffice (libreoffice-calc-nogui). The results
+# are committed; run this again only to change them.
+#
+#   openpyxl.xlsx     openpyxl: inline strings, numbers as Python writes them,
+#                     a formula without a computed value, rows and cells left
+#                     out, title rows above a header "L [mm]", a second sheet
+#   libreoffice.xlsx  LibreOffice Calc from libreoffice.fods: shared strings,
+#                     a rich text, formula results (a number, a text, #N/A),
+#                     a boolean, a cell with a line break
+#   libreoffice.ods, libreoffice.xls   the same table as OpenDocument and as
+#                     Excel 97-2003 workbook
+#   broken-*.xlsx     openpyxl.xlsx cut short or with one part replaced
+import datetime
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+import openpyxl
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+
+def make_openpyxl(path):
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "BOM"
+    ws["A1"] = "Ball screws, line 4"
+    # Row 2 left out: a blank line between the title and the header.
+    for column, name in enumerate(
+        ["Pos", "Part", "L [mm]", "D", "dp", "Ph", "Fa0 (N)", "Note"], start=1
+    ):
+        ws.cell(row=3, column=column, value=name)
+    for column, value in enumerate(
+        [1, "BS-40-10", 1300, 40, 41.75, 10, 3000, "  spaced  "], start=1
+    ):
+        ws.cell(row=4, column=column, value=value)
+    # Column E (dp) left out of this row.
+    for column, value in [(1, 2), (2, "BS-16-05"), (3, 250), (4, 16), (6, 5), (7, 500)]:
+        ws.cell(row=5, column=column, value=value)
+    # Row 6 left out: a blank row inside the table.
+    ws["A7"] = 3
+    ws["B7"] = "丝杠 25"
+    ws["C7"] = "=C4*2"  # openpyxl stores no computed value
+    ws["D7"] = 1e-05
+    ws["E7"] = True
+    ws["F7"] = datetime.date(2026, 12, 16)
+    ws["G7"] = "=1+1"
+    ws["G7"].data_type = "s"  # the text "=1+1", not a formula
+    notes = wb.create_sheet("Notes")
+    notes["A1"] = "second sheet"
+    notes["B2"] = 7
+    wb.save(path)
+
+
+FODS = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+ <office:automatic-styles>
+  <style:style style:name="T1" style:family="text">
+   <style:text-properties fo:font-weight="bold"/>
+  </style:style>
+ </office:automatic-styles>
+ <office:body>
+  <office:spreadsheet>
+   <table:table table:name="Parts">
+    <table:table-row>
+     <table:table-cell office:value-type="string"><text:p>L</text:p></table:table-cell>
+     <table:table-cell office:value-type="string"><text:p>D</text:p></table:table-cell>
+     <table:table-cell office:value-type="string"><text:p>dp</text:p></table:table-cell>
+     <table:table-cell office:value-type="string"><text:p>Ph</text:p></table:table-cell>
+     <table:table-cell office:value-type="string"><text:p>Fa0</text:p></table:table-cell>
+     <table:table-cell office:value-type="string"><text:p>Description</text:p></table:table-cell>
+    </table:table-row>
+    <table:table-row>
+     <table:table-cell office:value-type="float" office:value="1300"><text:p>1300</text:p></table:table-cell>
+     <table:table-cell office:value-type="float" office:value="40"><text:p>40</text:p></table:table-cell>
+     <table:table-cell office:value-type="float" office:value="41.75"><text:p>41.75</text:p></table:table-cell>
+     <table:table-cell office:value-type="float" office:value="10"><text:p>10</text:p></table:table-cell>
+     <table:table-cell office:value-type="float" office:value="3000"><text:p>3000</text:p></table:table-cell>
+     <table:table-cell office:value-type="string"><text:p><text:span text:style-name="T1">Ball</text:span> screw</text:p></table:table-cell>
+    </table:table-row>
+    <table:table-row>
+     <table:table-cell table:formula="of:=[.A2]*2" office:value-type="float" office:value="2600"><text:p>2600</text:p></table:table-cell>
+     <table:table-cell table:formula="of:=&quot;D&quot;&amp;[.B2]" office:value-type="string" office:string-value="D40"><text:p>D40</text:p></table:table-cell>
+     <table:table-cell table:formula="of:=NA()" office:value-type="float" office:value="0"><text:p>#N/A</text:p></table:table-cell>
+     <table:table-cell office:value-type="boolean" office:boolean-value="true"><text:p>TRUE</text:p></table:table-cell>
+     <table:table-cell office:value-type="string"><text:p>first line</text:p><text:p>second line</text:p></table:table-cell>
+     <table:table-cell office:value-type="string"><text:p>D40</text:p></table:table-cell>
+    </table:table-row>
+   </table:table>
+  </office:spreadsheet>
+ </office:body>
+</office:document>
+"""
+
+
+def convert_with_libreoffice(source, target_dir, target_format):
+    profile = tempfile.mkdtemp(prefix="lo-profile-")
+    try:
+        subprocess.run(
+            ["libreoffice", f"-env:UserInstallation=file://{profile}", "--headless",
+             "--convert-to", target_format, "--outdir", target_dir, source],
+            check=True, stdout=subprocess.DEVNULL)
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def replace_entry(source, target, entry, data):
+    """Copies the archive `source` to `target` with `entry` holding `data`."""
+    with zipfile.ZipFile(source) as zin, zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as zout:
+        for item in zin.infolist():
+            zout.writestr(item, data if item.filename == entry else zin.read(item.filename))
+
+
+def make_broken(good):
+    sheet = "xl/worksheets/sheet1.xml"
+    with zipfile.ZipFile(good) as z:
+        xml = z.read(sheet).decode()
+    with open(good, "rb") as f:
+        data = f.read()
+    with open(os.path.join(here, "broken-truncated.xlsx"), "wb") as f:
+        f.write(data[: len(data) * 2 // 3])
+    with zipfile.ZipFile(os.path.join(here, "broken-no-workbook.xlsx"), "w") as z:
+        z.writestr("[Content_Types].xml", "<Types/>")
+        z.writestr("notes.txt", "not a workbook")
+    # Cut inside the sheet data: the XML does not end.
+    replace_entry(good, os.path.join(here, "broken-xml.xlsx"), sheet, xml[: xml.index("</row>") + 20])
+    # A row numbered below the one before it.
+    replace_entry(good, os.path.join(here, "broken-row-order.xlsx"), sheet,
+                  xml.replace('<row r="5"', '<row r="2"', 1).replace('r="A5"', 'r="A2"', 1))
+    # Entity expansion ("billion laughs") through a document type declaration.
+    laughs = ('<?xml version="1.0"?><!DOCTYPE w [<!ENTITY a "aaaaaaaaaa">'
+              '<!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]>')
+    replace_entry(good, os.path.join(here, "broken-doctype.xlsx"), sheet,
+                  laughs + xml[xml.index("<worksheet"):])
+
+
+def main():
+    make_openpyxl(os.path.join(here, "openpyxl.xlsx"))
+    work = tempfile.mkdtemp(prefix="skarvel-fixtures-")
+    try:
+        fods = os.path.join(work, "libreoffice.fods")
+        with open(fods, "w", encoding="utf-8") as f:
+            f.write(FODS)
+        for fmt in ["xlsx", "ods", "xls:MS Excel 97"]:
+            convert_with_libreoffice(fods, work, fmt)
+        for ext in ["xlsx", "ods", "xls"]:
+            shutil.copy(os.path.join(work, "libreoffice." + ext), here)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    make_broken(os.path.join(here, "openpyxl.xlsx"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
