@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/csv_rows.h"
 
+#include "cli/row.h"
+
 #include <algorithm>
 
 namespace skarvel::cli {
@@ -52,6 +54,10 @@ void CsvRowSink::Add(const Cell& cell) {
         return;
     }
     writer_.Field(cell.text);
+}
+
+void CsvRowSink::AddInputCell(const Cell& cell) {
+    AddFormulaGuarded(*this, cell);
 }
 
 void CsvRowSink::EndRow(RowStyle) {

@@ -35,6 +35,9 @@ public:
     explicit CsvRowSink(CsvWriter& writer, bool decimalComma = false, bool byteOrderMark = false);
 
     void Add(const Cell& cell) override;
+    // Input texts that a spreadsheet would run as formulas get a leading
+    // apostrophe.
+    void AddInputCell(const Cell& cell) override;
     void EndRow(RowStyle style = RowStyle::Plain) override;
     void Finish() override;
 

@@ -9,6 +9,7 @@
 #include "cli/platform.h"
 #include "cli/row.h"
 #include "cli/table.h"
+#include "cli/xlsx.h"
 
 #include <CLI/CLI.hpp>
 
@@ -106,6 +107,7 @@ struct CsvOutput {
     bool decimalComma = false;
     bool byteOrderMark = false;
     const CsvReader* delimiterFrom = nullptr; // the output keeps the input's separator
+    char delimiter = ',';                     // the separator when there is none to keep
 };
 
 // A CSV file being written; Finish closes it.
@@ -114,6 +116,7 @@ public:
     CsvFileSink(std::FILE* file, std::string name, const CsvOutput& settings)
         : file_(file), writer_(WriteToStream(file, "'" + name + "'")),
           sink_(writer_, settings.decimalComma, settings.byteOrderMark), name_(std::move(name)) {
+        writer_.SetDelimiter(settings.delimiter);
         if (settings.delimiterFrom != nullptr) {
             sink_.FollowDelimiterOf(*settings.delimiterFrom);
         }
@@ -127,6 +130,7 @@ public:
     CsvFileSink& operator=(const CsvFileSink&) = delete;
 
     void Add(const Cell& cell) override { sink_.Add(cell); }
+    void AddInputCell(const Cell& cell) override { sink_.AddInputCell(cell); }
     void EndRow(RowStyle style) override { sink_.EndRow(style); }
     void Finish() override {
         sink_.Finish();
@@ -145,14 +149,10 @@ private:
 };
 
 // The sink that writes the output file `path` (a temporary name) in `format`.
-// This is where each kind of output file is made; .xlsx workbooks plug in
-// here.
 std::unique_ptr<RowSink> OpenOutputSink(const std::string& path, const std::string& shownName,
                                         OutputFormat format, const CsvOutput& csv) {
     if (format == OutputFormat::Xlsx) {
-        // TODO(xlsx): the workbook sink of cli/xlsx.h.
-        throw UsageProblem("--output: writing .xlsx workbooks is not available in this build; "
-                           "name a .csv file");
+        return std::make_unique<XlsxSink>(path);
     }
     std::FILE* file = OpenFile(path, "wb");
     if (file == nullptr) {
@@ -160,18 +160,6 @@ std::unique_ptr<RowSink> OpenOutputSink(const std::string& path, const std::stri
         throw IoError("cannot write '" + shownName + "': " + std::strerror(error));
     }
     return std::make_unique<CsvFileSink>(file, shownName, csv);
-}
-
-// The one line for an input that is not CSV text, saying what to save it as.
-// TODO(xlsx): a workbook (.xlsx) is read here; the workbook helper's
-// detection tells .xlsx from .ods and other ZIP files.
-std::string NotCsvMessage(InputScan::Kind kind) {
-    if (kind == InputScan::Kind::Ole2) {
-        return "the input is an old binary Excel workbook (.xls), not CSV text; save it as CSV "
-               "UTF-8 (or as .xlsx)";
-    }
-    return "the input is an .xlsx, .ods or other ZIP file, not CSV text; save the sheet as CSV "
-           "UTF-8";
 }
 
 // Closes an input the batch opened, on every path.
@@ -197,6 +185,63 @@ struct PendingOutput {
     }
 };
 
+// Runs the batch from `source` into the output the request names: CSV on
+// standard output, or a file in the format its name asks for.
+int WriteBatch(RowSource& source, const BatchRequest& request, OutputFormat format,
+               const CsvOutput& csv, const BatchOptions& options) {
+    if (request.output.empty()) {
+        CsvWriter writer([](std::string_view block) { WriteText(stdout, block); });
+        writer.SetDelimiter(csv.delimiter);
+        CsvRowSink sink(writer, csv.decimalComma, csv.byteOrderMark);
+        if (csv.delimiterFrom != nullptr) {
+            sink.FollowDelimiterOf(*csv.delimiterFrom);
+        }
+        const int status = RunBatch(source, sink, options, PrintDiagnostic);
+        FlushStandardOutput();
+        return status;
+    }
+
+    // The output is written beside the target under a temporary name and
+    // takes the target's name only when complete, so an earlier file of that
+    // name stays as it was if the batch cannot finish.
+    PendingOutput pending{TemporaryNameBeside(request.output)};
+    const std::unique_ptr<RowSink> sink = OpenOutputSink(pending.path, request.output, format, csv);
+    const int status = RunBatch(source, *sink, options, PrintDiagnostic);
+    if (status == kExitUsage) {
+        return status;
+    }
+    if (!RenameOver(pending.path, request.output)) {
+        const int error = errno;
+        throw IoError("cannot write '" + request.output + "': " + std::strerror(error));
+    }
+    pending.kept = true;
+    return status;
+}
+
+// The batch over a file that is not CSV text: a workbook's worksheet, or one
+// line saying what to save any other kind of file as. `file` holds the whole
+// input and can seek; it is null when standard input could only be kept in
+// memory.
+int RunFileOfKind(FileKind kind, std::FILE* file, const std::string& shownName,
+                  const BatchRequest& request, OutputFormat format) {
+    if (kind != FileKind::Xlsx) {
+        PrintDiagnostic(SaveAsAdvice(kind, shownName));
+        return kExitUsage;
+    }
+    if (file == nullptr) {
+        PrintDiagnostic("cannot keep the workbook on standard input in a temporary file; name "
+                        "the file instead");
+        return kExitUsage;
+    }
+    XlsxSource source(file, shownName, request.sheet);
+    CsvOutput csv;
+    csv.decimalComma = request.options.decimalComma;
+    // A workbook has no separator to keep: commas, or semicolons beside
+    // decimal commas, as spreadsheets save CSV where the comma is decimal.
+    csv.delimiter = csv.decimalComma ? ';' : ',';
+    return WriteBatch(source, request, format, csv, request.options);
+}
+
 int RunBatch(const BatchRequest& request) {
     UseBinaryStandardStreams();
     const OutputFormat format =
@@ -217,12 +262,21 @@ int RunBatch(const BatchRequest& request) {
     }
     Closer closer{input, !useStdin};
 
+    // A workbook, or any other file that is not text, is told by its content,
+    // whatever its name.
+    const bool seekable = std::fseek(input, 0, SEEK_CUR) == 0;
+    if (seekable) {
+        const FileKind kind = DetectFileKind(input);
+        if (kind != FileKind::Text) {
+            return RunFileOfKind(kind, input, inputName, request, format);
+        }
+    }
+
     // The whole input is looked at before anything is written. A pipe is kept
     // on the way, to be read again: in a temporary file, or in memory where
     // none can be made (Windows makes them in the drive's root folder).
     Closer spool{nullptr, true};
     std::string held;
-    const bool seekable = std::fseek(input, 0, SEEK_CUR) == 0;
     if (!seekable) {
         spool.stream = std::tmpfile();
     }
@@ -239,6 +293,13 @@ int RunBatch(const BatchRequest& request) {
                           " in a temporary file: " + std::strerror(error));
         }
     });
+    if (scan.kind == InputScan::Kind::Zip || scan.kind == InputScan::Kind::Ole2) {
+        // Only a pipe comes this far with such a file: a named file was told
+        // apart above.
+        const FileKind kind =
+            spool.stream != nullptr ? DetectFileKind(spool.stream) : KindFromHead(held);
+        return RunFileOfKind(kind, spool.stream, inputName, request, format);
+    }
     ReadFn readText;
     if (!seekable && spool.stream == nullptr) {
         readText = [&held, at = std::size_t{0}](char* buffer, std::size_t capacity) mutable {
@@ -256,10 +317,6 @@ int RunBatch(const BatchRequest& request) {
         readText = ReadFromStream(text, inputName);
     }
 
-    if (scan.kind == InputScan::Kind::Zip || scan.kind == InputScan::Kind::Ole2) {
-        PrintDiagnostic(NotCsvMessage(scan.kind));
-        return kExitUsage;
-    }
     if (!request.sheet.empty()) {
         throw UsageProblem("--sheet: the input is CSV text, which has no sheets");
     }
@@ -286,31 +343,7 @@ int RunBatch(const BatchRequest& request) {
     csv.delimiterFrom = &reader;
     BatchOptions options = request.options;
     options.separation = [&reader] { return CsvSeparation(reader.Delimiter()); };
-
-    if (request.output.empty()) {
-        CsvWriter writer([](std::string_view block) { WriteText(stdout, block); });
-        CsvRowSink sink(writer, csv.decimalComma, csv.byteOrderMark);
-        sink.FollowDelimiterOf(reader);
-        const int status = RunBatch(source, sink, options, PrintDiagnostic);
-        FlushStandardOutput();
-        return status;
-    }
-
-    // The output is written beside the target under a temporary name and
-    // takes the target's name only when complete, so an earlier file of that
-    // name stays as it was if the batch cannot finish.
-    PendingOutput pending{TemporaryNameBeside(request.output)};
-    const std::unique_ptr<RowSink> sink = OpenOutputSink(pending.path, request.output, format, csv);
-    const int status = RunBatch(source, *sink, options, PrintDiagnostic);
-    if (status == kExitUsage) {
-        return status;
-    }
-    if (!RenameOver(pending.path, request.output)) {
-        const int error = errno;
-        throw IoError("cannot write '" + request.output + "': " + std::strerror(error));
-    }
-    pending.kept = true;
-    return status;
+    return WriteBatch(source, request, format, csv, options);
 }
 
 // The field separator named on the command line.
@@ -431,7 +464,9 @@ int Run(const std::vector<std::string>& argv) {
             ->type_name("[FILE]");
     CLI::App* check = app.add_subcommand(
         "check",
-        "Batch mode: read the screws of the CSV file FILE (\"-\" for standard input) and write it "
+        "Batch mode: read the screws of FILE (\"-\" for standard input), a CSV file or an .xlsx "
+        "workbook (its first worksheet, or the one --sheet names; told by its content), and write "
+        "it "
         "out again with the results beside each row, to standard output or to the --output "
         "file. Every row and cell is kept, so row N of the output is row N of the input. The "
         "header, the first of the first 20 rows naming the columns L, D, dp, Ph and Fa0 (any "
@@ -442,7 +477,9 @@ int Run(const std::vector<std::string>& argv) {
         "is UTF-8, with a byte order mark when the input had one or was not UTF-8. A bad row gets "
         "its error in the \"error\" column and on standard error, and the batch goes on");
     check->fallthrough();
-    check->add_option("file", checkFile, "The CSV file")->required()->type_name("FILE");
+    check->add_option("file", checkFile, "The CSV file or .xlsx workbook")
+        ->required()
+        ->type_name("FILE");
     CLI::Option* delimiterOption =
         app.add_option("--delimiter", delimiter,
                        "Batch mode: read fields separated by D (\",\", \";\" or \"tab\") instead "
@@ -545,7 +582,13 @@ int Run(const std::vector<std::string>& argv) {
         "  2;KGT 50x10;5000;50;41,75;10;17372,4;C5;100;5007;C3 C5 C7;35;3,25;6,76;33,18;"
         "68,92;\n"
         "  (ergebnis.csv starts with a byte order mark too, as the input did, so the "
-        "spreadsheet opens it as UTF-8)");
+        "spreadsheet opens it as UTF-8)\n"
+        "\n"
+        "Example: the workbook itself, in and out\n"
+        "  $ skarvel-calc check bom.xlsx --numbers -o results.xlsx\n"
+        "  (results.xlsx: every row and cell of bom.xlsx's first worksheet, then the result "
+        "columns; numbers as number cells, texts as text cells, the header row bold and "
+        "frozen)");
 
     NumberArguments numberArguments;
     std::vector<std::string> args = numberArguments.Prepare(argv);

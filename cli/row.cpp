@@ -270,6 +270,10 @@ std::vector<std::string> OutputColumns(const OutputLayout& layout) {
 }
 
 void AddEchoCell(RowSink& sink, const Cell& cell) {
+    sink.AddInputCell(cell);
+}
+
+void AddFormulaGuarded(RowSink& sink, const Cell& cell) {
     if (cell.kind != Cell::Kind::Text || !LooksLikeFormula(cell.text)) {
         sink.Add(cell);
         return;

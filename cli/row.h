@@ -126,9 +126,13 @@ std::vector<std::string> OutputColumns(const OutputLayout& layout);
 void AddResultCells(RowSink& sink, const OutputLayout& layout, std::optional<std::size_t> rowClass,
                     const RowResult& row);
 
-// Adds an input text as it is, unless a spreadsheet would take it for a
-// formula: then it gets a leading apostrophe.
+// Adds a cell copied from the input, as the sink takes such cells.
 void AddEchoCell(RowSink& sink, const Cell& cell);
+
+// Adds a cell as it is, unless it is a text that a spreadsheet would take for
+// a formula: then it gets a leading apostrophe. For sinks whose files a
+// spreadsheet reads as typed text (CSV).
+void AddFormulaGuarded(RowSink& sink, const Cell& cell);
 
 // The row in the default layout, as a CSV record: the five inputs, then the
 // results.

@@ -60,6 +60,11 @@ public:
     virtual ~RowSink() = default;
 
     virtual void Add(const Cell& cell) = 0;
+    // A cell copied from the input as it was. A sink whose reader might run a
+    // text as a formula (a CSV file opened in a spreadsheet) guards it; a
+    // workbook's text cell is never a formula, so by default it is added as
+    // it is.
+    virtual void AddInputCell(const Cell& cell) { Add(cell); }
     virtual void EndRow(RowStyle style = RowStyle::Plain) = 0;
     // Completes the output (flushes it, closes the file). Nothing written to
     // a file counts until Finish has returned.

@@ -492,7 +492,7 @@ FileKind DetectFileKind(std::FILE* file) {
 }
 
 std::string SaveAsAdvice(FileKind kind, std::string_view name) {
-    const std::string file = Quoted(name);
+    const std::string file(name);
     switch (kind) {
     case FileKind::Text:
     case FileKind::Xlsx:
@@ -561,7 +561,7 @@ struct XlsxSource::Impl : XmlParser {
     Impl(std::FILE* file, std::string fileName) : name(std::move(fileName)), zip(file) {}
 
     [[noreturn]] void Fail(const std::string& detail) const {
-        throw XlsxError(Quoted(name) + " cannot be read as a workbook: " + detail);
+        throw XlsxError(name + " cannot be read as a workbook: " + detail);
     }
 
     void Check(const EntryReader& reader, const std::string& part, std::uint64_t limit) const {
@@ -636,7 +636,7 @@ struct XlsxSource::Impl : XmlParser {
             for (const auto& n : sheetNames) {
                 list += (list.empty() ? "" : ", ") + Quoted(n);
             }
-            throw XlsxError(Quoted(name) + " has no worksheet named " + Quoted(wanted) +
+            throw XlsxError(name + " has no worksheet named " + Quoted(wanted) +
                             "; its worksheets are " + list);
         }
 

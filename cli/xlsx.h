@@ -70,8 +70,9 @@ public:
     // empty, from the workbook open in binary mode on `file` (seekable; see
     // DetectFileKind). The caller keeps the file open for the life of the
     // source and closes it; opening it is the caller's, so that paths in any
-    // script work on every system. `name` names the file in messages. Throws
-    // XlsxError, and for a sheet that does not exist says which ones do.
+    // script work on every system. `name` names the file in messages as they should read it
+    // ("'bom.xlsx'", "standard input"). Throws XlsxError, and for a sheet that does not exist says
+    // which ones do.
     XlsxSource(std::FILE* file, std::string name, const std::string& sheet = {});
     ~XlsxSource() override;
     XlsxSource(const XlsxSource&) = delete;

@@ -314,13 +314,41 @@ const GoldenCase kCases[] = {
      .args = {"--csv"},
      .stdinFile = "zip.in.bin",
      .status = 2,
-     .errText = "skarvel-calc: the input is an .xlsx, .ods or other ZIP file, not CSV text; save "
-                "the sheet as CSV UTF-8\n"},
+     .errText = "skarvel-calc: standard input is a damaged or incomplete ZIP archive (a workbook "
+                "cut short?); save it again as .xlsx or CSV\n"},
     {.name = "old_xls_refused",
      .args = {"check", "{golden}/ole2.in.bin", "-o", "{out}"},
      .status = 2,
-     .errText = "skarvel-calc: the input is an old binary Excel workbook (.xls), not CSV text; "
-                "save it as CSV UTF-8 (or as .xlsx)\n"},
+     .errText = "ole2.in.bin' is an Excel 97-2003 workbook (or one saved with a password); save it "
+                "as .xlsx or CSV without a password\n",
+     .errContains = true},
+    {.name = "ods_refused_by_its_content",
+     .args = {"check", "{golden}/../xlsx/libreoffice.ods"},
+     .status = 2,
+     .errText = "libreoffice.ods' is an OpenDocument spreadsheet; save it as .xlsx or CSV\n",
+     .errContains = true},
+
+    // Batch mode: workbooks.
+    {.name = "workbook_first_sheet",
+     .args = {"check", "{golden}/../xlsx/openpyxl.xlsx", "--class", "C3"},
+     .outFile = "workbook.out.csv",
+     .status = 1,
+     .errText = "skarvel-calc: row 5: class C3 is not offered for this screw\n"
+                "skarvel-calc: row 7, column dp: 'TRUE' is not a valid floating point value.\n"
+                "skarvel-calc: 2 of 3 rows failed\n"},
+    {.name = "workbook_on_standard_input",
+     .args = {"--csv", "--numbers", "--decimal-comma"},
+     .stdinFile = "../xlsx/libreoffice.xlsx",
+     .outFile = "workbook-stdin.out.csv",
+     .status = 1,
+     .errText = "skarvel-calc: row 3, column D: 'D40' is not a valid floating point value.\n"
+                "skarvel-calc: 1 of 2 rows failed\n"},
+    {.name = "workbook_sheet_missing",
+     .args = {"check", "{golden}/../xlsx/openpyxl.xlsx", "--sheet", "Parts", "-o", "{out}"},
+     .status = 2,
+     .errText = "openpyxl.xlsx' has no worksheet named 'Parts'; its worksheets are 'BOM', "
+                "'Notes'\n",
+     .errContains = true},
     {.name = "output_file_left_out_when_the_input_is_unusable",
      .args = {"check", "{golden}/missing-column.in.csv", "-o", "{out}"},
      .status = 2,

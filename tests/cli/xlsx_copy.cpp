@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        XlsxSource source(in, argv[1]);
+        XlsxSource source(in, std::string("'") + argv[1] + "'");
         const std::string out = argv[2];
         std::optional<XlsxSink> sink;
         if (out != "-") {

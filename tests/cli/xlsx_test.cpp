@@ -65,7 +65,7 @@ std::string Render(long number, const std::vector<Cell>& cells) {
 
 std::vector<std::string> ReadSheet(const std::string& path, const std::string& sheet = {}) {
     File file(path);
-    XlsxSource source(file.get(), path, sheet);
+    XlsxSource source(file.get(), "'" + path + "'", sheet);
     std::vector<std::string> rows;
     std::vector<Cell> cells;
     while (source.Next(cells)) {
@@ -110,13 +110,13 @@ TEST(FileKind, FromFirstBytes) {
 
 TEST(FileKind, AdviceNamesTheFileAndWhatToSaveItAs) {
     using skarvel::cli::SaveAsAdvice;
-    EXPECT_EQ(SaveAsAdvice(FileKind::Ods, "bom.ods"),
+    EXPECT_EQ(SaveAsAdvice(FileKind::Ods, "'bom.ods'"),
               "'bom.ods' is an OpenDocument spreadsheet; save it as .xlsx or CSV");
     EXPECT_EQ(SaveAsAdvice(FileKind::Text, "bom.csv"), "");
     EXPECT_EQ(SaveAsAdvice(FileKind::Xlsx, "bom.xlsx"), "");
     for (FileKind kind : {FileKind::Xlsb, FileKind::Ods, FileKind::OtherOdf, FileKind::Xls,
                           FileKind::OtherZip, FileKind::BrokenZip, FileKind::Binary}) {
-        const std::string advice = SaveAsAdvice(kind, "x.bin");
+        const std::string advice = SaveAsAdvice(kind, "'x.bin'");
         EXPECT_EQ(advice.rfind("'x.bin' ", 0), 0u) << advice;
         EXPECT_NE(advice.find(".xlsx or CSV"), std::string::npos) << advice;
     }
