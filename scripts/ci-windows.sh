@@ -231,6 +231,20 @@ fi
 cp tests/cli/fixtures/de-1252.csv "$compare_dir/stueckliste.csv"
 compare ansi-code-page "$compare_dir/empty" check stueckliste.csv --decimal-comma :: \
     check stueckliste.csv --decimal-comma --encoding windows-1252
+# Workbooks: read by name and from a pipe, and written; the workbook written
+# on Windows is read back by the Linux program, which must see what the
+# Windows program saw.
+cp tests/cli/xlsx/openpyxl.xlsx "$compare_dir/零件.xlsx"
+compare workbook "$compare_dir/empty" check 零件.xlsx --class C3
+compare workbook-pipe tests/cli/xlsx/libreoffice.xlsx --csv --numbers
+compare workbook-written "$compare_dir/empty" check 零件.xlsx --numbers -o 结果.xlsx
+"$host_exe" check "$compare_dir/结果.xlsx" >"$compare_dir/workbook-written.windows.csv" 2>&1 || true
+"$host_exe" check "$compare_dir/零件.xlsx" --numbers -o "$compare_dir/结果-linux.xlsx" 2>/dev/null || true
+"$host_exe" check "$compare_dir/结果-linux.xlsx" >"$compare_dir/workbook-written.linux.csv" 2>&1 || true
+if ! cmp "$compare_dir/workbook-written.linux.csv" "$compare_dir/workbook-written.windows.csv"; then
+    echo "FAIL workbook-written: the workbooks read back differ"
+    failures=$((failures + 1))
+fi
 if [ "$failures" -ne 0 ]; then
     echo "error: $failures comparison(s) of skarvel-calc failed" >&2
     exit 1
