@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <span>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace platform {
 
@@ -265,7 +267,18 @@ HFONT FormImpl::FontFor(const FontSpec& rowFont) {
     font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     font.lfQuality = DEFAULT_QUALITY;
     font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    const std::wstring face = win32::Widen(family);
+    std::wstring face = win32::Widen(family);
+    // The captions are Chinese. A face without Chinese glyphs (MS Sans Serif
+    // is a bitmap font, which font linking does not reach) would show them as
+    // boxes on every Windows not set to Chinese, so it gives way to Windows'
+    // own Chinese interface font, at the same size. Where the system has none
+    // of those, the face stays, and with it what the system links to it.
+    if (!win32::HasChineseGlyphs(face)) {
+        if (std::wstring chinese = win32::ChineseUiFace(); !chinese.empty()) {
+            face = std::move(chinese);
+            font.lfCharSet = GB2312_CHARSET;
+        }
+    }
     face.copy(font.lfFaceName, LF_FACESIZE - 1);
     HFONT handle = CreateFontIndirectW(&font);
     if (handle == nullptr) {

@@ -47,6 +47,16 @@ inline int Unscale(int value, UINT dpi) {
 // The outer size of a window whose client area is `client` device pixels.
 RECT OuterRect(const RECT& client, DWORD style, DWORD exStyle, UINT dpi);
 
+// The fonts Windows ships for Simplified Chinese, best first: the interface
+// font of Windows 8 and later, the same design with the taller line spacing
+// of documents (Windows Vista and 7), and the one every Windows has.
+inline constexpr std::wstring_view kChineseUiFaces[] = {L"Microsoft YaHei UI", L"Microsoft YaHei",
+                                                        L"SimSun"};
+// Whether the system has `face` with glyphs for the GB2312 character set.
+bool HasChineseGlyphs(std::wstring_view face);
+// The first of kChineseUiFaces the system has; empty where it has none.
+std::wstring ChineseUiFace();
+
 // "<what>: <the system's message for GetLastError()>".
 std::string LastErrorText(std::string_view what);
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +112,9 @@ void PrintTo(const ExpectedFont& font, std::ostream* out) {
 
 class Win32Fonts : public Win32Backend, public testing::WithParamInterface<ExpectedFont> {};
 
+// The layout's faces; on a system with one of Windows' Chinese fonts, that
+// font instead (none of the layout's faces has Chinese glyphs there), at the
+// layout's size and with its underline.
 TEST_P(Win32Fonts, AreEightPointAtTheWindowsResolution) {
     const ExpectedFont& expected = GetParam();
     HWND control = Native(expected.control);
@@ -118,10 +122,11 @@ TEST_P(Win32Fonts, AreEightPointAtTheWindowsResolution) {
     ASSERT_NE(font, nullptr);
     LOGFONTW logical{};
     ASSERT_EQ(GetObjectW(font, sizeof logical, &logical), static_cast<int>(sizeof logical));
-    EXPECT_STREQ(logical.lfFaceName, expected.face);
+    const std::wstring chinese = TestChineseFace();
+    EXPECT_EQ(std::wstring(logical.lfFaceName), chinese.empty() ? expected.face : chinese);
     EXPECT_EQ(logical.lfHeight, -MulDiv(8, static_cast<int>(GetDpiForWindow(Window())), 72));
     EXPECT_EQ(logical.lfUnderline != 0, expected.underline);
-    EXPECT_EQ(logical.lfCharSet, expected.charset);
+    EXPECT_EQ(logical.lfCharSet, chinese.empty() ? expected.charset : BYTE{GB2312_CHARSET});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,6 +137,31 @@ INSTANTIATE_TEST_SUITE_P(
                     ExpectedFont{"lbl16", L"MS Sans Serif", false, DEFAULT_CHARSET},
                     ExpectedFont{"lbl17", L"Arial", true, ANSI_CHARSET}),
     [](const testing::TestParamInfo<ExpectedFont>& info) { return info.param.control; });
+
+// Every Chinese caption comes out as glyphs, not as boxes: the font Windows
+// selects for the control is its Chinese one and has a glyph for each
+// character.
+TEST_F(Win32Backend, ChineseCaptionsAreSetInAFontWithTheirGlyphs) {
+    const std::wstring chinese = TestChineseFace();
+    if (chinese.empty()) {
+        GTEST_SKIP() << "no Windows Chinese font on this system (SKARVEL_TEST_CHINESE_FACE)";
+    }
+    int captions = 0;
+    for (const auto& control : Form().Controls()) {
+        HWND hwnd = HwndOf(*control);
+        const std::wstring caption = native::Text(hwnd);
+        if (std::none_of(caption.begin(), caption.end(), [](wchar_t c) { return c >= 0x2E80; })) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(control->Name()) + ": " + native::Utf8(caption));
+        ++captions;
+        const SetInFont set =
+            SetIn(reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)), caption);
+        EXPECT_EQ(set.face, chinese);
+        EXPECT_EQ(set.missing, 0);
+    }
+    EXPECT_GE(captions, 13) << "the group boxes, the labels of the fields, the reference";
+}
 
 TEST_F(Win32Backend, TabMovesThroughTheGroupsInTheirOrderAndThroughEachGroupInItsOwn) {
     const std::vector<std::string> expected = {"edtL",   "edtD",  "edtBCD", "edtPh",
