@@ -34,4 +34,7 @@ function(skarvel_windows_resources target description)
     set(script "${PROJECT_BINARY_DIR}/windows_resources/${name}.rc")
     skarvel_configure_windows_resources("${name}" "${description}" "${script}")
     target_sources(${target} PRIVATE "${script}")
+    # The resource compiler reports no dependencies: a redrawn icon must
+    # still be compiled in again.
+    set_source_files_properties("${script}" PROPERTIES OBJECT_DEPENDS "${SKARVEL_ICON_PATH}")
 endfunction()

@@ -105,6 +105,7 @@ template <class Function> Function User32Function(const char* name) {
 
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
 using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+using GetSystemMetricsForDpiFn = int(WINAPI*)(int, UINT);
 
 } // namespace
 
@@ -121,6 +122,11 @@ UINT WindowDpi(HWND window) {
         ReleaseDC(nullptr, screen);
     }
     return dpi > 0 ? static_cast<UINT>(dpi) : 96U;
+}
+
+int SystemMetric(int index, UINT dpi) {
+    static const auto forDpi = User32Function<GetSystemMetricsForDpiFn>("GetSystemMetricsForDpi");
+    return forDpi != nullptr ? forDpi(index, dpi) : GetSystemMetrics(index);
 }
 
 RECT OuterRect(const RECT& client, DWORD style, DWORD exStyle, UINT dpi) {

@@ -44,6 +44,9 @@ inline int Scale(int value, UINT dpi) {
 inline int Unscale(int value, UINT dpi) {
     return MulDiv(value, 96, static_cast<int>(dpi));
 }
+// A size from GetSystemMetrics (an icon's, say) at that resolution; the
+// system's own where Windows is older than Windows 10 1607.
+int SystemMetric(int index, UINT dpi);
 // The outer size of a window whose client area is `client` device pixels.
 RECT OuterRect(const RECT& client, DWORD style, DWORD exStyle, UINT dpi);
 
@@ -115,6 +118,9 @@ struct FormImpl {
     // out again (WM_DPICHANGED).
     void ApplyDpi();
     void SizeToClient();
+    // Gives the window the program's icon at the sizes of the caption and the
+    // taskbar at its resolution.
+    void SetIcons();
 
     HWND hwnd = nullptr;
     Form* face = nullptr;
@@ -123,6 +129,9 @@ struct FormImpl {
     DWORD style = 0;
     DWORD exStyle = 0;
     std::vector<ControlImpl*> controls; // in layout order
+    // The window's icons at its resolution, owned.
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
     HWND lastFocus = nullptr;
     bool centred = false;
     // The main window: closing it ends the event loop.

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,13 +37,24 @@ TEST_F(Win32Backend, WindowIsAFixedToolWindowOfTheLayoutsClientSizeCentredOnTheW
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
     EXPECT_EQ(native::Utf8(native::Text(window)), "SkarvelV1.0");
     // The program file's main icon (this test carries the program's
-    // resources), in both sizes.
-    EXPECT_NE(LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"), nullptr);
-    EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_BIG, 0),
-              reinterpret_cast<LRESULT>(LoadIconW(GetModuleHandleW(nullptr), L"MAINICON")));
-    EXPECT_NE(SendMessageW(window, WM_GETICON, ICON_SMALL, 0), 0);
-
+    // resources), at the sizes of the caption and the taskbar at the
+    // window's resolution.
     const UINT dpi = GetDpiForWindow(window);
+    for (const auto& [which, metric] :
+         {std::pair{ICON_BIG, SM_CXICON}, {ICON_SMALL, SM_CXSMICON}}) {
+        SCOPED_TRACE(which == ICON_BIG ? "big" : "small");
+        const auto icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, which, 0));
+        ASSERT_NE(icon, nullptr);
+        ICONINFO parts{};
+        ASSERT_TRUE(GetIconInfo(icon, &parts));
+        BITMAP colour{};
+        GetObjectW(parts.hbmColor, sizeof colour, &colour);
+        DeleteObject(parts.hbmColor);
+        DeleteObject(parts.hbmMask);
+        EXPECT_EQ(colour.bmWidth, GetSystemMetricsForDpi(metric, dpi));
+        EXPECT_EQ(colour.bmBitsPixel, 32) << "the icon's own 32-bit image";
+    }
+
     RECT client{};
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, MulDiv(892, static_cast<int>(dpi), 96));
