@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 #include <memory>
 #include <optional>
 #include <set>
@@ -297,6 +298,22 @@ TEST_F(Win32Window, ControlsAreSizedAtTheWindowsResolution) {
     }
 }
 
+int CALLBACK FoundFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
+bool FamilyInstalled(const wchar_t* family) {
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(wanted.lfFaceName, family, LF_FACESIZE - 1);
+    bool found = false;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(screen, &wanted, FoundFamily, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
 int CALLBACK CollectFont(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM fonts) {
     if (record->iType == EMR_EXTCREATEFONTINDIRECTW) {
         const auto* created = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record);
@@ -315,6 +332,9 @@ TEST_F(Win32Window, TheTablesTextsAreSetInWindowsChineseFontAboveNinetySixDpi) {
     if (chinese.empty() || GetDpiForWindow(Window()) <= 96) {
         GTEST_SKIP() << "the picture is the JPEG at 96 dpi; no Windows Chinese font here";
     }
+    // Only the Windows name can bring the glyphs: the family the committed
+    // JPEG was drawn with is not there under its own name.
+    ASSERT_FALSE(FamilyInstalled(L"WenQuanYi Micro Hei"));
     HWND picture = Native("img1");
     RECT client{};
     GetClientRect(picture, &client);
