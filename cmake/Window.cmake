@@ -21,19 +21,13 @@ if(NOT WIN32)
 endif()
 
 # The author's web address (shown by the link label, opened with "https://" in
-# front) and handle (in the Windows version information).
+# front).
 set(SKARVEL_AUTHOR_URL "example.org/skarvel" CACHE STRING
     "Author's web address shown by the window's link label, without https://")
-set(SKARVEL_AUTHOR_HANDLE "skarvel-author" CACHE STRING
-    "Author's handle, written into the Windows version information")
 if(NOT SKARVEL_AUTHOR_URL MATCHES "^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?(:[0-9]+)?(/[A-Za-z0-9._~%/+=&?#-]*)?$")
     message(FATAL_ERROR "SKARVEL_AUTHOR_URL must be a host name with an optional path, "
                         "without a scheme (it is opened as https://<address>): "
                         "'${SKARVEL_AUTHOR_URL}'")
-endif()
-if(NOT SKARVEL_AUTHOR_HANDLE MATCHES "^[A-Za-z0-9._ -]+$")
-    message(FATAL_ERROR "SKARVEL_AUTHOR_HANDLE must be plain ASCII letters, digits, "
-                        "spaces, '.', '_' or '-': '${SKARVEL_AUTHOR_HANDLE}'")
 endif()
 
 # --- the platform ----------------------------------------------------------------
@@ -55,16 +49,11 @@ target_compile_definitions(skarvel_window PUBLIC
     SKARVEL_AUTHOR_URL="${SKARVEL_AUTHOR_URL}")
 
 # --- the program -----------------------------------------------------------------
-set(SKARVEL_PROGRAM_SOURCES Project1.cpp)
-if(WIN32)
-    enable_language(RC)
-    set(SKARVEL_ICON_PATH "${CMAKE_CURRENT_SOURCE_DIR}/resources/skarvel.ico")
-    configure_file(resources/skarvel.rc.in
-                   "${CMAKE_CURRENT_BINARY_DIR}/window_gen/skarvel.rc" @ONLY)
-    list(APPEND SKARVEL_PROGRAM_SOURCES "${CMAKE_CURRENT_BINARY_DIR}/window_gen/skarvel.rc")
-endif()
-add_executable(skarvel WIN32 ${SKARVEL_PROGRAM_SOURCES})
+add_executable(skarvel WIN32 Project1.cpp)
 target_link_libraries(skarvel PRIVATE skarvel_window)
+if(WIN32)
+    skarvel_windows_resources(skarvel "Skarvel")
+endif()
 
 include(GNUInstallDirs)
 install(TARGETS skarvel RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")

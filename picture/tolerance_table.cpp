@@ -38,8 +38,6 @@ constexpr Color kStripeFill{248, 250, 253};
 constexpr Color kText{0, 0, 0};
 constexpr Color kDash{130, 130, 130};
 
-// The family is the one the committed JPEG was drawn with.
-constexpr std::string_view kFontFamily = "WenQuanYi Micro Hei";
 constexpr int kFontPixels = 12;
 
 // A column group of the table: where its class columns start, which class
@@ -90,7 +88,7 @@ platform::Drawing ToleranceTableDrawing() {
     drawing.width = kTableWidth;
     drawing.height = kTableHeight;
     drawing.background = kCellFill;
-    drawing.fontFamily = kFontFamily;
+    drawing.font = platform::FontRole::ChineseUi;
     drawing.fontPixels = kFontPixels;
     TableCells table(drawing);
 

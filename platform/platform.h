@@ -68,11 +68,19 @@ struct DrawingCell {
     bool bold = false;
 };
 
+// What a drawing's texts are set in, named by their use rather than by a
+// family: no one family is there on every system, so each backend picks the
+// font its own system has for it.
+enum class FontRole {
+    // Simplified Chinese interface text (with Latin letters and digits).
+    ChineseUi,
+};
+
 struct Drawing {
     int width = 0; // logical pixels
     int height = 0;
     Color background;
-    std::string fontFamily;
+    FontRole font = FontRole::ChineseUi;
     int fontPixels = 0;             // the text's height in logical pixels
     std::vector<DrawingCell> cells; // in painting order
 };

@@ -21,7 +21,7 @@ packages=(
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     googletest libcli11-dev
     wine wine64 fonts-wine
-    xvfb xauth fonts-wqy-microhei
+    xvfb xauth fonts-wqy-microhei python3-fonttools
 )
 . scripts/lib/packages.sh
 ensure_packages "${packages[@]}"
@@ -79,17 +79,23 @@ wine_window_display
 export SKARVEL_MODEL_ACTIONS="${SKARVEL_MODEL_ACTIONS:-400}"
 ctest --test-dir "$build_dir" -R '^window\.' --output-on-failure --timeout 1200
 
-step "Window tests under wine at 192 dpi"
-# A prefix of its own, set to twice the resolution: the whole layout is
-# scaled, the layout still reads back in 96-dpi units, and the backend's
-# tests check the resolution they run at (SKARVEL_TEST_DPI).
-wineserver -k 2>/dev/null || true
-wine_window_prefix "$build_dir/wineprefix-192"
-wine_window_dpi 192
-wine_window_server
-SKARVEL_TEST_DPI=192 ctest --test-dir "$build_dir" \
-    -R '^window\.(win32\.|Form1/LayoutConformance\.|WindowLayout\.)' \
-    --output-on-failure --timeout 1200
+# Above 96 dpi, in prefixes of their own set to 150 % and 200 %, as most
+# Windows laptops run: the whole layout is scaled, the layout still reads back
+# in 96-dpi units, and the backend's tests check the resolution they run at
+# (SKARVEL_TEST_DPI). These prefixes have no font of this machine: their only
+# Chinese font is named as Windows names it (SKARVEL_TEST_CHINESE_FACE), with
+# no font linked to it, so the captions and the table's headers show as
+# glyphs only in the font the window asks Windows for.
+for dpi in 144 192; do
+    step "Window tests under wine at $dpi dpi, with Windows' Chinese font only"
+    wineserver -k 2>/dev/null || true
+    wine_window_prefix "$build_dir/wineprefix-windows-fonts-$dpi" windows-fonts
+    wine_window_dpi "$dpi"
+    wine_window_server
+    SKARVEL_TEST_DPI=$dpi SKARVEL_TEST_CHINESE_FACE="Microsoft YaHei" ctest --test-dir "$build_dir" \
+        -R '^window\.(win32\.|Form1/LayoutConformance\.|WindowLayout\.)' \
+        --output-on-failure --timeout 1200
+done
 
 echo
 echo "Windows window check passed."

@@ -4,11 +4,12 @@
 # core tests with Debian's MinGW-w64 GCC, runs them under wine, and checks that
 # skarvel-calc prints byte for byte what the Linux build prints (line ends
 # aside) for the default screw and for a batch of screws that exercise the
-# number reading, rounding and failure paths. The Windows program runs with a
-# Western ANSI code page (1252, checked) and must still open files named in
-# Chinese, read text in the system's code page when it is not UTF-8, and write
-# redirected output as the same UTF-8 bytes as the Linux one. The Windows resource script is
-# compiled with windres. The Windows packages (the window included) come from
+# number reading, rounding and failure paths, and reads skarvel-calc.exe's
+# icon and version information back. The Windows program runs with a Western
+# ANSI code page (1252, checked) and must still open files named in Chinese,
+# read text in the system's code page when it is not UTF-8, read and write
+# workbooks, and write redirected output as the same UTF-8 bytes as the Linux
+# one. The Windows packages (the window included) come from
 # scripts/build-windows.sh; scripts/ci-windows-install.sh tests them.
 #
 #   SKARVEL_WERROR=ON|OFF          treat warnings as errors (default ON)
@@ -250,31 +251,13 @@ if [ "$failures" -ne 0 ]; then
     exit 1
 fi
 
-step "Windows resource script"
-# The window's build configures resources/skarvel.rc.in with the icon's path
-# and the author's handle; do the same here, compile it, link it into a small
-# probe program and let that read its own icon and version information back
-# under wine.
+step "Windows resources of skarvel-calc.exe"
+# The program carries resources/skarvel.rc.in configured for it: a small probe
+# program reads its icon and version information back under wine.
 rc_dir="$build_dir/resources"
 mkdir -p "$rc_dir"
-author_handle="skarvel-author"
-cat >"$rc_dir/configure.cmake" <<'CMAKE'
-configure_file("${IN}" "${OUT}" @ONLY)
-CMAKE
-# The version, as the build takes it from the project.
-project_version=$(sed -n '/^project(Skarvel/,/)/s/^ *VERSION \([0-9.]*\).*/\1/p' "$src_dir/CMakeLists.txt")
-IFS=. read -r version_major version_minor version_patch version_tweak <<<"$project_version"
-cmake -DIN="$src_dir/resources/skarvel.rc.in" -DOUT="$rc_dir/skarvel.rc" \
-    -DSKARVEL_ICON_PATH="$src_dir/resources/skarvel.ico" \
-    -DSKARVEL_AUTHOR_HANDLE="$author_handle" -DPROJECT_VERSION="$project_version" \
-    -DPROJECT_VERSION_MAJOR="$version_major" -DPROJECT_VERSION_MINOR="$version_minor" \
-    -DPROJECT_VERSION_PATCH="$version_patch" -DPROJECT_VERSION_TWEAK="$version_tweak" \
-    -P "$rc_dir/configure.cmake"
-x86_64-w64-mingw32-windres --input-format=rc --output-format=coff \
-    "$rc_dir/skarvel.rc" -o "$rc_dir/skarvel.res.o"
-
 cat >"$rc_dir/probe.c" <<'C'
-/* Prints the icon and version information linked into this program. */
+/* Prints the icon and version information of the program file it is given. */
 #include <stdio.h>
 #include <windows.h>
 
@@ -286,9 +269,12 @@ static const char* Value(void* info, const char* name) {
     return VerQueryValueA(info, path, (void**)&value, &size) && size > 0 ? value : "(none)";
 }
 
-int main(void) {
-    char file[MAX_PATH];
-    GetModuleFileNameA(NULL, file, sizeof file);
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        puts("usage: probe PROGRAM");
+        return 2;
+    }
+    const char* file = argv[1];
     DWORD handle = 0;
     DWORD size = GetFileVersionInfoSizeA(file, &handle);
     static char info[16384];
@@ -309,34 +295,41 @@ int main(void) {
            (unsigned long)HIWORD(fixed->dwFileVersionLS),
            (unsigned long)LOWORD(fixed->dwFileVersionLS));
     printf("translation %04x %u\n", translation[0], translation[1]);
-    printf("FileVersion %s\n", Value(info, "FileVersion"));
-    printf("ProductVersion %s\n", Value(info, "ProductVersion"));
-    printf("ProductName %s\n", Value(info, "ProductName"));
-    printf("FileDescription %s\n", Value(info, "FileDescription"));
-    printf("CompanyName %s\n", Value(info, "CompanyName"));
-    HICON icon = (HICON)LoadImageA(GetModuleHandleA(NULL), "MAINICON", IMAGE_ICON, 32, 32, 0);
+    static const char* const names[] = {"FileVersion", "ProductVersion", "ProductName",
+                                        "FileDescription", "OriginalFilename", "CompanyName",
+                                        "LegalCopyright"};
+    for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i) {
+        printf("%s %s\n", names[i], Value(info, names[i]));
+    }
+    HMODULE module = LoadLibraryExA(file, NULL, LOAD_LIBRARY_AS_DATAFILE);
+    HICON icon = module != NULL ? (HICON)LoadImageA(module, "MAINICON", IMAGE_ICON, 256, 256, 0)
+                                : NULL;
     printf("icon %s\n", icon != NULL ? "loaded" : "missing");
     return 0;
 }
 C
 x86_64-w64-mingw32-gcc-posix -O2 -Wall -Wextra -Werror -static "$rc_dir/probe.c" \
-    "$rc_dir/skarvel.res.o" -lversion -o "$rc_dir/probe.exe"
-"$wine" "$rc_dir/probe.exe" | tr -d '\r' >"$rc_dir/probe.out"
+    -lversion -o "$rc_dir/probe.exe"
+"$wine" "$rc_dir/probe.exe" "$calc_exe" | tr -d '\r' >"$rc_dir/probe.out"
+# The version, as the build takes it from the project.
+project_version=$(sed -n '/^project(Skarvel/,/)/s/^ *VERSION \([0-9.]*\).*/\1/p' "$src_dir/CMakeLists.txt")
 cat >"$rc_dir/probe.expected" <<EXPECTED
-file version 1.0.0.0
+file version $project_version
 translation 0804 936
-FileVersion 1.0.0.0
-ProductVersion 1.0.0.0
+FileVersion $project_version
+ProductVersion $project_version
 ProductName Skarvel
-FileDescription Skarvel
-CompanyName $author_handle
+FileDescription Skarvel command-line calculator
+OriginalFilename skarvel-calc.exe
+CompanyName the Skarvel developers
+LegalCopyright $(grep -m1 '^Copyright ' "$src_dir/LICENSE")
 icon loaded
 EXPECTED
 if ! diff -u "$rc_dir/probe.expected" "$rc_dir/probe.out"; then
-    echo "error: the compiled resource script does not carry the expected icon and version" >&2
+    echo "error: skarvel-calc.exe does not carry the expected icon and version information" >&2
     exit 1
 fi
-echo "ok   resources/skarvel.rc.in: icon and version information read back"
+echo "ok   skarvel-calc.exe: icon and version information read back"
 
 echo
 echo "Windows build check passed."

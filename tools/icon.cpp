@@ -1,93 +1,104 @@
 // SPDX-License-Identifier: MIT
-// Draws Skarvel's 32 x 32, 16-colour icon (a ball screw with its nut and a
-// torque arrow) and writes it as a Windows .ico and as a PNG.
+// Draws Skarvel's icon (a ball screw with its nut and a torque arrow) from one
+// drawing at every size Windows shows a program's icon at, from 16 pixels
+// (100 % small icons) to 256 (Explorer's largest view), and writes them as one
+// Windows .ico, 32-bit colour with alpha, the 256-pixel image PNG-compressed
+// as Windows does; and the 256-pixel image alone as the PNG the window and the
+// Linux icon theme are made from.
 //
 //   skarvel_icon OUTPUT.ico OUTPUT.png
+//
+// The committed resources/skarvel.ico and resources/skarvel.png are made with
+// it: cmake --build build --target skarvel_resources
+#include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kSize = 32;
+// The sizes of the .ico, smallest first: 100 %, 125 %, 150 % and 200 % of the
+// small (16) and the large (32) icon, and Explorer's 256.
+constexpr std::array<int, 8> kSizes = {16, 20, 24, 32, 40, 48, 64, 256};
+constexpr int kPngSize = 256; // the largest is stored as PNG
+// The drawing is laid out on a grid of 32 x 32 units.
+constexpr double kGrid = 32.0;
 
-// The 16-colour palette every Windows display knows.
-constexpr std::array<std::uint32_t, 16> kPalette = {
-    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
-enum Colour : int {
-    kBlack = 0,
-    kMaroon = 1,
-    kNavy = 4,
-    kSilver = 7,
-    kGrey = 8,
-    kRed = 9,
-    kBlue = 12,
-    kWhite = 15,
-    kClear = -1
-};
+const QColor kOutline(0x00, 0x00, 0x00);
+const QColor kSteel(0xC0, 0xC0, 0xC0);
+const QColor kGroove(0x80, 0x80, 0x80);
+const QColor kShine(0xFF, 0xFF, 0xFF);
+const QColor kNut(0x00, 0x00, 0xFF);
+const QColor kNutEdge(0x00, 0x00, 0x80);
+const QColor kArrow(0xFF, 0x00, 0x00);
+const QColor kArrowEdge(0x80, 0x00, 0x00);
 
-using Pixels = std::array<std::array<int, kSize>, kSize>; // [y][x], palette index or kClear
+// The icon at size x size pixels, straight (not premultiplied) alpha.
+QImage Draw(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / kGrid, size / kGrid);
+    p.setPen(Qt::NoPen);
 
-Pixels Draw() {
-    Pixels p{};
-    for (auto& row : p) {
-        row.fill(kClear);
+    // The screw shaft across the whole width, its thread as slanted grooves,
+    // lit from above.
+    const QRectF shaft(0, 17, 32, 9);
+    p.setBrush(kOutline);
+    p.drawRect(shaft);
+    const QRectF steel = shaft.adjusted(0.9, 0.9, -0.9, -0.9);
+    p.setBrush(kSteel);
+    p.drawRect(steel);
+    p.save();
+    p.setClipRect(steel);
+    p.setPen(QPen(kGroove, 0.9));
+    for (int k = 0; k < 16; ++k) {
+        const double x = 4.0 * k - 6;
+        p.drawLine(QPointF(x + 8, steel.top()), QPointF(x, steel.bottom()));
     }
-    // The screw shaft, with its thread as slanted grooves.
-    for (int x = 0; x < kSize; ++x) {
-        p[17][x] = kBlack;
-        p[25][x] = kBlack;
-        for (int y = 18; y <= 24; ++y) {
-            p[y][x] = (x + y) % 4 == 0 ? kGrey : kSilver;
-        }
-        p[18][x] = kWhite;
-        p[24][x] = kGrey;
-    }
-    for (int y = 17; y <= 25; ++y) {
-        p[y][0] = kBlack;
-        p[y][kSize - 1] = kBlack;
-    }
-    // The nut over the middle of the shaft.
-    for (int y = 12; y <= 30; ++y) {
-        for (int x = 10; x <= 21; ++x) {
-            const bool edge = y == 12 || y == 30 || x == 10 || x == 21;
-            p[y][x] = edge ? kNavy : kBlue;
-        }
-        if (y > 12 && y < 30) {
-            p[y][12] = kWhite;
-            p[y][19] = kNavy;
-        }
-    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(kShine);
+    p.drawRect(QRectF(steel.left(), steel.top(), steel.width(), 1));
+    p.setBrush(kGroove);
+    p.drawRect(QRectF(steel.left(), steel.bottom() - 1, steel.width(), 1));
+    p.restore();
+
+    // The nut over the middle of the shaft, with a highlight on its left.
+    const QRectF nut(10, 12, 12, 19);
+    p.setBrush(kNutEdge);
+    p.drawRect(nut);
+    p.setBrush(kNut);
+    p.drawRect(nut.adjusted(1, 1, -1, -1));
+    p.setBrush(kShine);
+    p.drawRect(QRectF(12, 13, 1, 17));
+    p.setBrush(kNutEdge);
+    p.drawRect(QRectF(19, 13, 1, 17));
+
     // The torque arrow: an arc over the nut, turning clockwise, its head
     // pointing down at the right end.
-    const double cx = 15.5;
-    const double cy = 16.0;
-    for (int y = 0; y < 12; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const double r = std::hypot(x - cx, y - cy);
-            const double angle = std::atan2(cy - y, x - cx) * 180.0 / std::numbers::pi;
-            if (r >= 11.0 && r <= 13.6 && angle > 48.0 && angle < 165.0) {
-                p[y][x] = r > 12.9 ? kMaroon : kRed;
-            }
-        }
-    }
-    for (int row = 0; row < 5; ++row) {
-        for (int x = 20 + row; x <= 29 - row; ++x) {
-            p[6 + row][x] = kRed;
-        }
-        p[6 + row][20 + row] = kMaroon;
-    }
-    return p;
+    const QPointF centre(16, 16.5);
+    QPainterPath arc;
+    arc.arcMoveTo(QRectF(centre.x() - 12.3, centre.y() - 12.3, 24.6, 24.6), 165);
+    arc.arcTo(QRectF(centre.x() - 12.3, centre.y() - 12.3, 24.6, 24.6), 165, -117);
+    p.strokePath(arc, QPen(kArrowEdge, 2.8, Qt::SolidLine, Qt::FlatCap));
+    p.strokePath(arc, QPen(kArrow, 1.6, Qt::SolidLine, Qt::FlatCap));
+    const QPolygonF head({QPointF(19.6, 5.6), QPointF(30.4, 5.6), QPointF(25, 11.4)});
+    p.setBrush(kArrow);
+    p.setPen(QPen(kArrowEdge, 0.8, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawPolygon(head);
+    p.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 void Put16(std::vector<std::uint8_t>& out, unsigned value) {
@@ -100,79 +111,88 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     Put16(out, value >> 16);
 }
 
-// An .ico with one 32 x 32 4-bit image: header, directory entry, DIB header
-// (height doubled for the mask), palette, colour rows and the 1-bit
-// transparency mask, both bottom-up.
-std::vector<std::uint8_t> EncodeIco(const Pixels& p) {
-    constexpr std::uint32_t xorBytes = kSize * kSize / 2;
-    constexpr std::uint32_t andBytes = kSize * 4; // 32 bits per row, already aligned
-    constexpr std::uint32_t dibBytes = 40 + 16 * 4 + xorBytes + andBytes;
-    std::vector<std::uint8_t> out;
-    Put16(out, 0); // reserved
-    Put16(out, 1); // icon
-    Put16(out, 1); // one image
-    out.push_back(kSize);
-    out.push_back(kSize);
-    out.push_back(16); // colours
-    out.push_back(0);
-    Put16(out, 1); // planes
-    Put16(out, 4); // bits per pixel
-    Put32(out, dibBytes);
-    Put32(out, 6 + 16);
+QByteArray Png(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // Qt writes PNG itself, without an image plugin.
+    if (!image.save(&buffer, "PNG")) {
+        throw std::runtime_error("cannot encode the icon as PNG");
+    }
+    return bytes;
+}
 
+// One image of the .ico as a DIB: the header (height doubled for the mask),
+// the BGRA rows and the 1-bit transparency mask, both bottom-up. Windows
+// draws 32-bit images by their alpha; the mask serves those that do not.
+std::vector<std::uint8_t> Dib(const QImage& image) {
+    const int size = image.width();
+    const int maskStride = ((size + 31) / 32) * 4;
+    std::vector<std::uint8_t> out;
     Put32(out, 40);
-    Put32(out, kSize);
-    Put32(out, 2 * kSize);
-    Put16(out, 1);
-    Put16(out, 4);
-    Put32(out, 0); // no compression
-    Put32(out, xorBytes + andBytes);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 16);
-    Put32(out, 0);
-    for (const std::uint32_t rgb : kPalette) {
-        out.push_back(static_cast<std::uint8_t>(rgb & 0xFF));
-        out.push_back(static_cast<std::uint8_t>((rgb >> 8) & 0xFF));
-        out.push_back(static_cast<std::uint8_t>((rgb >> 16) & 0xFF));
-        out.push_back(0);
+    Put32(out, static_cast<std::uint32_t>(size));
+    Put32(out, static_cast<std::uint32_t>(2 * size));
+    Put16(out, 1);  // planes
+    Put16(out, 32); // bits per pixel
+    Put32(out, 0);  // no compression
+    Put32(out, static_cast<std::uint32_t>(size * size * 4 + maskStride * size));
+    for (int i = 0; i < 4; ++i) {
+        Put32(out, 0);
     }
-    for (int y = kSize - 1; y >= 0; --y) {
-        for (int x = 0; x < kSize; x += 2) {
-            const int hi = p[y][x] == kClear ? 0 : p[y][x];
-            const int lo = p[y][x + 1] == kClear ? 0 : p[y][x + 1];
-            out.push_back(static_cast<std::uint8_t>((hi << 4) | lo));
+    for (int y = size - 1; y >= 0; --y) {
+        for (int x = 0; x < size; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            out.push_back(static_cast<std::uint8_t>(qBlue(pixel)));
+            out.push_back(static_cast<std::uint8_t>(qGreen(pixel)));
+            out.push_back(static_cast<std::uint8_t>(qRed(pixel)));
+            out.push_back(static_cast<std::uint8_t>(qAlpha(pixel)));
         }
     }
-    for (int y = kSize - 1; y >= 0; --y) {
-        for (int byte = 0; byte < 4; ++byte) {
-            std::uint8_t bits = 0;
-            for (int bit = 0; bit < 8; ++bit) {
-                if (p[y][byte * 8 + bit] == kClear) {
-                    bits |= static_cast<std::uint8_t>(0x80 >> bit);
-                }
+    for (int y = size - 1; y >= 0; --y) {
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(maskStride), 0);
+        for (int x = 0; x < size; ++x) {
+            if (qAlpha(image.pixel(x, y)) == 0) {
+                row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
             }
-            out.push_back(bits);
         }
+        out.insert(out.end(), row.begin(), row.end());
     }
     return out;
 }
 
-QImage ToImage(const Pixels& p) {
-    QImage image(kSize, kSize, QImage::Format_Indexed8);
-    QList<QRgb> table;
-    for (const std::uint32_t rgb : kPalette) {
-        table.push_back(qRgb(static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF),
-                             static_cast<int>(rgb & 0xFF)));
-    }
-    table.push_back(qRgba(0, 0, 0, 0)); // index 16: transparent
-    image.setColorTable(table);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            image.setPixel(x, y, p[y][x] == kClear ? 16U : static_cast<unsigned>(p[y][x]));
+// The .ico: header, one directory entry per image, then the images.
+std::vector<std::uint8_t> EncodeIco() {
+    std::vector<std::vector<std::uint8_t>> images;
+    for (const int size : kSizes) {
+        const QImage image = Draw(size);
+        if (size == kPngSize) {
+            const QByteArray png = Png(image);
+            images.emplace_back(png.begin(), png.end());
+        } else {
+            images.push_back(Dib(image));
         }
     }
-    return image;
+    std::vector<std::uint8_t> out;
+    Put16(out, 0); // reserved
+    Put16(out, 1); // icon
+    Put16(out, static_cast<unsigned>(kSizes.size()));
+    std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(kSizes.size());
+    for (std::size_t i = 0; i < kSizes.size(); ++i) {
+        const auto side = static_cast<std::uint8_t>(kSizes[i] == 256 ? 0 : kSizes[i]);
+        out.push_back(side); // width, 0 for 256
+        out.push_back(side); // height
+        out.push_back(0);    // no palette
+        out.push_back(0);
+        Put16(out, 1);  // planes
+        Put16(out, 32); // bits per pixel
+        Put32(out, static_cast<std::uint32_t>(images[i].size()));
+        Put32(out, offset);
+        offset += static_cast<std::uint32_t>(images[i].size());
+    }
+    for (const auto& image : images) {
+        out.insert(out.end(), image.begin(), image.end());
+    }
+    return out;
 }
 
 } // namespace
@@ -184,8 +204,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     try {
-        const Pixels pixels = Draw();
-        const std::vector<std::uint8_t> ico = EncodeIco(pixels);
+        const std::vector<std::uint8_t> ico = EncodeIco();
         std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(ico.data()),
                    static_cast<std::streamsize>(ico.size()));
@@ -193,8 +212,7 @@ int main(int argc, char* argv[]) {
         if (!file) {
             throw std::runtime_error(std::string("cannot write ") + argv[1]);
         }
-        // Qt writes PNG itself, without an image plugin.
-        if (!ToImage(pixels).save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+        if (!Draw(kPngSize).save(QString::fromLocal8Bit(argv[2]), "PNG")) {
             throw std::runtime_error(std::string("cannot write ") + argv[2]);
         }
         return 0;

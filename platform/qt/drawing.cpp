@@ -23,6 +23,16 @@ QRect ToQRect(const Rect& rect) {
     return QRect(rect.left, rect.top, rect.width, rect.height);
 }
 
+// The family of each role. The committed JPEG was drawn with this one, and
+// the sharp picture on finer screens must show the same letters.
+QString Family(FontRole role) {
+    switch (role) {
+    case FontRole::ChineseUi:
+        break;
+    }
+    return QStringLiteral("WenQuanYi Micro Hei");
+}
+
 } // namespace
 
 QImage RenderDrawing(const Drawing& drawing, qreal scale) {
@@ -45,7 +55,7 @@ QImage RenderDrawing(const Drawing& drawing, qreal scale) {
     // lays the text out at the font's device size, so that the glyphs are
     // hinted and smoothed for the device pixels instead of being enlarged.
     QPainter painter(&image);
-    QFont font(QString::fromStdString(drawing.fontFamily));
+    QFont font(Family(drawing.font));
     font.setPixelSize(drawing.fontPixels);
     font.setStyleStrategy(QFont::PreferAntialias);
     painter.setFont(font);

@@ -582,13 +582,23 @@ void Fill(HDC dc, const RECT& rect, Color colour) {
     }
 }
 
-HFONT DrawingFont(const Drawing& drawing, bool bold, UINT dpi) {
+// The face of a drawing's font role on this system. Where none of Windows'
+// Chinese fonts is installed, no face is named and the character set alone
+// lets the font mapper take whatever font the system has for it.
+std::wstring DrawingFace(FontRole role) {
+    switch (role) {
+    case FontRole::ChineseUi:
+        break;
+    }
+    return win32::ChineseUiFace();
+}
+
+HFONT DrawingFont(const Drawing& drawing, std::wstring_view face, bool bold, UINT dpi) {
     LOGFONTW font{};
     font.lfHeight = -win32::Scale(drawing.fontPixels, dpi);
     font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfCharSet = GB2312_CHARSET;
     font.lfQuality = CLEARTYPE_QUALITY;
-    const std::wstring face = win32::Widen(drawing.fontFamily);
     face.copy(font.lfFaceName, LF_FACESIZE - 1);
     return CreateFontIndirectW(&font);
 }
@@ -598,7 +608,9 @@ HFONT DrawingFont(const Drawing& drawing, bool bold, UINT dpi) {
 // enlarged bitmap.
 void DrawDrawing(HDC dc, const Drawing& drawing, POINT origin, UINT dpi) {
     Fill(dc, DeviceRect(origin, 0, 0, drawing.width, drawing.height, dpi), drawing.background);
-    HFONT fonts[2] = {DrawingFont(drawing, false, dpi), DrawingFont(drawing, true, dpi)};
+    const std::wstring face = DrawingFace(drawing.font);
+    HFONT fonts[2] = {DrawingFont(drawing, face, false, dpi),
+                      DrawingFont(drawing, face, true, dpi)};
     const int line = std::max(1, win32::Scale(1, dpi));
     SetBkMode(dc, TRANSPARENT);
     HGDIOBJ previous = SelectObject(dc, fonts[0]);

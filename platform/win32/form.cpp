@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <span>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace platform {
 
@@ -242,6 +244,32 @@ FormImpl::~FormImpl() {
     for (auto& [key, font] : fonts_) {
         DeleteObject(font);
     }
+    for (HICON icon : {bigIcon, smallIcon}) {
+        if (icon != nullptr) {
+            DestroyIcon(icon);
+        }
+    }
+}
+
+void FormImpl::SetIcons() {
+    // The icon file holds an image for each of these sizes up to 200 %: the
+    // one of the size is taken, not a smaller one enlarged.
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    const auto replace = [&](HICON& icon, WPARAM which, int metric) {
+        const int size = win32::SystemMetric(metric, dpi);
+        auto* loaded = static_cast<HICON>(
+            LoadImageW(instance, L"MAINICON", IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+        if (loaded == nullptr) {
+            return;
+        }
+        SendMessageW(hwnd, WM_SETICON, which, reinterpret_cast<LPARAM>(loaded));
+        if (icon != nullptr) {
+            DestroyIcon(icon);
+        }
+        icon = loaded;
+    };
+    replace(bigIcon, ICON_BIG, SM_CXICON);
+    replace(smallIcon, ICON_SMALL, SM_CXSMICON);
 }
 
 HFONT FormImpl::FontFor(const FontSpec& rowFont) {
@@ -265,7 +293,19 @@ HFONT FormImpl::FontFor(const FontSpec& rowFont) {
     font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     font.lfQuality = DEFAULT_QUALITY;
     font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    const std::wstring face = win32::Widen(family);
+    std::wstring face = win32::Widen(family);
+    // The captions are Chinese. A face without Chinese glyphs of its own (MS
+    // Sans Serif, Arial) leaves them to the system's font linking, which does
+    // not reach every face on every Windows: on one not set to Chinese they
+    // can come out as boxes. Such a face gives way to Windows' own Chinese
+    // interface font, at the same size. Where the system has none of those,
+    // the face stays, and with it whatever the system links to it.
+    if (!win32::HasChineseGlyphs(face)) {
+        if (std::wstring chinese = win32::ChineseUiFace(); !chinese.empty()) {
+            face = std::move(chinese);
+            font.lfCharSet = GB2312_CHARSET;
+        }
+    }
     face.copy(font.lfFaceName, LF_FACESIZE - 1);
     HFONT handle = CreateFontIndirectW(&font);
     if (handle == nullptr) {
@@ -309,6 +349,7 @@ void FormImpl::ApplyDpi() {
         DeleteObject(font);
     }
     SizeToClient();
+    SetIcons();
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -340,14 +381,7 @@ Form::Form(const Layout& layout) : layout_(layout), impl_(std::make_unique<FormI
         throw std::runtime_error(win32::LastErrorText("cannot create the window"));
     }
     form.dpi = win32::WindowDpi(form.hwnd);
-    if (HICON big = LoadIconW(instance, L"MAINICON")) {
-        SendMessageW(form.hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    }
-    if (auto* small = static_cast<HICON>(
-            LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                       GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR | LR_SHARED))) {
-        SendMessageW(form.hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-    }
+    form.SetIcons();
 
     // Everything the rows themselves can get wrong is found before the first
     // control is made: the group boxes they name, the pictures' data, the

@@ -58,6 +58,39 @@ void SetWindowTextUtf8(HWND window, std::string_view text) {
 
 namespace {
 
+int CALLBACK FoundFont(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return 0; // one is enough
+}
+
+} // namespace
+
+bool HasChineseGlyphs(std::wstring_view face) {
+    if (face.empty() || face.size() >= LF_FACESIZE) {
+        return false;
+    }
+    LOGFONTW wanted{};
+    wanted.lfCharSet = GB2312_CHARSET;
+    face.copy(wanted.lfFaceName, LF_FACESIZE - 1);
+    bool found = false;
+    if (HDC screen = GetDC(nullptr)) {
+        EnumFontFamiliesExW(screen, &wanted, FoundFont, reinterpret_cast<LPARAM>(&found), 0);
+        ReleaseDC(nullptr, screen);
+    }
+    return found;
+}
+
+std::wstring ChineseUiFace() {
+    for (const std::wstring_view face : kChineseUiFaces) {
+        if (HasChineseGlyphs(face)) {
+            return std::wstring(face);
+        }
+    }
+    return {};
+}
+
+namespace {
+
 // Functions of newer Windows releases, looked up once so that the program
 // still starts on a system that lacks them.
 template <class Function> Function User32Function(const char* name) {
@@ -72,6 +105,7 @@ template <class Function> Function User32Function(const char* name) {
 
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
 using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+using GetSystemMetricsForDpiFn = int(WINAPI*)(int, UINT);
 
 } // namespace
 
@@ -88,6 +122,11 @@ UINT WindowDpi(HWND window) {
         ReleaseDC(nullptr, screen);
     }
     return dpi > 0 ? static_cast<UINT>(dpi) : 96U;
+}
+
+int SystemMetric(int index, UINT dpi) {
+    static const auto forDpi = User32Function<GetSystemMetricsForDpiFn>("GetSystemMetricsForDpi");
+    return forDpi != nullptr ? forDpi(index, dpi) : GetSystemMetrics(index);
 }
 
 RECT OuterRect(const RECT& client, DWORD style, DWORD exStyle, UINT dpi) {

@@ -44,8 +44,21 @@ inline int Scale(int value, UINT dpi) {
 inline int Unscale(int value, UINT dpi) {
     return MulDiv(value, 96, static_cast<int>(dpi));
 }
+// A size from GetSystemMetrics (an icon's, say) at that resolution; the
+// system's own where Windows is older than Windows 10 1607.
+int SystemMetric(int index, UINT dpi);
 // The outer size of a window whose client area is `client` device pixels.
 RECT OuterRect(const RECT& client, DWORD style, DWORD exStyle, UINT dpi);
+
+// The fonts Windows ships for Simplified Chinese, best first: the interface
+// font of Windows 8 and later, the same design with the taller line spacing
+// of documents (Windows Vista and 7), and the one every Windows has.
+inline constexpr std::wstring_view kChineseUiFaces[] = {L"Microsoft YaHei UI", L"Microsoft YaHei",
+                                                        L"SimSun"};
+// Whether the system has `face` with glyphs for the GB2312 character set.
+bool HasChineseGlyphs(std::wstring_view face);
+// The first of kChineseUiFaces the system has; empty where it has none.
+std::wstring ChineseUiFace();
 
 // "<what>: <the system's message for GetLastError()>".
 std::string LastErrorText(std::string_view what);
@@ -105,6 +118,9 @@ struct FormImpl {
     // out again (WM_DPICHANGED).
     void ApplyDpi();
     void SizeToClient();
+    // Gives the window the program's icon at the sizes of the caption and the
+    // taskbar at its resolution.
+    void SetIcons();
 
     HWND hwnd = nullptr;
     Form* face = nullptr;
@@ -113,6 +129,9 @@ struct FormImpl {
     DWORD style = 0;
     DWORD exStyle = 0;
     std::vector<ControlImpl*> controls; // in layout order
+    // The window's icons at its resolution, owned.
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
     HWND lastFocus = nullptr;
     bool centred = false;
     // The main window: closing it ends the event loop.

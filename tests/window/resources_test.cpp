@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QSet>
 #include <QTest>
 
 #include <cstdint>
@@ -131,37 +130,66 @@ private slots:
         QVERIFY(guard.Unexpected().isEmpty());
     }
 
-    void iconIs32By32With16Colours() {
+    // One image for every size Windows shows the icon at, 32-bit colour with
+    // alpha, the 256-pixel one PNG-compressed and the same picture as the
+    // PNG the window and the Linux icon theme are made from.
+    void icoHoldsEverySizeIn32BitColour() {
         const QByteArray ico = ReadFile(kResources + "skarvel.ico");
-        QVERIFY(ico.size() >= 22 + 40);
+        QVERIFY(ico.size() >= 6);
         QCOMPARE(Little(ico, 0, 2), 0U); // reserved
         QCOMPARE(Little(ico, 2, 2), 1U); // an icon
-        QCOMPARE(Little(ico, 4, 2), 1U); // one image
-        QCOMPARE(Little(ico, 6, 1), 32U);
-        QCOMPARE(Little(ico, 7, 1), 32U);
-        QCOMPARE(Little(ico, 8, 1), 16U); // colours
-        QCOMPARE(Little(ico, 12, 2), 4U); // bits per pixel
-        const std::uint32_t bytes = Little(ico, 14, 4);
-        const std::uint32_t offset = Little(ico, 18, 4);
-        QCOMPARE(qsizetype{offset} + qsizetype{bytes}, ico.size());
-        QCOMPARE(Little(ico, offset + 4, 4), 32U); // width
-        QCOMPARE(Little(ico, offset + 8, 4), 64U); // height with the mask
-        QCOMPARE(Little(ico, offset + 14, 2), 4U); // bits per pixel
-        QCOMPARE(bytes, 40U + 16 * 4 + 32 * 16 + 32 * 4);
-
-        QImage png(kResources + "skarvel.png");
-        QCOMPARE(png.size(), QSize(32, 32));
-        png = png.convertToFormat(QImage::Format_ARGB32);
-        QSet<QRgb> colours;
-        for (int y = 0; y < png.height(); ++y) {
-            for (int x = 0; x < png.width(); ++x) {
-                if (qAlpha(png.pixel(x, y)) != 0) {
-                    colours.insert(png.pixel(x, y));
+        const std::uint32_t count = Little(ico, 4, 2);
+        QVERIFY(ico.size() >= 6 + 16 * qsizetype{count});
+        QList<int> sizes;
+        qsizetype end = 6 + 16 * qsizetype{count};
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const qsizetype entry = 6 + 16 * qsizetype{i};
+            const int size = Little(ico, entry, 1) == 0 ? 256 : int(Little(ico, entry, 1));
+            sizes.push_back(size);
+            QCOMPARE(Little(ico, entry + 1, 1), Little(ico, entry, 1)); // square
+            QCOMPARE(Little(ico, entry + 2, 1), 0U);                    // no palette
+            QCOMPARE(Little(ico, entry + 6, 2), 32U);                   // bits per pixel
+            const std::uint32_t bytes = Little(ico, entry + 8, 4);
+            const std::uint32_t offset = Little(ico, entry + 12, 4);
+            QCOMPARE(qsizetype{offset}, end); // the images follow each other
+            end += bytes;
+            QVERIFY(end <= ico.size());
+            const QByteArray data = ico.mid(offset, bytes);
+            QImage image;
+            if (size == 256) {
+                QVERIFY(data.startsWith("\x89PNG"));
+                QVERIFY(image.loadFromData(data, "PNG"));
+                QCOMPARE(image.convertToFormat(QImage::Format_ARGB32),
+                         QImage(kResources + "skarvel.png").convertToFormat(QImage::Format_ARGB32));
+            } else {
+                QCOMPARE(Little(data, 0, 4), 40U);                     // BITMAPINFOHEADER
+                QCOMPARE(Little(data, 4, 4), std::uint32_t(size));     // width
+                QCOMPARE(Little(data, 8, 4), std::uint32_t(2 * size)); // with the mask
+                QCOMPARE(Little(data, 14, 2), 32U);                    // bits per pixel
+                const std::uint32_t maskStride = (size + 31) / 32 * 4;
+                QCOMPARE(bytes, 40 + std::uint32_t(size * size) * 4 + maskStride * size);
+                // The BGRA rows, bottom-up.
+                image = QImage(reinterpret_cast<const uchar*>(data.constData()) + 40, size, size,
+                               size * 4, QImage::Format_ARGB32)
+                            .mirrored();
+            }
+            QCOMPARE(image.size(), QSize(size, size));
+            // A drawn picture, not a rescaled one: transparent around it, some
+            // pixels partly covered along its slanted and curved edges.
+            int clear = 0;
+            int partial = 0;
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const int alpha = qAlpha(image.pixel(x, y));
+                    clear += alpha == 0 ? 1 : 0;
+                    partial += alpha > 0 && alpha < 255 ? 1 : 0;
                 }
             }
+            QVERIFY2(clear > size * size / 4, qPrintable(QString::number(size)));
+            QVERIFY2(partial > 0, qPrintable(QString::number(size)));
         }
-        QVERIFY(colours.size() <= 16);
-        QVERIFY(colours.size() >= 4);
+        QCOMPARE(end, ico.size());
+        QCOMPARE(sizes, (QList<int>{16, 20, 24, 32, 40, 48, 64, 256}));
     }
 };
 

@@ -18,8 +18,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -296,6 +298,85 @@ TEST_F(Win32Window, ControlsAreSizedAtTheWindowsResolution) {
     }
 }
 
+int CALLBACK FoundFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
+bool FamilyInstalled(const wchar_t* family) {
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(wanted.lfFaceName, family, LF_FACESIZE - 1);
+    bool found = false;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(screen, &wanted, FoundFamily, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+int CALLBACK CollectFont(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM fonts) {
+    if (record->iType == EMR_EXTCREATEFONTINDIRECTW) {
+        const auto* created = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record);
+        reinterpret_cast<std::vector<LOGFONTW>*>(fonts)->push_back(created->elfw.elfLogFont);
+    }
+    return 1;
+}
+
+// Above 96 dpi the table is drawn from its drawing, on a system with no font
+// of the family the shipped JPEG was drawn with: its texts, the Chinese
+// headers among them, are set in Windows' Chinese font, as glyphs and not as
+// boxes. The picture paints into a metafile, which keeps the fonts it asks
+// for; Windows then selects each of them and looks up every cell's text.
+TEST_F(Win32Window, TheTablesTextsAreSetInWindowsChineseFontAboveNinetySixDpi) {
+    const std::wstring chinese = TestChineseFace();
+    if (chinese.empty() || GetDpiForWindow(Window()) <= 96) {
+        GTEST_SKIP() << "the picture is the JPEG at 96 dpi; no Windows Chinese font here";
+    }
+    // Only the Windows name can bring the glyphs: the family the committed
+    // JPEG was drawn with is not there under its own name.
+    ASSERT_FALSE(FamilyInstalled(L"WenQuanYi Micro Hei"));
+    HWND picture = Native("img1");
+    RECT client{};
+    GetClientRect(picture, &client);
+    HDC screen = GetDC(nullptr);
+    HDC recorder = CreateEnhMetaFileW(screen, nullptr, nullptr, nullptr);
+    ReleaseDC(nullptr, screen);
+    ASSERT_NE(recorder, nullptr);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_STATIC;
+    item.CtlID = static_cast<UINT>(GetDlgCtrlID(picture));
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = picture;
+    item.hDC = recorder;
+    item.rcItem = client;
+    SendMessageW(Window(), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    HENHMETAFILE recorded = CloseEnhMetaFile(recorder);
+    ASSERT_NE(recorded, nullptr);
+    std::vector<LOGFONTW> fonts;
+    EnumEnhMetaFile(nullptr, recorded, CollectFont, &fonts, nullptr);
+    DeleteEnhMetaFile(recorded);
+
+    const platform::Drawing table = picture::ToleranceTableDrawing();
+    std::set<bool> weights;
+    for (const LOGFONTW& logical : fonts) {
+        EXPECT_EQ(std::wstring(logical.lfFaceName), chinese);
+        EXPECT_EQ(logical.lfCharSet, GB2312_CHARSET);
+        const bool bold = logical.lfWeight >= FW_BOLD;
+        weights.insert(bold);
+        HFONT font = CreateFontIndirectW(&logical);
+        for (const platform::DrawingCell& cell : table.cells) {
+            if (cell.bold == bold) {
+                SCOPED_TRACE(cell.text);
+                const SetInFont set = SetIn(font, native::Wide(cell.text));
+                EXPECT_EQ(set.face, chinese);
+                EXPECT_EQ(set.missing, 0);
+            }
+        }
+        DeleteObject(font);
+    }
+    EXPECT_EQ(weights, (std::set<bool>{false, true})) << "regular and bold texts";
+}
+
 // A window of the test's own: a picture with its description and its drawing
 // (two cells of colours the JPEG does not hold), at the window's resolution.
 class TestPictureWindow : public testing::Test {
@@ -330,7 +411,6 @@ protected:
         drawing_.width = 626;
         drawing_.height = 299;
         drawing_.background = {255, 255, 255};
-        drawing_.fontFamily = "Arial";
         drawing_.fontPixels = 12;
         drawing_.cells.push_back({{0, 0, 313, 299}, {255, 0, 0}, {0, 0, 0}, "", {}, false});
         drawing_.cells.push_back(

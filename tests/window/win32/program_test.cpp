@@ -3,11 +3,15 @@
 // main icon, opens its one window centred on the desktop, shows its layout and
 // start-up texts to anyone who reads them with window messages, reacts to
 // typing, picking and pasting sent from outside as it does to the user, and
-// closing the window ends the program with exit status 0.
+// closing the window ends the program with exit status 0. Both program files,
+// skarvel.exe and skarvel-calc.exe, carry their version information and the
+// icon in every size.
 //
 // The program is the one built beside the tests, or the one SKARVEL_PROGRAM
 // names (an installed copy: "C:\Program Files\Skarvel\skarvel.exe").
 #include "tests/model/win32/native.h"
+
+#include <winver.h>
 
 #include "Unit1.h"
 #include "platform/platform.h"
@@ -15,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -65,6 +70,21 @@ std::wstring ProgramPath() {
     std::wstring path(self);
     path.erase(path.find_last_of(L"\\/") + 1);
     return path + native::Wide(SKARVEL_PROGRAM_FROM_TEST);
+}
+
+// skarvel-calc.exe: beside the program where that is named (installed), else
+// where the build puts it.
+std::wstring CalcPath() {
+    if (const char* named = std::getenv("SKARVEL_PROGRAM"); named != nullptr && *named != 0) {
+        std::wstring path = ProgramPath();
+        path.erase(path.find_last_of(L"\\/") + 1);
+        return path + L"skarvel-calc.exe";
+    }
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring path(self);
+    path.erase(path.find_last_of(L"\\/") + 1);
+    return path + native::Wide(SKARVEL_CALC_FROM_TEST);
 }
 
 // The text of another process's window or control. GetWindowText does not
@@ -365,5 +385,103 @@ TEST_F(RunningProgram, HoldsItsMutexUntilItEnds) {
         CloseHandle(running);
     }
 }
+
+struct ProgramFile {
+    const char* fileName;
+    std::wstring (*path)();
+    const char* description;
+};
+
+void PrintTo(const ProgramFile& program, std::ostream* out) {
+    *out << program.fileName;
+}
+
+// One value of the version information's Chinese (Simplified) block.
+std::string VersionValue(const std::vector<char>& info, const std::wstring& name) {
+    void* value = nullptr;
+    UINT length = 0;
+    const std::wstring path = L"\\StringFileInfo\\080403A8\\" + name;
+    if (!VerQueryValueW(info.data(), path.c_str(), &value, &length) || length == 0) {
+        return "<none>";
+    }
+    // The length counts the terminating zero.
+    return native::Utf8(std::wstring_view(static_cast<const wchar_t*>(value), length - 1));
+}
+
+class ProgramFiles : public testing::TestWithParam<ProgramFile> {};
+
+// What Explorer's properties, the shortcut and the uninstall entry show of
+// each program file: its version information, and the main icon with an
+// image in 32-bit colour for every size Windows shows it at (so that none is
+// an enlarged smaller one), also at 125 % to 200 %.
+TEST_P(ProgramFiles, CarryTheirVersionInformationAndTheIconInEverySize) {
+    const ProgramFile& program = GetParam();
+    const std::wstring path = program.path();
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    ASSERT_GT(size, 0U) << native::Utf8(path);
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, info.data()));
+    void* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", &fixed, &length));
+    const auto* version = static_cast<const VS_FIXEDFILEINFO*>(fixed);
+    const std::string numbers = std::to_string(HIWORD(version->dwFileVersionMS)) + "." +
+                                std::to_string(LOWORD(version->dwFileVersionMS)) + "." +
+                                std::to_string(HIWORD(version->dwFileVersionLS)) + "." +
+                                std::to_string(LOWORD(version->dwFileVersionLS));
+    EXPECT_EQ(numbers, SKARVEL_TEST_VERSION);
+    EXPECT_EQ(VersionValue(info, L"FileVersion"), SKARVEL_TEST_VERSION);
+    EXPECT_EQ(VersionValue(info, L"ProductName"), "Skarvel");
+    EXPECT_EQ(VersionValue(info, L"FileDescription"), program.description);
+    EXPECT_EQ(VersionValue(info, L"OriginalFilename"), program.fileName);
+    EXPECT_EQ(VersionValue(info, L"CompanyName"), "the Skarvel developers");
+    EXPECT_EQ(VersionValue(info, L"LegalCopyright"), "Copyright (c) 2026 the Skarvel developers");
+
+    HMODULE file = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(file, nullptr);
+    HRSRC found = FindResourceW(file, L"MAINICON", MAKEINTRESOURCEW(14)); // RT_GROUP_ICON
+    ASSERT_NE(found, nullptr);
+    const auto* group = static_cast<const BYTE*>(LockResource(LoadResource(file, found)));
+    const DWORD bytes = SizeofResource(file, found);
+    ASSERT_GE(bytes, 6U);
+    const auto word = [&](DWORD at) {
+        return static_cast<unsigned>(group[at] | group[at + 1] << 8);
+    };
+    const unsigned count = word(4);
+    ASSERT_EQ(bytes, 6 + 14 * count);
+    std::vector<int> sizes;
+    for (unsigned i = 0; i < count; ++i) {
+        const DWORD entry = 6 + 14 * i;
+        // A width or height of 0 stands for 256.
+        const int width = group[entry] == 0 ? 256 : group[entry];
+        const int height = group[entry + 1] == 0 ? 256 : group[entry + 1];
+        EXPECT_EQ(width, height);
+        EXPECT_EQ(word(entry + 6), 32U) << "bits per pixel of the " << width << " image";
+        sizes.push_back(width);
+        // Windows finds the image of that size itself.
+        auto* icon = static_cast<HICON>(LoadImageW(file, L"MAINICON", IMAGE_ICON, width, width, 0));
+        ASSERT_NE(icon, nullptr) << width;
+        ICONINFO parts{};
+        ASSERT_TRUE(GetIconInfo(icon, &parts));
+        BITMAP colour{};
+        GetObjectW(parts.hbmColor, sizeof colour, &colour);
+        EXPECT_EQ(colour.bmWidth, width);
+        DeleteObject(parts.hbmColor);
+        DeleteObject(parts.hbmMask);
+        DestroyIcon(icon);
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{16, 20, 24, 32, 40, 48, 64, 256}));
+    FreeLibrary(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramFiles,
+                         testing::Values(ProgramFile{"skarvel.exe", ProgramPath, "Skarvel"},
+                                         ProgramFile{"skarvel-calc.exe", CalcPath,
+                                                     "Skarvel command-line calculator"}),
+                         [](const testing::TestParamInfo<ProgramFile>& info) {
+                             return info.index == 0 ? std::string("Window")
+                                                    : std::string("Calculator");
+                         });
 
 } // namespace

@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,13 +37,24 @@ TEST_F(Win32Backend, WindowIsAFixedToolWindowOfTheLayoutsClientSizeCentredOnTheW
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
     EXPECT_EQ(native::Utf8(native::Text(window)), "SkarvelV1.0");
     // The program file's main icon (this test carries the program's
-    // resources), in both sizes.
-    EXPECT_NE(LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"), nullptr);
-    EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_BIG, 0),
-              reinterpret_cast<LRESULT>(LoadIconW(GetModuleHandleW(nullptr), L"MAINICON")));
-    EXPECT_NE(SendMessageW(window, WM_GETICON, ICON_SMALL, 0), 0);
-
+    // resources), at the sizes of the caption and the taskbar at the
+    // window's resolution.
     const UINT dpi = GetDpiForWindow(window);
+    for (const auto& [which, metric] :
+         {std::pair{ICON_BIG, SM_CXICON}, {ICON_SMALL, SM_CXSMICON}}) {
+        SCOPED_TRACE(which == ICON_BIG ? "big" : "small");
+        const auto icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, which, 0));
+        ASSERT_NE(icon, nullptr);
+        ICONINFO parts{};
+        ASSERT_TRUE(GetIconInfo(icon, &parts));
+        BITMAP colour{};
+        GetObjectW(parts.hbmColor, sizeof colour, &colour);
+        DeleteObject(parts.hbmColor);
+        DeleteObject(parts.hbmMask);
+        EXPECT_EQ(colour.bmWidth, GetSystemMetricsForDpi(metric, dpi));
+        EXPECT_EQ(colour.bmBitsPixel, 32) << "the icon's own 32-bit image";
+    }
+
     RECT client{};
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, MulDiv(892, static_cast<int>(dpi), 96));
@@ -111,6 +124,9 @@ void PrintTo(const ExpectedFont& font, std::ostream* out) {
 
 class Win32Fonts : public Win32Backend, public testing::WithParamInterface<ExpectedFont> {};
 
+// The layout's faces; on a system with one of Windows' Chinese fonts, that
+// font instead (none of the layout's faces has Chinese glyphs there), at the
+// layout's size and with its underline.
 TEST_P(Win32Fonts, AreEightPointAtTheWindowsResolution) {
     const ExpectedFont& expected = GetParam();
     HWND control = Native(expected.control);
@@ -118,10 +134,11 @@ TEST_P(Win32Fonts, AreEightPointAtTheWindowsResolution) {
     ASSERT_NE(font, nullptr);
     LOGFONTW logical{};
     ASSERT_EQ(GetObjectW(font, sizeof logical, &logical), static_cast<int>(sizeof logical));
-    EXPECT_STREQ(logical.lfFaceName, expected.face);
+    const std::wstring chinese = TestChineseFace();
+    EXPECT_EQ(std::wstring(logical.lfFaceName), chinese.empty() ? expected.face : chinese);
     EXPECT_EQ(logical.lfHeight, -MulDiv(8, static_cast<int>(GetDpiForWindow(Window())), 72));
     EXPECT_EQ(logical.lfUnderline != 0, expected.underline);
-    EXPECT_EQ(logical.lfCharSet, expected.charset);
+    EXPECT_EQ(logical.lfCharSet, chinese.empty() ? expected.charset : BYTE{GB2312_CHARSET});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,6 +149,31 @@ INSTANTIATE_TEST_SUITE_P(
                     ExpectedFont{"lbl16", L"MS Sans Serif", false, DEFAULT_CHARSET},
                     ExpectedFont{"lbl17", L"Arial", true, ANSI_CHARSET}),
     [](const testing::TestParamInfo<ExpectedFont>& info) { return info.param.control; });
+
+// Every Chinese caption comes out as glyphs, not as boxes: the font Windows
+// selects for the control is its Chinese one and has a glyph for each
+// character.
+TEST_F(Win32Backend, ChineseCaptionsAreSetInAFontWithTheirGlyphs) {
+    const std::wstring chinese = TestChineseFace();
+    if (chinese.empty()) {
+        GTEST_SKIP() << "no Windows Chinese font on this system (SKARVEL_TEST_CHINESE_FACE)";
+    }
+    int captions = 0;
+    for (const auto& control : Form().Controls()) {
+        HWND hwnd = HwndOf(*control);
+        const std::wstring caption = native::Text(hwnd);
+        if (std::none_of(caption.begin(), caption.end(), [](wchar_t c) { return c >= 0x2E80; })) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(control->Name()) + ": " + native::Utf8(caption));
+        ++captions;
+        const SetInFont set =
+            SetIn(reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)), caption);
+        EXPECT_EQ(set.face, chinese);
+        EXPECT_EQ(set.missing, 0);
+    }
+    EXPECT_GE(captions, 13) << "the group boxes, the labels of the fields, the reference";
+}
 
 TEST_F(Win32Backend, TabMovesThroughTheGroupsInTheirOrderAndThroughEachGroupInItsOwn) {
     const std::vector<std::string> expected = {"edtL",   "edtD",  "edtBCD", "edtPh",

@@ -11,10 +11,47 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The Chinese font the test system has under a name Windows gives it
+// (SKARVEL_TEST_CHINESE_FACE, set by a run in a wine prefix whose only Chinese
+// font is such a one); empty where the system's own fonts are all there is.
+inline std::wstring TestChineseFace() {
+    const char* face = std::getenv("SKARVEL_TEST_CHINESE_FACE");
+    return face != nullptr ? native::Wide(face) : std::wstring();
+}
+
+// A text set in a font as Windows does it: the face it actually selects, and
+// how many of the text's characters that face has no glyph for.
+struct SetInFont {
+    std::wstring face;
+    int missing = 0;
+};
+
+inline SetInFont SetIn(HFONT font, std::wstring_view text) {
+    SetInFont result;
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, font);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    result.face = face;
+    std::vector<WORD> glyphs(text.size());
+    GetGlyphIndicesW(dc, text.data(), static_cast<int>(text.size()), glyphs.data(),
+                     GGI_MARK_NONEXISTING_GLYPHS);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // Line breaks are no characters to draw.
+        if (text[i] >= L' ' && glyphs[i] == 0xFFFF) {
+            ++result.missing;
+        }
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    return result;
+}
 
 inline HWND HwndOf(const platform::Control& control) {
     return static_cast<HWND>(control.NativeHandle());
