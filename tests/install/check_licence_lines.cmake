@@ -3,6 +3,10 @@
 # SPDX line near its top (within its first three lines, so that a shebang or a
 # file-format header can come first). Run with -DSOURCE_DIR=<top of the tree>.
 
+# Links are not followed: the wine prefixes inside the Windows build trees
+# link to the machine's root folder.
+cmake_policy(SET CMP0009 NEW)
+
 file(GLOB_RECURSE candidates LIST_DIRECTORIES false RELATIVE "${SOURCE_DIR}"
     "${SOURCE_DIR}/*.cpp" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cmake"
     "${SOURCE_DIR}/*CMakeLists.txt" "${SOURCE_DIR}/*.sh" "${SOURCE_DIR}/*.rc.in" "${SOURCE_DIR}/.ci/run")
