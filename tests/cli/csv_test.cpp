@@ -6,6 +6,8 @@
 #include "cli/batch.h"
 #include "cli/csv.h"
 
+#include "tests/cli/read_pieces.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,16 +27,7 @@ using skarvel::cli::ReadFn;
 
 using Records = std::vector<std::vector<std::string>>;
 
-// Serves `text` at most `piece` bytes per read.
-ReadFn ReadPieces(std::string text, std::size_t piece) {
-    return [text = std::move(text), piece, offset = std::size_t{0}](char* buffer,
-                                                                    std::size_t capacity) mutable {
-        const std::size_t n = std::min({piece, capacity, text.size() - offset});
-        std::copy_n(text.data() + offset, n, buffer);
-        offset += n;
-        return n;
-    };
-}
+using skarvel::cli::test::ReadPieces;
 
 struct ReadAll {
     Records records;

@@ -5,6 +5,8 @@
 
 #include "cli/text_decoding.h"
 
+#include "tests/cli/read_pieces.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,15 +21,7 @@ using skarvel::cli::ReadFn;
 using skarvel::cli::ScanInput;
 using skarvel::cli::TextDecoder;
 
-ReadFn ReadPieces(std::string text, std::size_t piece) {
-    return [text = std::move(text), piece, offset = std::size_t{0}](char* buffer,
-                                                                    std::size_t capacity) mutable {
-        const std::size_t n = std::min({piece, capacity, text.size() - offset});
-        std::copy_n(text.data() + offset, n, buffer);
-        offset += n;
-        return n;
-    };
-}
+using skarvel::cli::test::ReadPieces;
 
 // Everything the decoder hands out, `capacity` bytes at most at a time.
 std::string DecodeAll(TextDecoder& decoder, std::size_t capacity) {
