@@ -12,7 +12,11 @@
 # openpyxl (its streaming mode): nine columns per row, texts and numbers as in
 # a bill of materials, a title row and a header. Each size is read alone
 # ("read") and copied into a new workbook ("read+write"); each is run three
-# times and the fastest run is reported, with its peak memory.
+# times and the fastest run is reported, with its peak memory. The "batch"
+# mode is the whole of what a user runs: skarvel-calc reading the workbook,
+# computing every row and writing the results as a new workbook
+# (`check IN --numbers -o OUT`); SKARVEL_CALC names the program (default
+# build/cli/skarvel-calc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,6 +28,11 @@ bin=${1:-build/tests/cli/xlsx_copy}
 shift || true
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000)
+calc=${SKARVEL_CALC:-build/cli/skarvel-calc}
+if [[ ! -x $calc ]]; then
+    echo "bench-xlsx.sh: no executable at '$calc' (cmake --build build --target skarvel-calc)" >&2
+    exit 2
+fi
 if [[ ! -x $bin ]]; then
     echo "bench-xlsx.sh: no executable at '$bin' (cmake --build build --target xlsx_copy)" >&2
     exit 2
@@ -64,14 +73,27 @@ printf '%-8s %-11s %10s %12s %14s\n' rows mode seconds rows/s "peak RSS"
 for rows in "${sizes[@]}"; do
     input=$work/bom-$rows.xlsx
     make_workbook "$input" "$rows"
-    for mode in read read+write; do
-        out=-
-        [ "$mode" = read ] || out=$work/out-$rows.xlsx
+    for mode in read read+write batch; do
+        out=$work/out-$rows.xlsx
+        case $mode in
+        read) run=("$bin" "$input" - 2) ;;
+        read+write) run=("$bin" "$input" "$out" 2) ;;
+        batch) run=("$calc" check "$input" --numbers -o "$out") ;;
+        esac
         best=
         best_rss=
         for _ in 1 2 3; do
-            rm -f "$work/out-$rows.xlsx"
-            /usr/bin/time -v -o "$work/time" "${pin[@]}" "$bin" "$input" "$out" 2 > /dev/null
+            rm -f "$out"
+            # skarvel-calc ends with 1 when some row failed, which is fine here;
+            # anything else is not.
+            status=0
+            /usr/bin/time -v -o "$work/time" "${pin[@]}" "${run[@]}" > /dev/null 2> "$work/err" ||
+                status=$?
+            if [ "$status" -gt 1 ]; then
+                echo "bench-xlsx.sh: ${run[*]} failed with exit status $status:" >&2
+                head -n 5 "$work/err" >&2
+                exit 1
+            fi
             seconds=$(awk -F': ' '/Elapsed \(wall clock\)/ {
                 n = split($2, p, ":"); s = 0
                 for (i = 1; i <= n; i++) s = s * 60 + p[i]
