@@ -28,7 +28,7 @@ bash scripts/build-windows.sh
 packages=(
     cmake make g++ libcli11-dev binutils googletest dpkg-dev pkg-config
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-    libminizip-dev libexpat1-dev libxlsxwriter-dev
+    libminizip-dev zlib1g-dev libexpat1-dev libxlsxwriter-dev
     wine wine64 fonts-wine
     xvfb xauth x11-utils fonts-wqy-microhei
 )

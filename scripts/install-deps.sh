@@ -11,7 +11,7 @@ packages=(
     libcli11-dev
     # Workbooks in and out of skarvel-calc, and the spreadsheet library that
     # reads back what it wrote in the tests.
-    libminizip-dev libexpat1-dev libxlsxwriter-dev python3-openpyxl
+    libminizip-dev zlib1g-dev libexpat1-dev libxlsxwriter-dev python3-openpyxl
     qt6-base-dev qt6-base-dev-tools
     libjpeg62-turbo-dev libturbojpeg0-dev
     fonts-wqy-microhei fonts-liberation2
