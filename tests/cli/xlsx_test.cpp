@@ -11,6 +11,7 @@
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,10 @@ struct BrokenCase {
     const char* file;
     const char* message; // a part of the error message
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* out) {
+    *out << c.file;
+}
 
 class BrokenTest : public testing::TestWithParam<BrokenCase> {};
 
