@@ -53,8 +53,15 @@ build_dir="$(cd "$build_dir" && pwd)"
 stage="$build_dir/stage"
 dist_dir="$src_dir/dist"
 
-# The largest a shipped program may be once stripped: 1.5 MiB.
-max_program_bytes=$((3 * 1024 * 1024 / 2))
+# The largest a shipped program may be once stripped: 1.5 MiB for the
+# window; 2.5 MiB for skarvel-calc.exe, which also carries a ZIP and XML
+# reader and a workbook writer (zlib, minizip, expat, libxlsxwriter).
+max_bytes_of() {
+    case "$1" in
+    skarvel-calc.exe) echo $((5 * 1024 * 1024 / 2)) ;;
+    *) echo $((3 * 1024 * 1024 / 2)) ;;
+    esac
+}
 # What a shipped program may import: Windows' own libraries (the C run time
 # msvcrt / ucrtbase and the api-ms-win-* sets included), nothing of MinGW's
 # and nothing else to ship beside it.
@@ -122,6 +129,7 @@ for program in "${programs[@]}"; do
     mapfile -t imports < <(x86_64-w64-mingw32-objdump -p "$path" |
         sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort -u)
     size=$(stat -c %s "$path")
+    max_program_bytes=$(max_bytes_of "$program")
     printf '%-20s %10d %10d  %s\n' "$program" "$size" "$max_program_bytes" "${imports[*]}"
     for dll in "${imports[@]}"; do
         grep -qE "$system_dlls" <<<"$dll" ||
