@@ -244,12 +244,14 @@ _mingw_linux_version() {
 
 # Whether <library> was built from the release <wanted> already: its stamp
 # names the release asked for on its first line (the one built, when the
-# mirror no longer had it, on the second) and <file> exists.
+# mirror no longer had it, on the second) and <file> exists. Says so when it
+# was.
 _mingw_built() {
     local prefix=$1 library=$2 wanted=$3 file=$4
     local stamp="$prefix/share/skarvel-deps/$library.version"
     [ -n "$wanted" ] && [ -f "$stamp" ] && [ "$(head -n1 "$stamp")" = "$wanted" ] &&
-        [ -f "$prefix/$file" ]
+        [ -f "$prefix/$file" ] || return 1
+    echo "$library $(tail -n1 "$stamp") for MinGW-w64: already built"
 }
 
 _mingw_stamp() {
@@ -269,7 +271,6 @@ mingw_build_zlib() {
     local wanted cc
     wanted=$(_mingw_linux_version zlib1g-dev)
     if _mingw_built "$prefix" zlib "$wanted" lib/libz.a; then
-        echo "zlib $(tail -n1 "$prefix/share/skarvel-deps/zlib.version") for MinGW-w64: already built"
         return 0
     fi
     _mingw_source "$work" zlib "$wanted"
@@ -301,7 +302,6 @@ mingw_build_minizip() {
     local wanted cc
     wanted=$(_mingw_linux_version libminizip-dev)
     if _mingw_built "$prefix" minizip "$wanted" lib/libminizip.a; then
-        echo "minizip $(tail -n1 "$prefix/share/skarvel-deps/minizip.version") for MinGW-w64: already built"
         return 0
     fi
     _mingw_source "$work" minizip "$wanted"
@@ -332,7 +332,6 @@ mingw_build_expat() {
     local wanted
     wanted=$(_mingw_linux_version libexpat1-dev)
     if _mingw_built "$prefix" expat "$wanted" lib/libexpat.a; then
-        echo "expat $(tail -n1 "$prefix/share/skarvel-deps/expat.version") for MinGW-w64: already built"
         return 0
     fi
     _mingw_source "$work" expat "$wanted"
@@ -365,7 +364,6 @@ mingw_build_libxlsxwriter() {
     local wanted
     wanted=$(_mingw_linux_version libxlsxwriter-dev)
     if _mingw_built "$prefix" libxlsxwriter "$wanted" lib/libxlsxwriter.a; then
-        echo "libxlsxwriter $(tail -n1 "$prefix/share/skarvel-deps/libxlsxwriter.version") for MinGW-w64: already built"
         return 0
     fi
     _mingw_source "$work" libxlsxwriter "$wanted"
