@@ -314,6 +314,19 @@ bool FamilyInstalled(const wchar_t* family) {
     return found;
 }
 
+// Has `window` draw its owner-drawn `picture` into `dc`, whole, as it does
+// when the picture needs painting.
+void DrawPictureInto(HWND window, HWND picture, HDC dc) {
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_STATIC;
+    item.CtlID = static_cast<UINT>(GetDlgCtrlID(picture));
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = picture;
+    item.hDC = dc;
+    GetClientRect(picture, &item.rcItem);
+    SendMessageW(window, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+}
+
 int CALLBACK CollectFont(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM fonts) {
     if (record->iType == EMR_EXTCREATEFONTINDIRECTW) {
         const auto* created = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record);
@@ -335,21 +348,11 @@ TEST_F(Win32Window, TheTablesTextsAreSetInWindowsChineseFontAboveNinetySixDpi) {
     // Only the Windows name can bring the glyphs: the family the committed
     // JPEG was drawn with is not there under its own name.
     ASSERT_FALSE(FamilyInstalled(L"WenQuanYi Micro Hei"));
-    HWND picture = Native("img1");
-    RECT client{};
-    GetClientRect(picture, &client);
     HDC screen = GetDC(nullptr);
     HDC recorder = CreateEnhMetaFileW(screen, nullptr, nullptr, nullptr);
     ReleaseDC(nullptr, screen);
     ASSERT_NE(recorder, nullptr);
-    DRAWITEMSTRUCT item{};
-    item.CtlType = ODT_STATIC;
-    item.CtlID = static_cast<UINT>(GetDlgCtrlID(picture));
-    item.itemAction = ODA_DRAWENTIRE;
-    item.hwndItem = picture;
-    item.hDC = recorder;
-    item.rcItem = client;
-    SendMessageW(Window(), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    DrawPictureInto(Window(), Native("img1"), recorder);
     HENHMETAFILE recorded = CloseEnhMetaFile(recorder);
     ASSERT_NE(recorded, nullptr);
     std::vector<LOGFONTW> fonts;
@@ -434,16 +437,8 @@ protected:
         GetClientRect(picture, &client);
         width = client.right;
         height = client.bottom;
-        return PaintedPixels(width, height, [&](HDC dc) {
-            DRAWITEMSTRUCT item{};
-            item.CtlType = ODT_STATIC;
-            item.CtlID = static_cast<UINT>(GetDlgCtrlID(picture));
-            item.itemAction = ODA_DRAWENTIRE;
-            item.hwndItem = picture;
-            item.hDC = dc;
-            item.rcItem = client;
-            SendMessageW(Window(), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
-        });
+        return PaintedPixels(width, height,
+                             [&](HDC dc) { DrawPictureInto(Window(), picture, dc); });
     }
 
     void ChangeDpi(UINT dpi) {
