@@ -176,6 +176,14 @@ namespace backend {
 struct ControlImpl;
 struct FormImpl;
 struct ApplicationImpl;
+// Each backend also defines how its state goes, so that the face's classes
+// own it without knowing what it is.
+struct ImplDeleter {
+    void operator()(ControlImpl* impl) const noexcept;
+    void operator()(FormImpl* impl) const noexcept;
+};
+using ControlImplPtr = std::unique_ptr<ControlImpl, ImplDeleter>;
+using FormImplPtr = std::unique_ptr<FormImpl, ImplDeleter>;
 } // namespace backend
 
 class Form;
@@ -206,16 +214,16 @@ public:
     backend::ControlImpl& Impl() const noexcept { return *impl_; }
 
 protected:
-    Control(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl);
+    Control(const ControlRow& row, backend::ControlImplPtr impl);
 
 private:
     const ControlRow& row_;
-    std::unique_ptr<backend::ControlImpl> impl_;
+    backend::ControlImplPtr impl_;
 };
 
 class Edit : public Control {
 public:
-    Edit(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl);
+    Edit(const ControlRow& row, backend::ControlImplPtr impl);
 
     std::string Text() const;
     // Fires the change event when the new text differs from the current one;
@@ -234,7 +242,7 @@ public:
 
 class StaticText : public Control {
 public:
-    StaticText(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl);
+    StaticText(const ControlRow& row, backend::ControlImplPtr impl);
 
     std::string Caption() const;
     // Writing the caption fires nothing.
@@ -243,7 +251,7 @@ public:
 
 class Label : public Control {
 public:
-    Label(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl);
+    Label(const ControlRow& row, backend::ControlImplPtr impl);
 
     std::string Caption() const;
     void SetCaption(std::string_view text);
@@ -261,7 +269,7 @@ public:
 
 class ComboBox : public Control {
 public:
-    ComboBox(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl);
+    ComboBox(const ControlRow& row, backend::ControlImplPtr impl);
 
     void Clear();
     void AddItem(std::string_view text);
@@ -280,14 +288,14 @@ public:
 
 class GroupBox : public Control {
 public:
-    GroupBox(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl);
+    GroupBox(const ControlRow& row, backend::ControlImplPtr impl);
 
     std::string Caption() const;
 };
 
 class Picture : public Control {
 public:
-    Picture(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl);
+    Picture(const ControlRow& row, backend::ControlImplPtr impl);
 
     // The size of the decoded picture in pixels.
     int PictureWidth() const;
@@ -348,8 +356,10 @@ private:
     [[noreturn]] static void ThrowWrongKind(std::string_view name);
 
     const Layout& layout_;
-    std::unique_ptr<backend::FormImpl> impl_;
     std::vector<std::unique_ptr<Control>> controls_;
+    // Goes before the controls' faces: the toolkit's windows are destroyed
+    // while the faces their last messages reach are still there.
+    backend::FormImplPtr impl_;
 };
 
 // ---------------------------------------------------------------------------

@@ -154,7 +154,7 @@ QComboBox* Widget(const ComboBox& combo) {
 
 } // namespace
 
-ComboBox::ComboBox(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl)
+ComboBox::ComboBox(const ControlRow& row, backend::ControlImplPtr impl)
     : Control(row, std::move(impl)) {}
 
 void ComboBox::Clear() {

@@ -156,7 +156,7 @@ void EditWidget::inputMethodEvent(QInputMethodEvent* event) {
 
 // --- the face's Edit -------------------------------------------------------------
 
-Edit::Edit(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl)
+Edit::Edit(const ControlRow& row, backend::ControlImplPtr impl)
     : Control(row, std::move(impl)) {}
 
 std::string Edit::Text() const {

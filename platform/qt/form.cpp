@@ -108,7 +108,7 @@ Rect ToRect(const QRect& rect) {
 // Creates the face and its widget for one row of the layout.
 std::unique_ptr<Control> CreateControl(const Layout& layout, const ControlRow& row,
                                        QWidget* parent) {
-    auto impl = std::make_unique<backend::ControlImpl>();
+    backend::ControlImplPtr impl(new backend::ControlImpl);
     backend::ControlImpl& slot = *impl;
     std::unique_ptr<Control> control;
     switch (row.kind) {
@@ -206,9 +206,19 @@ std::vector<int> TabPath(const Layout& layout, const ControlRow& row) {
 
 } // namespace
 
+// --- the backend's state ------------------------------------------------------------
+
+void backend::ImplDeleter::operator()(backend::ControlImpl* impl) const noexcept {
+    delete impl;
+}
+
+void backend::ImplDeleter::operator()(backend::FormImpl* impl) const noexcept {
+    delete impl;
+}
+
 // --- the face's Control ------------------------------------------------------------
 
-Control::Control(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl)
+Control::Control(const ControlRow& row, backend::ControlImplPtr impl)
     : row_(row), impl_(std::move(impl)) {}
 
 Control::~Control() = default;
@@ -241,7 +251,7 @@ std::string Control::DisplayedText() const {
 
 // --- the face's Form ---------------------------------------------------------------
 
-Form::Form(const Layout& layout) : layout_(layout), impl_(std::make_unique<backend::FormImpl>()) {
+Form::Form(const Layout& layout) : layout_(layout), impl_(new backend::FormImpl) {
     impl_->widget = std::make_unique<qt::FormWidget>();
     qt::FormWidget& form = *impl_->widget;
     const WindowRow& window = layout.window;
@@ -310,11 +320,7 @@ Form::Form(const Layout& layout) : layout_(layout), impl_(std::make_unique<backe
     impl_->lastStop = stops.empty() ? nullptr : stops.back().second;
 }
 
-Form::~Form() {
-    // The widgets go first, so that no event of their destruction reaches a
-    // control handle that is already gone.
-    impl_->widget.reset();
-}
+Form::~Form() = default;
 
 std::string Form::Caption() const {
     return ToStdString(impl_->widget->windowTitle());

@@ -39,7 +39,7 @@ void GroupBoxWidget::paintEvent(QPaintEvent* /*event*/) {
 
 // --- the face's GroupBox ---------------------------------------------------------
 
-GroupBox::GroupBox(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl)
+GroupBox::GroupBox(const ControlRow& row, backend::ControlImplPtr impl)
     : Control(row, std::move(impl)) {}
 
 std::string GroupBox::Caption() const {

@@ -234,7 +234,7 @@ void LabelWidget::paintEvent(QPaintEvent* event) {
 
 // --- the face's Label ------------------------------------------------------------
 
-Label::Label(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl)
+Label::Label(const ControlRow& row, backend::ControlImplPtr impl)
     : Control(row, std::move(impl)) {}
 
 std::string Label::Caption() const {

@@ -115,7 +115,7 @@ StaticTextWidget::StaticTextWidget(QWidget* parent) : QLabel(parent) {
 
 // --- the face's StaticText -------------------------------------------------------
 
-StaticText::StaticText(const ControlRow& row, std::unique_ptr<backend::ControlImpl> impl)
+StaticText::StaticText(const ControlRow& row, backend::ControlImplPtr impl)
     : Control(row, std::move(impl)) {}
 
 std::string StaticText::Caption() const {

@@ -2,8 +2,8 @@
 // What assistive technology reads from the controls. Each control answers
 // WM_GETOBJECT for its client area with an object of its own that wraps the
 // system's standard object for its window class: the name, the description,
-// the role and the value come from the layout (the shared rule of
-// AccessibleName and AccessibleDescription) and from the control's face, and
+// the role and the value are what the window's describe function says (for a
+// control: control.cpp, from the layout and the control's face), and
 // everything else (state, position, navigation, the items of a drop-down
 // list) stays the standard object's. Microsoft Active Accessibility hands the
 // object to its clients, and UI Automation reads it through its bridge for
@@ -12,8 +12,6 @@
 // oleacc.dll is loaded only when a client first asks: the window's start-up
 // does not wait for it, and a system without it still shows the window.
 #include "platform/win32/accessible.h"
-
-#include "platform/win32/controls.h"
 
 #include <oleacc.h>
 
@@ -30,24 +28,17 @@ struct Oleacc {
     decltype(&SysAllocStringLen) allocString = nullptr;
 };
 
-// GetProcAddress returns a generic function pointer; the cast to the real
-// signature is the documented way to call it.
-template <class Function> Function Lookup(HMODULE module, const char* name) {
-    return module == nullptr
-               ? nullptr
-               : reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 const Oleacc& OleaccFunctions() {
     static const Oleacc functions = [] {
         Oleacc found;
-        HMODULE oleacc = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        HMODULE oleaut = LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        found.createStandard =
-            Lookup<decltype(found.createStandard)>(oleacc, "CreateStdAccessibleObject");
+        HMODULE oleacc = win32::SystemLibrary(L"oleacc.dll");
+        HMODULE oleaut = win32::SystemLibrary(L"oleaut32.dll");
+        found.createStandard = win32::LoadedFunction<decltype(found.createStandard)>(
+            oleacc, "CreateStdAccessibleObject");
         found.lresultFromObject =
-            Lookup<decltype(found.lresultFromObject)>(oleacc, "LresultFromObject");
-        found.allocString = Lookup<decltype(found.allocString)>(oleaut, "SysAllocStringLen");
+            win32::LoadedFunction<decltype(found.lresultFromObject)>(oleacc, "LresultFromObject");
+        found.allocString =
+            win32::LoadedFunction<decltype(found.allocString)>(oleaut, "SysAllocStringLen");
         return found;
     }();
     return functions;
@@ -69,74 +60,6 @@ HRESULT ReturnText(const std::string& text, BSTR* out) {
     *out = OleaccFunctions().allocString(wide.data(), static_cast<UINT>(wide.size()));
     return *out != nullptr ? S_OK : E_OUTOFMEMORY;
 }
-
-// A label with a click handler is a link.
-bool IsLink(const Control& control) {
-    return control.Kind() == ControlKind::Label &&
-           static_cast<bool>(static_cast<const Label&>(control).OnClick);
-}
-
-LONG RoleOf(const Control& control) {
-    switch (control.Kind()) {
-    case ControlKind::Picture:
-        return ROLE_SYSTEM_GRAPHIC;
-    case ControlKind::Label:
-        return IsLink(control) ? ROLE_SYSTEM_LINK : ROLE_SYSTEM_STATICTEXT;
-    case ControlKind::GroupBox:
-        return ROLE_SYSTEM_GROUPING;
-    case ControlKind::Edit:
-        return ROLE_SYSTEM_TEXT;
-    case ControlKind::StaticText:
-        return ROLE_SYSTEM_STATICTEXT;
-    case ControlKind::ComboBox:
-        return ROLE_SYSTEM_COMBOBOX;
-    }
-    return ROLE_SYSTEM_CLIENT;
-}
-
-} // namespace
-
-std::optional<AccessibleFacts> ControlFacts(HWND hwnd) {
-    const ControlImpl* impl = ControlOf(hwnd);
-    if (impl == nullptr || impl->face == nullptr || impl->form == nullptr ||
-        impl->form->face == nullptr) {
-        return std::nullopt;
-    }
-    const Control& control = *impl->face;
-    const Layout& layout = impl->form->face->FormLayout();
-    AccessibleFacts facts;
-    facts.name = AccessibleName(layout, control.Row());
-    facts.description = AccessibleDescription(layout, control.Row());
-    facts.role = RoleOf(control);
-    // What a field shows is its value: the edit's text, the static text's
-    // caption, the list's current item. A label's and a picture's content
-    // is their name and description.
-    switch (control.Kind()) {
-    case ControlKind::Edit:
-        facts.value = control.DisplayedText();
-        facts.hasValue = true;
-        if (static_cast<const Edit&>(control).ReadOnly()) {
-            facts.states |= STATE_SYSTEM_READONLY;
-        }
-        break;
-    case ControlKind::StaticText:
-    case ControlKind::ComboBox:
-        facts.value = control.DisplayedText();
-        facts.hasValue = true;
-        break;
-    case ControlKind::Label:
-        if (IsLink(control)) {
-            facts.states |= STATE_SYSTEM_LINKED | STATE_SYSTEM_FOCUSABLE;
-            facts.opensAsDefaultAction = true;
-        }
-        break;
-    default:
-        break;
-    }
-    return facts;
-}
-
-namespace {
 
 class ControlAccessible final : public IAccessible {
 public:

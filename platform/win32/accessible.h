@@ -28,9 +28,6 @@ struct AccessibleFacts {
 // The description of a window as it is now; nothing once the window is gone.
 using DescribeFn = std::optional<AccessibleFacts> (*)(HWND);
 
-// One of the form's controls, from the layout and the control's face.
-std::optional<AccessibleFacts> ControlFacts(HWND hwnd);
-
 // WM_GETOBJECT of a window: true with the message's result when the question
 // is about the window's client area and oleacc.dll is there; false leaves
 // the message to the window class.

@@ -91,12 +91,8 @@ namespace backend {
 // which the window's start-up need not wait for.
 bool OpenUrlWithDesktop(const std::string& url) {
     using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
-    static const ShellExecuteFn shellExecute = [] {
-        HMODULE shell = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        return shell != nullptr ? reinterpret_cast<ShellExecuteFn>(reinterpret_cast<void*>(
-                                      GetProcAddress(shell, "ShellExecuteW")))
-                                : nullptr;
-    }();
+    static const auto shellExecute = win32::LoadedFunction<ShellExecuteFn>(
+        win32::SystemLibrary(L"shell32.dll"), "ShellExecuteW");
     if (shellExecute == nullptr) {
         return false;
     }

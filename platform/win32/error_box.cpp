@@ -39,11 +39,8 @@ struct ErrorBox {
 // The system's label of the OK button, as message boxes show it.
 std::wstring OkLabel() {
     using GetStringFn = LPCWSTR(WINAPI*)(UINT);
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
     const auto getString =
-        user32 == nullptr ? nullptr
-                          : reinterpret_cast<GetStringFn>(
-                                reinterpret_cast<void*>(GetProcAddress(user32, "MB_GetString")));
+        win32::LoadedFunction<GetStringFn>(GetModuleHandleW(L"user32.dll"), "MB_GetString");
     if (getString != nullptr) {
         if (const wchar_t* label = getString(IDOK - 1); label != nullptr && *label != L'\0') {
             return label;
@@ -68,18 +65,6 @@ HFONT MessageFont(UINT dpi) {
     metrics.lfMessageFont.lfHeight =
         MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi), systemDpi);
     return CreateFontIndirectW(&metrics.lfMessageFont);
-}
-
-RECT WorkArea(HWND window) {
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    RECT area{};
-    if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
-        area = monitor.rcWork;
-    } else {
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    }
-    return area;
 }
 
 // The message as a screen reader reads it: the whole text, as the text of a
@@ -146,7 +131,7 @@ void Layout(HWND box, ErrorBox& content) {
     // The edit's text starts where the measured lines do.
     SendMessageW(message, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
 
-    const RECT work = WorkArea(content.owner != nullptr ? content.owner : box);
+    const RECT work = win32::WorkArea(content.owner != nullptr ? content.owner : box);
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(box, GWL_STYLE));
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(box, GWL_EXSTYLE));
     RECT frame{0, 0, 0, 0};

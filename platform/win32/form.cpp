@@ -4,8 +4,7 @@
 // and WM_CTLCOLOR* messages on, so the controls of a group are children of the
 // window placed at the group's offset, and the group box is a frame drawn
 // behind them.
-#include "platform/win32/controls.h"
-#include "platform/win32/win32.h"
+#include "platform/win32/control.h"
 
 #include <commctrl.h>
 
@@ -45,14 +44,7 @@ HWND FirstTabStop(const FormImpl& form) {
 void Centre(FormImpl& form) {
     RECT window{};
     GetWindowRect(form.hwnd, &window);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    RECT area{};
-    if (GetMonitorInfoW(MonitorFromWindow(form.hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
-        area = monitor.rcWork;
-    } else {
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    }
+    const RECT area = win32::WorkArea(form.hwnd);
     const int width = window.right - window.left;
     const int height = window.bottom - window.top;
     const int left = area.left + (area.right - area.left - width) / 2;
@@ -89,8 +81,8 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (ControlImpl* control = ControlOf(item->hwndItem)) {
-            DrawPicture(*control, *item);
+        if (const ControlImpl* control = ControlOf(item->hwndItem);
+            control != nullptr && DrawItem(*control, *item)) {
             return TRUE;
         }
         break;
@@ -235,7 +227,16 @@ std::vector<std::size_t> KeyboardOrder(std::span<const ControlRow> rows,
 
 } // namespace
 
+void ImplDeleter::operator()(FormImpl* impl) const noexcept {
+    delete impl;
+}
+
 FormImpl::~FormImpl() {
+    // The controls' windows go first, while their state is still there for
+    // the messages of their destruction.
+    for (ControlImpl* control : controls) {
+        control->ReleaseWindow();
+    }
     if (hwnd != nullptr) {
         // The form object is going: the window procedure must not reach it.
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
@@ -358,7 +359,7 @@ void FormImpl::ApplyDpi() {
 using backend::ControlImpl;
 using backend::FormImpl;
 
-Form::Form(const Layout& layout) : layout_(layout), impl_(std::make_unique<FormImpl>()) {
+Form::Form(const Layout& layout) : layout_(layout), impl_(new FormImpl) {
     FormImpl& form = *impl_;
     form.face = this;
     form.layout = &layout;
@@ -388,7 +389,7 @@ Form::Form(const Layout& layout) : layout_(layout), impl_(std::make_unique<FormI
     // controls the labels name.
     const std::span<const ControlRow> rows = layout.controls;
     std::vector<std::ptrdiff_t> groups(rows.size(), -1);
-    std::vector<std::unique_ptr<ControlImpl>> prepared;
+    std::vector<backend::ControlImplPtr> prepared;
     prepared.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const ControlRow& row = rows[i];
@@ -452,7 +453,7 @@ Rect Form::ClientBounds() const {
 void Form::Show() {
     FormImpl& form = *impl_;
     for (ControlImpl* control : form.controls) {
-        backend::UpdateKeyboardAccess(*control);
+        backend::BeforeShow(*control);
     }
     if ((layout_.window.flags & kDesktopCentre) != 0 && !form.centred) {
         backend::Centre(form);

@@ -60,6 +60,27 @@ bool HasChineseGlyphs(std::wstring_view face);
 // The first of kChineseUiFaces the system has; empty where it has none.
 std::wstring ChineseUiFace();
 
+// A function looked up at run time, so that the program still starts on a
+// system without it (a newer Windows' function) and loads a library only when
+// it is first needed; nullptr when the module or the function is missing.
+// GetProcAddress returns a generic function pointer; the cast to the real
+// signature is the documented way to call it.
+template <class Function> Function LoadedFunction(HMODULE module, const char* name) {
+    return module == nullptr
+               ? nullptr
+               : reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+// A library of the system, loaded from the system directory only (never from
+// the program's folder or the current one); nullptr where it is missing.
+inline HMODULE SystemLibrary(const wchar_t* name) {
+    return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+// The work area (the desktop without the taskbar) of the monitor that shows
+// most of the window, or of the primary monitor; the primary monitor's as the
+// system reports it where the monitor cannot be asked.
+RECT WorkArea(HWND window);
+
 // "<what>: <the system's message for GetLastError()>".
 std::string LastErrorText(std::string_view what);
 
@@ -81,6 +102,7 @@ DecodedPicture DecodeJpeg(std::span<const unsigned char> data);
 namespace platform::backend {
 
 struct FormImpl;
+struct ControlKindTraits;
 
 struct ControlImpl {
     ControlImpl() = default;
@@ -88,11 +110,15 @@ struct ControlImpl {
     ControlImpl(const ControlImpl&) = delete;
     ControlImpl& operator=(const ControlImpl&) = delete;
 
+    // Destroys the native window, which the form does before its own.
+    void ReleaseWindow() noexcept;
+
     HWND hwnd = nullptr;
     FormImpl* form = nullptr;
-    Control* face = nullptr;      // the face object that owns this
-    ControlImpl* group = nullptr; // the group box the row names as parent
-    HFONT font = nullptr;         // owned by the form's font cache
+    const ControlKindTraits* kind = nullptr; // what the row's kind does (control.h)
+    Control* face = nullptr;                 // the face object that owns this
+    ControlImpl* group = nullptr;            // the group box the row names as parent
+    HFONT font = nullptr;                    // owned by the form's font cache
 
     // Edits: the first half of a character typed as a surrogate pair.
     wchar_t pendingHighSurrogate = 0;
