@@ -6,9 +6,16 @@
 
 #include "platform/platform.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace platform::backend {
+
+// Defined by each backend: makes the window of the form's layout, which has
+// been checked (CheckLayout), and its controls, appending their faces to
+// `controls` in the order of the layout table.
+FormImplPtr MakeForm(Form& form, std::vector<std::unique_ptr<Control>>& controls);
 
 // Defined by each backend: hands an address that OpenWebAddress has already
 // checked (an https URL with a host, printable ASCII only) to the desktop's

@@ -133,6 +133,17 @@ std::string CheckedHttpsAddress(std::string_view address) {
 // ---------------------------------------------------------------------------
 // Forms
 
+Form::Form(const Layout& layout) : layout_(layout) {
+    // Everything the rows themselves can get wrong is found before the
+    // window or its first control is made.
+    CheckLayout(layout);
+    impl_ = backend::MakeForm(*this, controls_);
+}
+
+// The backend's windows go first (impl_ is the last member), then the
+// controls' faces.
+Form::~Form() = default;
+
 Control& Form::FindControl(std::string_view name) const {
     for (const std::unique_ptr<Control>& control : controls_) {
         if (control->Name() == name) {
@@ -225,63 +236,6 @@ void ReportCurrentException() noexcept {
 UrlOpener SetUrlOpener(UrlOpener opener) {
     std::swap(CurrentOpener(), opener);
     return opener;
-}
-
-namespace {
-
-// A caption without the colon that ends it ("导程：" names the field "导程").
-std::string WithoutTrailingColon(std::string_view text) {
-    for (const std::string_view colon : {std::string_view("\uFF1A"), std::string_view(":")}) {
-        if (text.size() >= colon.size() && text.substr(text.size() - colon.size()) == colon) {
-            text.remove_suffix(colon.size());
-            break;
-        }
-    }
-    return std::string(text);
-}
-
-// A unit without the brackets it is written in ("[mm]" is read as "mm").
-std::string WithoutBrackets(std::string_view text) {
-    if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
-        text = text.substr(1, text.size() - 2);
-    }
-    return std::string(text);
-}
-
-// The label of the layout that names row, as its name or as its unit.
-const ControlRow* NamingLabel(const Layout& layout, const ControlRow& row, bool unit) {
-    for (const ControlRow& label : layout.controls) {
-        if (label.kind == ControlKind::Label && !label.focusControl.empty() &&
-            label.focusControl == row.name && ((label.flags & kUnit) != 0) == unit) {
-            return &label;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
-std::string AccessibleName(const Layout& layout, const ControlRow& row) {
-    if (!row.accessibleName.empty()) {
-        return std::string(row.accessibleName);
-    }
-    if (const ControlRow* label = NamingLabel(layout, row, false)) {
-        return WithoutTrailingColon(label->text);
-    }
-    if (row.kind == ControlKind::Label || row.kind == ControlKind::GroupBox) {
-        return WithoutTrailingColon(row.text);
-    }
-    return {};
-}
-
-std::string AccessibleDescription(const Layout& layout, const ControlRow& row) {
-    if (!row.accessibleDescription.empty()) {
-        return std::string(row.accessibleDescription);
-    }
-    if (const ControlRow* unit = NamingLabel(layout, row, true)) {
-        return WithoutBrackets(unit->text);
-    }
-    return {};
 }
 
 bool OpenWebAddress(std::string_view address) {

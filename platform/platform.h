@@ -9,6 +9,7 @@
 // controls by name and binds its handlers to their events.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -155,6 +156,28 @@ struct Layout {
     std::span<const ControlRow> controls;
 };
 
+// The rules every backend builds a window by, in the face so that each one
+// is written once.
+
+// Throws std::runtime_error naming the row when a layout's rows cannot make a
+// window: a parent that is no group box before the row in the table, a
+// picture without data, a label (a unit label too) whose focusControl names
+// no control of the layout. A form checks its layout before it makes its
+// first control.
+void CheckLayout(const Layout& layout);
+
+// The keyboard order of a layout's controls, as indices into layout.controls:
+// the rows that have a tab order inside parents that all have one, by their
+// tab orders from the window down (a group box, then its controls, then the
+// next control of the window); each label that names one of them (not a unit
+// label) just before it, where screen readers look for a field's name; then
+// every other row, in the order of the table.
+std::vector<std::size_t> KeyboardOrder(const Layout& layout);
+
+// Whether a row's font is the window's entirely: empty in every field (the
+// character set included, whatever it says).
+bool InheritsWindowFont(const FontSpec& font);
+
 // What a screen reader announces for a row of the layout, the same on every
 // backend. The name: the row's accessibleName; else the text of the label
 // whose focusControl is the row (not a kUnit label), without its trailing
@@ -239,6 +262,12 @@ public:
     // pasting are not seen). Setting the key to 0 discards the character.
     std::function<void(char32_t& key)> OnKeyPress;
 };
+
+// The key an edit's key-press handler leaves of a typed character: the key
+// itself when there is no handler, what the handler set it to (0: discarded),
+// and 0 when the handler failed: a failed handler has not accepted the key.
+// The failure is reported as every handler's is (Dispatch).
+char32_t FilteredKey(Edit& edit, char32_t key);
 
 class StaticText : public Control {
 public:

@@ -154,9 +154,6 @@ QComboBox* Widget(const ComboBox& combo) {
 
 } // namespace
 
-ComboBox::ComboBox(const ControlRow& row, backend::ControlImplPtr impl)
-    : Control(row, std::move(impl)) {}
-
 void ComboBox::Clear() {
     Widget(*this)->clear();
 }
@@ -179,11 +176,6 @@ int ComboBox::ItemIndex() const {
 
 void ComboBox::SetItemIndex(int index) {
     Widget(*this)->setCurrentIndex(index);
-}
-
-std::string ComboBox::Text() const {
-    const int index = ItemIndex();
-    return index < 0 ? std::string{} : Item(index);
 }
 
 } // namespace platform

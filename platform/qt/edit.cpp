@@ -79,14 +79,7 @@ bool EditWidget::Filtering() const {
 }
 
 bool EditWidget::Accepts(char32_t character) {
-    char32_t key = character;
-    bool handled = false;
-    Dispatch([&] {
-        face_.OnKeyPress(key);
-        handled = true;
-    });
-    // A key-press handler that failed has not accepted the character.
-    return handled && key != 0;
+    return FilteredKey(face_, character) != 0;
 }
 
 void EditWidget::keyPressEvent(QKeyEvent* event) {
@@ -155,9 +148,6 @@ void EditWidget::inputMethodEvent(QInputMethodEvent* event) {
 } // namespace qt
 
 // --- the face's Edit -------------------------------------------------------------
-
-Edit::Edit(const ControlRow& row, backend::ControlImplPtr impl)
-    : Control(row, std::move(impl)) {}
 
 std::string Edit::Text() const {
     return ToStdString(static_cast<const QLineEdit*>(Impl().widget)->text());

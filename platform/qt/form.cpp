@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "platform/backend.h"
 #include "platform/qt/strings.h"
 #include "platform/qt/widgets.h"
 
@@ -97,10 +98,6 @@ QFont LayoutFont(const FontSpec& layoutFont) {
 
 namespace {
 
-bool HasFont(const FontSpec& layoutFont) {
-    return !layoutFont.family.empty() || layoutFont.points > 0 || layoutFont.underline;
-}
-
 Rect ToRect(const QRect& rect) {
     return Rect{rect.x(), rect.y(), rect.width(), rect.height()};
 }
@@ -116,9 +113,6 @@ std::unique_ptr<Control> CreateControl(const Layout& layout, const ControlRow& r
         auto face = std::make_unique<Picture>(row, std::move(impl));
         auto* widget = new qt::PictureWidget(parent);
         slot.widget = widget;
-        if (row.picture.empty()) {
-            throw std::runtime_error("the picture " + std::string(row.name) + " has no data");
-        }
         widget->SetJpeg(row.picture);
         widget->SetDrawing(row.drawing);
         control = std::move(face);
@@ -178,7 +172,7 @@ std::unique_ptr<Control> CreateControl(const Layout& layout, const ControlRow& r
     QWidget* widget = slot.widget;
     widget->setObjectName(ToQString(row.name));
     widget->setGeometry(row.left, row.top, row.width, row.height);
-    if (HasFont(row.font)) {
+    if (!InheritsWindowFont(row.font)) {
         widget->setFont(qt::LayoutFont(row.font));
     }
     // What a screen reader announces is decided once for every backend; Qt's
@@ -187,21 +181,6 @@ std::unique_ptr<Control> CreateControl(const Layout& layout, const ControlRow& r
     widget->setAccessibleName(ToQString(AccessibleName(layout, row)));
     widget->setAccessibleDescription(ToQString(AccessibleDescription(layout, row)));
     return control;
-}
-
-// The position of a control in the keyboard order of the window: the tab
-// orders from the window down to the control.
-std::vector<int> TabPath(const Layout& layout, const ControlRow& row) {
-    std::vector<int> path{row.tabOrder};
-    std::string_view parent = row.parent;
-    // The layout's nesting is shallow and checked when the controls are built.
-    while (!parent.empty()) {
-        const auto found = std::find_if(layout.controls.begin(), layout.controls.end(),
-                                        [&](const ControlRow& r) { return r.name == parent; });
-        path.insert(path.begin(), found->tabOrder);
-        parent = found->parent;
-    }
-    return path;
 }
 
 } // namespace
@@ -217,11 +196,6 @@ void backend::ImplDeleter::operator()(backend::FormImpl* impl) const noexcept {
 }
 
 // --- the face's Control ------------------------------------------------------------
-
-Control::Control(const ControlRow& row, backend::ControlImplPtr impl)
-    : row_(row), impl_(std::move(impl)) {}
-
-Control::~Control() = default;
 
 void* Control::NativeHandle() const noexcept {
     return impl_->widget;
@@ -251,9 +225,12 @@ std::string Control::DisplayedText() const {
 
 // --- the face's Form ---------------------------------------------------------------
 
-Form::Form(const Layout& layout) : layout_(layout), impl_(new backend::FormImpl) {
-    impl_->widget = std::make_unique<qt::FormWidget>();
-    qt::FormWidget& form = *impl_->widget;
+backend::FormImplPtr backend::MakeForm(Form& face,
+                                       std::vector<std::unique_ptr<Control>>& controls) {
+    const Layout& layout = face.FormLayout();
+    FormImplPtr impl(new FormImpl);
+    impl->widget = std::make_unique<qt::FormWidget>();
+    qt::FormWidget& form = *impl->widget;
     const WindowRow& window = layout.window;
     form.setObjectName(ToQString(window.name));
     form.resize(window.clientWidth, window.clientHeight);
@@ -270,57 +247,52 @@ Form::Form(const Layout& layout) : layout_(layout), impl_(new backend::FormImpl)
     form.SetDesktopCentre((window.flags & kDesktopCentre) != 0);
     form.setWindowTitle(ToQString(window.caption));
 
+    // Each control in its group box (CheckLayout has found it before the row).
+    const auto named = [&](std::string_view name) {
+        return std::find_if(controls.begin(), controls.end(),
+                            [&](const auto& c) { return c->Name() == name; });
+    };
     for (const ControlRow& row : layout.controls) {
         QWidget* parent = &form;
         if (!row.parent.empty()) {
-            const auto group = std::find_if(controls_.begin(), controls_.end(), [&](const auto& c) {
+            const auto group = std::find_if(controls.begin(), controls.end(), [&](const auto& c) {
                 return c->Name() == row.parent && c->Kind() == ControlKind::GroupBox;
             });
-            if (group == controls_.end()) {
-                throw std::runtime_error(
-                    "the control " + std::string(row.name) +
-                    " names no group box before it as its parent: " + std::string(row.parent));
+            if (group != controls.end()) {
+                parent = (*group)->Impl().widget;
             }
-            parent = (*group)->Impl().widget;
         }
-        controls_.push_back(CreateControl(layout, row, parent));
+        controls.push_back(CreateControl(layout, row, parent));
     }
 
     // A label names the control that takes the focus for its mnemonic and
     // that assistive technology announces with the label's text.
-    for (const std::unique_ptr<Control>& control : controls_) {
+    for (const std::unique_ptr<Control>& control : controls) {
         const std::string_view buddy = control->Row().focusControl;
         if (control->Kind() != ControlKind::Label || buddy.empty() ||
             (control->Row().flags & platform::kUnit) != 0) {
             continue;
         }
-        const auto target = std::find_if(controls_.begin(), controls_.end(),
-                                         [&](const auto& c) { return c->Name() == buddy; });
-        if (target == controls_.end()) {
-            throw std::runtime_error("the label " + std::string(control->Name()) +
-                                     " names no control of the window: " + std::string(buddy));
+        if (const auto target = named(buddy); target != controls.end()) {
+            static_cast<QLabel*>(control->Impl().widget)->setBuddy((*target)->Impl().widget);
         }
-        static_cast<QLabel*>(control->Impl().widget)->setBuddy((*target)->Impl().widget);
     }
 
-    // The keyboard order: by tab order within each parent, parents in their
-    // own tab order.
-    std::vector<std::pair<std::vector<int>, QWidget*>> stops;
-    for (const std::unique_ptr<Control>& control : controls_) {
-        QWidget* widget = control->Impl().widget;
-        if (control->Row().tabOrder >= 0 && (widget->focusPolicy() & Qt::TabFocus) != 0) {
-            stops.emplace_back(TabPath(layout, control->Row()), widget);
+    // The keyboard order, of the controls that take the focus by Tab.
+    QWidget* previous = nullptr;
+    for (const std::size_t i : KeyboardOrder(layout)) {
+        QWidget* widget = controls[i]->Impl().widget;
+        if (controls[i]->Row().tabOrder < 0 || (widget->focusPolicy() & Qt::TabFocus) == 0) {
+            continue;
         }
+        if (previous != nullptr) {
+            QWidget::setTabOrder(previous, widget);
+        }
+        previous = widget;
     }
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 1; i < stops.size(); ++i) {
-        QWidget::setTabOrder(stops[i - 1].second, stops[i].second);
-    }
-    impl_->lastStop = stops.empty() ? nullptr : stops.back().second;
+    impl->lastStop = previous;
+    return impl;
 }
-
-Form::~Form() = default;
 
 std::string Form::Caption() const {
     return ToStdString(impl_->widget->windowTitle());

@@ -39,9 +39,6 @@ void GroupBoxWidget::paintEvent(QPaintEvent* /*event*/) {
 
 // --- the face's GroupBox ---------------------------------------------------------
 
-GroupBox::GroupBox(const ControlRow& row, backend::ControlImplPtr impl)
-    : Control(row, std::move(impl)) {}
-
 std::string GroupBox::Caption() const {
     return ToStdString(static_cast<const QGroupBox*>(Impl().widget)->title());
 }

@@ -234,9 +234,6 @@ void LabelWidget::paintEvent(QPaintEvent* event) {
 
 // --- the face's Label ------------------------------------------------------------
 
-Label::Label(const ControlRow& row, backend::ControlImplPtr impl)
-    : Control(row, std::move(impl)) {}
-
 std::string Label::Caption() const {
     return ToStdString(static_cast<const QLabel*>(Impl().widget)->text());
 }
@@ -256,12 +253,6 @@ void Label::SetFontColor(Color colour) {
     QPalette colours = widget->palette();
     colours.setColor(QPalette::WindowText, QColor(colour.red, colour.green, colour.blue));
     widget->setPalette(colours);
-}
-
-void Label::Click() {
-    if (OnClick) {
-        Dispatch(OnClick);
-    }
 }
 
 } // namespace platform

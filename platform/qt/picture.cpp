@@ -97,9 +97,6 @@ void PictureWidget::paintEvent(QPaintEvent* event) {
 
 // --- the face's Picture ----------------------------------------------------------
 
-Picture::Picture(const ControlRow& row, backend::ControlImplPtr impl)
-    : Control(row, std::move(impl)) {}
-
 // In logical pixels: a drawing painted for a finer screen keeps the size.
 int Picture::PictureWidth() const {
     return qRound(

@@ -115,9 +115,6 @@ StaticTextWidget::StaticTextWidget(QWidget* parent) : QLabel(parent) {
 
 // --- the face's StaticText -------------------------------------------------------
 
-StaticText::StaticText(const ControlRow& row, backend::ControlImplPtr impl)
-    : Control(row, std::move(impl)) {}
-
 std::string StaticText::Caption() const {
     return ToStdString(static_cast<const QLabel*>(Impl().widget)->text());
 }

@@ -80,9 +80,6 @@ const ControlKindTraits kComboBoxTraits = [] {
 
 } // namespace backend
 
-ComboBox::ComboBox(const ControlRow& row, backend::ControlImplPtr impl)
-    : Control(row, std::move(impl)) {}
-
 void ComboBox::Clear() {
     SendMessageW(Impl().hwnd, CB_RESETCONTENT, 0, 0);
 }
@@ -125,11 +122,6 @@ int ComboBox::ItemIndex() const {
 void ComboBox::SetItemIndex(int index) {
     // An index outside the list deselects, as -1 does.
     SendMessageW(Impl().hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-}
-
-std::string ComboBox::Text() const {
-    const int index = ItemIndex();
-    return index < 0 ? std::string() : Item(index);
 }
 
 } // namespace platform

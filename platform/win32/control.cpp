@@ -223,11 +223,6 @@ using backend::ControlImpl;
 
 // --- Control -----------------------------------------------------------------
 
-Control::Control(const ControlRow& row, backend::ControlImplPtr impl)
-    : row_(row), impl_(std::move(impl)) {}
-
-Control::~Control() = default;
-
 void* Control::NativeHandle() const noexcept {
     return impl_->hwnd;
 }

@@ -19,20 +19,6 @@ bool IsLowSurrogate(wchar_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-// Asks the key-press handler about one typed character. A handler that
-// failed has not accepted it.
-char32_t FilteredKey(Edit& edit, char32_t key) {
-    if (!edit.OnKeyPress) {
-        return key;
-    }
-    bool handled = false;
-    Dispatch([&] {
-        edit.OnKeyPress(key);
-        handled = true;
-    });
-    return handled ? key : 0;
-}
-
 // Types a character into the native edit, as UTF-16.
 void TypeCharacter(HWND hwnd, char32_t key, LPARAM lParam) {
     if (key >= 0x10000 && key <= 0x10FFFF) {
@@ -159,8 +145,6 @@ const ControlKindTraits kEditTraits = [] {
 } // namespace backend
 
 using backend::ControlImpl;
-
-Edit::Edit(const ControlRow& row, backend::ControlImplPtr impl) : Control(row, std::move(impl)) {}
 
 std::string Edit::Text() const {
     return win32::WindowText(Impl().hwnd);

@@ -4,6 +4,7 @@
 // and WM_CTLCOLOR* messages on, so the controls of a group are children of the
 // window placed at the group's offset, and the group box is a frame drawn
 // behind them.
+#include "platform/backend.h"
 #include "platform/win32/control.h"
 
 #include <commctrl.h>
@@ -171,60 +172,6 @@ void RegisterFormClass(HINSTANCE instance) {
     }
 }
 
-// The keyboard order: each group box (in its tab order, among the window's
-// other controls), followed by its own controls in their tab order, each one
-// preceded by the label that names it so that assistive technology finds the
-// name; controls outside the keyboard order come last. The dialog navigation
-// (Tab, Shift+Tab) follows the order of the child windows, which is the order
-// they are created in: creating them in this order makes it so without
-// reordering them afterwards. Indices into `rows`; `groups[i]` is the index of
-// the group box of row i, or -1 for a control of the window itself.
-std::vector<std::size_t> KeyboardOrder(std::span<const ControlRow> rows,
-                                       const std::vector<std::ptrdiff_t>& groups) {
-    const auto byTabOrder = [&](std::size_t a, std::size_t b) {
-        return rows[a].tabOrder < rows[b].tabOrder;
-    };
-    std::vector<std::size_t> order;
-    std::vector<std::size_t> topLevel;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (groups[i] < 0 && rows[i].tabOrder >= 0) {
-            topLevel.push_back(i);
-        }
-    }
-    std::stable_sort(topLevel.begin(), topLevel.end(), byTabOrder);
-    const auto add = [&](std::size_t i) {
-        if (std::find(order.begin(), order.end(), i) == order.end()) {
-            order.push_back(i);
-        }
-    };
-    for (const std::size_t outer : topLevel) {
-        add(outer);
-        std::vector<std::size_t> inner;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (groups[i] == static_cast<std::ptrdiff_t>(outer) && rows[i].tabOrder >= 0) {
-                inner.push_back(i);
-            }
-        }
-        std::stable_sort(inner.begin(), inner.end(), byTabOrder);
-        for (const std::size_t control : inner) {
-            for (std::size_t label = 0; label < rows.size(); ++label) {
-                // The name label goes just before its field, where screen
-                // readers look for a field's name; a unit label does not.
-                if (rows[label].kind == ControlKind::Label &&
-                    (rows[label].flags & platform::kUnit) == 0 &&
-                    rows[label].focusControl == rows[control].name) {
-                    add(label);
-                }
-            }
-            add(control);
-        }
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        add(i);
-    }
-    return order;
-}
-
 } // namespace
 
 void ImplDeleter::operator()(FormImpl* impl) const noexcept {
@@ -278,9 +225,7 @@ HFONT FormImpl::FontFor(const FontSpec& rowFont) {
     const std::string family(rowFont.family.empty() ? base.family : rowFont.family);
     const int points = rowFont.points != 0 ? rowFont.points : base.points;
     const bool underline = rowFont.underline;
-    const Charset charset = rowFont.family.empty() && rowFont.points == 0 && !rowFont.underline
-                                ? base.charset
-                                : rowFont.charset;
+    const Charset charset = InheritsWindowFont(rowFont) ? base.charset : rowFont.charset;
     const FontKey key{family, points, underline, static_cast<int>(charset)};
     if (const auto found = fonts_.find(key); found != fonts_.end()) {
         return found->second;
@@ -359,12 +304,15 @@ void FormImpl::ApplyDpi() {
 using backend::ControlImpl;
 using backend::FormImpl;
 
-Form::Form(const Layout& layout) : layout_(layout), impl_(new FormImpl) {
-    FormImpl& form = *impl_;
-    form.face = this;
+backend::FormImplPtr backend::MakeForm(Form& face,
+                                       std::vector<std::unique_ptr<Control>>& controls) {
+    const Layout& layout = face.FormLayout();
+    FormImplPtr impl(new FormImpl);
+    FormImpl& form = *impl;
+    form.face = &face;
     form.layout = &layout;
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    backend::RegisterFormClass(instance);
+    RegisterFormClass(instance);
 
     const bool toolWindow = (layout.window.flags & kToolWindow) != 0;
     // A tool window: small caption with a close button only, fixed size. It
@@ -374,7 +322,7 @@ Form::Form(const Layout& layout) : layout_(layout), impl_(new FormImpl) {
     form.style = toolWindow ? (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU) : WS_OVERLAPPEDWINDOW;
     form.exStyle = (toolWindow ? WS_EX_TOOLWINDOW | WS_EX_APPWINDOW : 0) | WS_EX_CONTROLPARENT;
     HWND created = CreateWindowExW(
-        form.exStyle, backend::kFormClass, win32::Widen(layout.window.caption).c_str(), form.style,
+        form.exStyle, kFormClass, win32::Widen(layout.window.caption).c_str(), form.style,
         CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr, instance, &form);
     // WM_NCCREATE has recorded the handle, but creation may still have failed.
     form.hwnd = created;
@@ -384,55 +332,47 @@ Form::Form(const Layout& layout) : layout_(layout), impl_(new FormImpl) {
     form.dpi = win32::WindowDpi(form.hwnd);
     form.SetIcons();
 
-    // Everything the rows themselves can get wrong is found before the first
-    // control is made: the group boxes they name, the pictures' data, the
-    // controls the labels name.
+    // What the rows' data gives (a picture's pixels) is taken before the
+    // first control is made. `groups[i]`: the index of row i's group box, or
+    // -1 for a control of the window itself (CheckLayout has found each).
     const std::span<const ControlRow> rows = layout.controls;
     std::vector<std::ptrdiff_t> groups(rows.size(), -1);
-    std::vector<backend::ControlImplPtr> prepared;
+    std::vector<ControlImplPtr> prepared;
     prepared.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const ControlRow& row = rows[i];
         ControlImpl* group = nullptr;
         if (!row.parent.empty()) {
             const auto before = rows.begin() + static_cast<std::ptrdiff_t>(i);
-            const auto found = std::find_if(rows.begin(), before, [&](const ControlRow& r) {
-                return r.name == row.parent && r.kind == ControlKind::GroupBox;
-            });
-            if (found == before) {
-                throw std::runtime_error("control " + std::string(row.name) + ": no group box " +
-                                         std::string(row.parent) + " before it");
-            }
-            groups[i] = found - rows.begin();
+            groups[i] =
+                std::find_if(rows.begin(), before,
+                             [&](const ControlRow& r) {
+                                 return r.name == row.parent && r.kind == ControlKind::GroupBox;
+                             }) -
+                rows.begin();
             group = prepared[static_cast<std::size_t>(groups[i])].get();
         }
-        prepared.push_back(backend::PrepareControl(form, row, group));
-    }
-    for (const ControlRow& label : rows) {
-        const std::string_view named = label.focusControl;
-        if (!named.empty() && std::none_of(rows.begin(), rows.end(),
-                                           [&](const ControlRow& r) { return r.name == named; })) {
-            throw std::runtime_error("the label " + std::string(label.name) + " names no control " +
-                                     std::string(named));
-        }
+        prepared.push_back(PrepareControl(form, row, group));
     }
 
-    // Ids in the layout's order, windows in the keyboard order.
+    // Ids in the layout's order, windows in the keyboard order: the dialog
+    // navigation (Tab, Shift+Tab) follows the order of the child windows,
+    // which is the order they are created in, so creating them in the
+    // keyboard order makes it so without reordering them afterwards.
     std::vector<std::unique_ptr<Control>> made(rows.size());
-    for (const std::size_t i : backend::KeyboardOrder(rows, groups)) {
+    for (const std::size_t i : KeyboardOrder(layout)) {
         const ControlRow* groupRow =
             groups[i] >= 0 ? &rows[static_cast<std::size_t>(groups[i])] : nullptr;
-        made[i] = backend::CreateControl(std::move(prepared[i]), rows[i], groupRow,
-                                         backend::kFirstControlId + static_cast<int>(i));
+        made[i] = CreateControl(std::move(prepared[i]), rows[i], groupRow,
+                                kFirstControlId + static_cast<int>(i));
     }
     for (std::unique_ptr<Control>& control : made) {
         form.controls.push_back(&control->Impl());
-        controls_.push_back(std::move(control));
+        controls.push_back(std::move(control));
     }
     form.SizeToClient();
+    return impl;
 }
-
-Form::~Form() = default;
 
 std::string Form::Caption() const {
     return win32::WindowText(impl_->hwnd);

@@ -24,9 +24,6 @@ const ControlKindTraits kGroupBoxTraits = [] {
 
 } // namespace backend
 
-GroupBox::GroupBox(const ControlRow& row, backend::ControlImplPtr impl)
-    : Control(row, std::move(impl)) {}
-
 std::string GroupBox::Caption() const {
     return win32::WindowText(Impl().hwnd);
 }

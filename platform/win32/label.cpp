@@ -240,8 +240,6 @@ const ControlKindTraits kLabelTraits = [] {
 
 using backend::ControlImpl;
 
-Label::Label(const ControlRow& row, backend::ControlImplPtr impl) : Control(row, std::move(impl)) {}
-
 std::string Label::Caption() const {
     return win32::WindowText(Impl().hwnd);
 }
@@ -260,12 +258,6 @@ void Label::SetFontColor(Color colour) {
     if (control.colour != value) {
         control.colour = value;
         InvalidateRect(control.hwnd, nullptr, TRUE);
-    }
-}
-
-void Label::Click() {
-    if (OnClick) {
-        Dispatch(OnClick);
     }
 }
 

@@ -62,9 +62,6 @@ const ControlKindTraits kPictureTraits = [] {
     // Decoded before the first control is made, so that a picture that does
     // not decode stops the window before it shows anything.
     kind.prepare = [](ControlImpl& control, const ControlRow& row) {
-        if (row.picture.empty()) {
-            throw std::runtime_error("the picture " + std::string(row.name) + " has no data");
-        }
         control.picture = win32::DecodeJpeg(row.picture);
     };
     kind.drawItem = DrawPicture;
@@ -76,9 +73,6 @@ const ControlKindTraits kPictureTraits = [] {
 }();
 
 } // namespace backend
-
-Picture::Picture(const ControlRow& row, backend::ControlImplPtr impl)
-    : Control(row, std::move(impl)) {}
 
 int Picture::PictureWidth() const {
     return Impl().picture.width;

@@ -29,9 +29,6 @@ const ControlKindTraits kStaticTextTraits = [] {
 
 } // namespace backend
 
-StaticText::StaticText(const ControlRow& row, backend::ControlImplPtr impl)
-    : Control(row, std::move(impl)) {}
-
 std::string StaticText::Caption() const {
     return win32::WindowText(Impl().hwnd);
 }
