@@ -342,51 +342,59 @@ private slots:
         QVERIFY(opened_.empty());
     }
 
-    // What a screen reader finds for each kind of control: the field named by
-    // its label (without the colon), the unit as its description, the shown
-    // text as its value.
+    // What a screen reader finds for each kind of control: its role and, for
+    // a field, the shown text as its value.
     void controlsReachAssistiveTechnology_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("role");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("value");
-        auto row = [](const char* control, QAccessible::Role role, const QString& name,
-                      const QString& description, const QString& value) {
-            QTest::newRow(control) << control << int(role) << name << description << value;
+        auto row = [](const char* control, QAccessible::Role role, const QString& value) {
+            QTest::newRow(control) << control << int(role) << value;
         };
-        row("edtL", QAccessible::EditableText, "螺纹部长度", "mm", "1300");
-        row("edtBCD", QAccessible::EditableText, "钢球中心直径", "mm", "41.75");
-        row("edtFa0", QAccessible::EditableText, "预压负荷", "N", "3000");
-        row("edtST", QAccessible::EditableText, "标准扭矩", "", "865 N.mm");
-        // No label of its own: the field's own name, unit included.
-        row("edtTVK", QAccessible::EditableText, "扭矩变动值（kgf·cm）", "", "6.17~11.46 Kgf.cm");
-        row("txtLDrate", QAccessible::StaticText, "长径比", "", "32.5");
-        row("txtTVrate", QAccessible::StaticText, "扭矩变动率", "", "±30%");
-        row("cbbPC", QAccessible::ComboBox, "精度等级", "", "C3");
-        row("lbl5", QAccessible::StaticText, "预压负荷", "", "");
-        row("lbl15", QAccessible::StaticText, "[N]", "", "");
-        row("lbl17", QAccessible::Link, SKARVEL_AUTHOR_URL, "", "");
-        row("img1", QAccessible::Graphic, "扭矩变动率容许值表", "", "");
-        row("grp2", QAccessible::Grouping, "输出区", "", "");
+        row("edtL", QAccessible::EditableText, "1300");
+        row("edtBCD", QAccessible::EditableText, "41.75");
+        row("edtFa0", QAccessible::EditableText, "3000");
+        row("edtST", QAccessible::EditableText, "865 N.mm");
+        row("edtTVK", QAccessible::EditableText, "6.17~11.46 Kgf.cm");
+        row("txtLDrate", QAccessible::StaticText, "32.5");
+        row("txtTVrate", QAccessible::StaticText, "±30%");
+        row("cbbPC", QAccessible::ComboBox, "C3");
+        row("lbl5", QAccessible::StaticText, "");
+        row("lbl15", QAccessible::StaticText, "");
+        row("lbl17", QAccessible::Link, "");
+        row("img1", QAccessible::Graphic, "");
+        row("grp2", QAccessible::Grouping, "");
     }
 
     void controlsReachAssistiveTechnology() {
         QFETCH(QString, control);
         QFETCH(int, role);
-        QFETCH(QString, name);
-        QFETCH(QString, description);
         QFETCH(QString, value);
         QAccessibleInterface* accessible =
             QAccessible::queryAccessibleInterface(Control(Form(), control));
         QVERIFY(accessible != nullptr);
         QCOMPARE(int(accessible->role()), role);
-        QCOMPARE(accessible->text(QAccessible::Name), name);
-        if (control != "img1") { // the picture's content is its own test's
-            QCOMPARE(accessible->text(QAccessible::Description), description);
-        }
         if (!value.isEmpty()) {
             QCOMPARE(accessible->text(QAccessible::Value), value);
+        }
+    }
+
+    // Every control's name and description are the face's
+    // (platform::AccessibleName, AccessibleDescription; their table is tested
+    // once, at the face).
+    void everyControlIsAnnouncedAsTheFaceSays() {
+        const platform::Layout& layout = Form().FormLayout();
+        for (const auto& control : Form().Controls()) {
+            QAccessibleInterface* accessible =
+                QAccessible::queryAccessibleInterface(Native(control.get()));
+            QVERIFY(accessible != nullptr);
+            const QByteArray name(control->Name().data(), qsizetype(control->Name().size()));
+            QVERIFY2(accessible->text(QAccessible::Name).toStdString() ==
+                         platform::AccessibleName(layout, control->Row()),
+                     name.constData());
+            QVERIFY2(accessible->text(QAccessible::Description).toStdString() ==
+                         platform::AccessibleDescription(layout, control->Row()),
+                     name.constData());
         }
     }
 

@@ -101,8 +101,6 @@ protected:
 
 struct ExpectedAnnouncement {
     const char* control;
-    const char* name;
-    const char* description;
     long role;
     const char* value;
 };
@@ -114,33 +112,42 @@ void PrintTo(const ExpectedAnnouncement& expected, std::ostream* out) {
 class Win32Announcements : public Win32Window,
                            public testing::WithParamInterface<ExpectedAnnouncement> {};
 
-// The started window: each field by its label's text, its unit as its
-// description and its text as its value.
-TEST_P(Win32Announcements, NameEachControlByItsLabelWithItsUnitAndValue) {
+// The started window: each control's role, and a field's text as its value.
+TEST_P(Win32Announcements, GiveEachControlItsRoleAndValue) {
     const ExpectedAnnouncement& expected = GetParam();
     const Announced announced = Announce(Native(expected.control));
     ASSERT_TRUE(announced.found);
-    EXPECT_EQ(announced.name, expected.name);
-    EXPECT_EQ(announced.description, expected.description);
     EXPECT_EQ(announced.role, expected.role);
     EXPECT_EQ(announced.value, expected.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Form1, Win32Announcements,
-    testing::Values(ExpectedAnnouncement{"edtL", "螺纹部长度", "mm", ROLE_SYSTEM_TEXT, "1300"},
-                    ExpectedAnnouncement{"edtFa0", "预压负荷", "N", ROLE_SYSTEM_TEXT, "3000"},
-                    ExpectedAnnouncement{"txtLDrate", "长径比", "", ROLE_SYSTEM_STATICTEXT, "32.5"},
-                    ExpectedAnnouncement{"txtTVrate", "扭矩变动率", "", ROLE_SYSTEM_STATICTEXT,
-                                         "±30%"},
-                    ExpectedAnnouncement{"cbbPC", "精度等级", "", ROLE_SYSTEM_COMBOBOX, "C3"},
-                    ExpectedAnnouncement{"edtST", "标准扭矩", "", ROLE_SYSTEM_TEXT, "865 N.mm"},
-                    ExpectedAnnouncement{"edtTVK", "扭矩变动值（kgf·cm）", "", ROLE_SYSTEM_TEXT,
-                                         "6.17~11.46 Kgf.cm"},
-                    ExpectedAnnouncement{"grp2", "输出区", "", ROLE_SYSTEM_GROUPING, ""}),
+    testing::Values(ExpectedAnnouncement{"edtL", ROLE_SYSTEM_TEXT, "1300"},
+                    ExpectedAnnouncement{"edtFa0", ROLE_SYSTEM_TEXT, "3000"},
+                    ExpectedAnnouncement{"txtLDrate", ROLE_SYSTEM_STATICTEXT, "32.5"},
+                    ExpectedAnnouncement{"txtTVrate", ROLE_SYSTEM_STATICTEXT, "±30%"},
+                    ExpectedAnnouncement{"cbbPC", ROLE_SYSTEM_COMBOBOX, "C3"},
+                    ExpectedAnnouncement{"edtST", ROLE_SYSTEM_TEXT, "865 N.mm"},
+                    ExpectedAnnouncement{"edtTVK", ROLE_SYSTEM_TEXT, "6.17~11.46 Kgf.cm"},
+                    ExpectedAnnouncement{"grp2", ROLE_SYSTEM_GROUPING, ""}),
     [](const testing::TestParamInfo<ExpectedAnnouncement>& info) {
         return std::string(info.param.control);
     });
+
+// Every control's name and description are the face's
+// (platform::AccessibleName, AccessibleDescription; their table is tested
+// once, at the face).
+TEST_F(Win32Window, EveryControlIsAnnouncedAsTheFaceSays) {
+    const platform::Layout& layout = Form().FormLayout();
+    for (const auto& control : Form().Controls()) {
+        SCOPED_TRACE(std::string(control->Name()));
+        const Announced announced = Announce(HwndOf(*control));
+        ASSERT_TRUE(announced.found);
+        EXPECT_EQ(announced.name, platform::AccessibleName(layout, control->Row()));
+        EXPECT_EQ(announced.description, platform::AccessibleDescription(layout, control->Row()));
+    }
+}
 
 // The picture is announced as the table, and its description reads the table's
 // content, written from the same data as the picture.
