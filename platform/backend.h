@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What the toolkit-free part of the platform (platform.cpp) and a backend
-// (platform/qt, platform/win32) need from each other beyond the public face.
+// What the toolkit-free part of the platform (platform.cpp and its
+// neighbours) and a backend (platform/qt, platform/win32) need from each other
+// beyond the public face.
 // Only the platform's own sources include this; it names no toolkit type.
 #pragma once
 

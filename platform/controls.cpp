@@ -30,6 +30,31 @@ GroupBox::GroupBox(const ControlRow& row, backend::ControlImplPtr impl)
 Picture::Picture(const ControlRow& row, backend::ControlImplPtr impl)
     : Control(row, std::move(impl)) {}
 
+// What each kind shows is what its own members read.
+std::string Control::DisplayedText() const {
+    return {};
+}
+
+std::string Edit::DisplayedText() const {
+    return Text();
+}
+
+std::string StaticText::DisplayedText() const {
+    return Caption();
+}
+
+std::string Label::DisplayedText() const {
+    return Caption();
+}
+
+std::string ComboBox::DisplayedText() const {
+    return Text();
+}
+
+std::string GroupBox::DisplayedText() const {
+    return Caption();
+}
+
 char32_t FilteredKey(Edit& edit, char32_t key) {
     if (!edit.OnKeyPress) {
         return key;

@@ -232,7 +232,7 @@ public:
     Rect Bounds() const;
     // The text the toolkit shows for the control (caption, edit text, the
     // selected item of a list); empty for pictures.
-    std::string DisplayedText() const;
+    virtual std::string DisplayedText() const;
 
     backend::ControlImpl& Impl() const noexcept { return *impl_; }
 
@@ -247,6 +247,7 @@ private:
 class Edit : public Control {
 public:
     Edit(const ControlRow& row, backend::ControlImplPtr impl);
+    std::string DisplayedText() const override;
 
     std::string Text() const;
     // Fires the change event when the new text differs from the current one;
@@ -272,6 +273,7 @@ char32_t FilteredKey(Edit& edit, char32_t key);
 class StaticText : public Control {
 public:
     StaticText(const ControlRow& row, backend::ControlImplPtr impl);
+    std::string DisplayedText() const override;
 
     std::string Caption() const;
     // Writing the caption fires nothing.
@@ -281,6 +283,7 @@ public:
 class Label : public Control {
 public:
     Label(const ControlRow& row, backend::ControlImplPtr impl);
+    std::string DisplayedText() const override;
 
     std::string Caption() const;
     void SetCaption(std::string_view text);
@@ -299,6 +302,7 @@ public:
 class ComboBox : public Control {
 public:
     ComboBox(const ControlRow& row, backend::ControlImplPtr impl);
+    std::string DisplayedText() const override;
 
     void Clear();
     void AddItem(std::string_view text);
@@ -318,6 +322,7 @@ public:
 class GroupBox : public Control {
 public:
     GroupBox(const ControlRow& row, backend::ControlImplPtr impl);
+    std::string DisplayedText() const override;
 
     std::string Caption() const;
 };

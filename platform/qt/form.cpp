@@ -205,24 +205,6 @@ Rect Control::Bounds() const {
     return ToRect(impl_->widget->geometry());
 }
 
-std::string Control::DisplayedText() const {
-    const QWidget* widget = impl_->widget;
-    switch (Kind()) {
-    case ControlKind::Picture:
-        return {};
-    case ControlKind::Label:
-    case ControlKind::StaticText:
-        return ToStdString(static_cast<const QLabel*>(widget)->text());
-    case ControlKind::GroupBox:
-        return ToStdString(static_cast<const QGroupBox*>(widget)->title());
-    case ControlKind::Edit:
-        return ToStdString(static_cast<const QLineEdit*>(widget)->text());
-    case ControlKind::ComboBox:
-        return ToStdString(static_cast<const QComboBox*>(widget)->currentText());
-    }
-    return {};
-}
-
 // --- the face's Form ---------------------------------------------------------------
 
 backend::FormImplPtr backend::MakeForm(Form& face,

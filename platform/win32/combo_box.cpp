@@ -66,9 +66,6 @@ const ControlKindTraits kComboBoxTraits = [] {
             }
         }
     };
-    kind.displayedText = [](const Control& control) {
-        return static_cast<const ComboBox&>(control).Text();
-    };
     // The list's current item is its value.
     kind.describe = [](const Control& control, AccessibleFacts& facts) {
         facts.role = ROLE_SYSTEM_COMBOBOX;

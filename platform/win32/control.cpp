@@ -245,11 +245,4 @@ Rect Control::Bounds() const {
     return bounds;
 }
 
-std::string Control::DisplayedText() const {
-    if (impl_->kind->displayedText != nullptr) {
-        return impl_->kind->displayedText(*this);
-    }
-    return win32::WindowText(impl_->hwnd);
-}
-
 } // namespace platform

@@ -48,8 +48,6 @@ struct ControlKindTraits {
     LRESULT (*colours)(ControlImpl& control, HDC dc) = nullptr;
     // WM_DRAWITEM of an owner-drawn control.
     void (*drawItem)(const ControlImpl& control, const DRAWITEMSTRUCT& item) = nullptr;
-    // The text the control shows; null: its window text.
-    std::string (*displayedText)(const Control& control) = nullptr;
     // What a screen reader is told beyond the name and the description.
     void (*describe)(const Control& control, AccessibleFacts& facts) = nullptr;
 };

@@ -65,7 +65,6 @@ const ControlKindTraits kPictureTraits = [] {
         control.picture = win32::DecodeJpeg(row.picture);
     };
     kind.drawItem = DrawPicture;
-    kind.displayedText = [](const Control&) { return std::string(); };
     kind.describe = [](const Control&, AccessibleFacts& facts) {
         facts.role = ROLE_SYSTEM_GRAPHIC;
     };
