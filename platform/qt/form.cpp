@@ -242,6 +242,7 @@ std::string Control::DisplayedText() const {
 // --- the face's Form ---------------------------------------------------------------
 
 Form::Form(const Layout& layout) : layout_(layout), impl_(std::make_unique<backend::FormImpl>()) {
+    qt::ApplyWindowLanguage(layout.window);
     impl_->widget = std::make_unique<qt::FormWidget>();
     qt::FormWidget& form = *impl_->widget;
     const WindowRow& window = layout.window;
