@@ -7,15 +7,12 @@
 
 #include <array>
 #include <exception>
+#include <functional>
 #include <string>
 
 #ifndef SKARVEL_AUTHOR_URL
 #error "SKARVEL_AUTHOR_URL must be defined by the build"
 #endif
-
-TForm1* Form1 = nullptr;
-double StandardTorque = 0;
-double VariationRate = 0;
 
 // The table picture, a baseline JFIF stream, and the window icon, a PNG, both
 // embedded by the build.
@@ -197,21 +194,22 @@ TForm1::TForm1()
       lbl9(&Find<platform::Label>("lbl9")), lbl10(&Find<platform::Label>("lbl10")),
       edtST(&Find<platform::Edit>("edtST")), edtTV(&Find<platform::Edit>("edtTV")),
       edtTVK(&Find<platform::Edit>("edtTVK")) {
-    edtL->OnKeyPress = [this](char32_t& key) { edtLKeyPress(key); };
-    edtD->OnKeyPress = [this](char32_t& key) { edtDKeyPress(key); };
-    edtBCD->OnKeyPress = [this](char32_t& key) { edtBCDKeyPress(key); };
-    edtPh->OnKeyPress = [this](char32_t& key) { edtPhKeyPress(key); };
-    edtFa0->OnKeyPress = [this](char32_t& key) { edtFa0KeyPress(key); };
-    edtL->OnChange = [this] { edtLChange(); };
-    edtD->OnChange = [this] { edtDChange(); };
-    edtBCD->OnChange = [this] { edtBCDChange(); };
-    edtPh->OnChange = [this] { edtPhChange(); };
-    edtFa0->OnChange = [this] { edtFa0Change(); };
-    cbbPC->OnChange = [this] { cbbPCChange(); };
-    lbl17->OnClick = [this] { lbl17Click(); };
-    lbl17->OnMouseEnter = [this] { lbl17MouseEnter(); };
-    lbl17->OnMouseLeave = [this] { lbl17MouseLeave(); };
-    OnCreate = [this] { FormCreate(); };
+    using std::bind_front;
+    edtL->OnKeyPress = bind_front(&TForm1::edtLKeyPress, this);
+    edtD->OnKeyPress = bind_front(&TForm1::edtDKeyPress, this);
+    edtBCD->OnKeyPress = bind_front(&TForm1::edtBCDKeyPress, this);
+    edtPh->OnKeyPress = bind_front(&TForm1::edtPhKeyPress, this);
+    edtFa0->OnKeyPress = bind_front(&TForm1::edtFa0KeyPress, this);
+    edtL->OnChange = bind_front(&TForm1::edtLChange, this);
+    edtD->OnChange = bind_front(&TForm1::edtDChange, this);
+    edtBCD->OnChange = bind_front(&TForm1::edtBCDChange, this);
+    edtPh->OnChange = bind_front(&TForm1::edtPhChange, this);
+    edtFa0->OnChange = bind_front(&TForm1::edtFa0Change, this);
+    cbbPC->OnChange = bind_front(&TForm1::cbbPCChange, this);
+    lbl17->OnClick = bind_front(&TForm1::lbl17Click, this);
+    lbl17->OnMouseEnter = bind_front(&TForm1::lbl17MouseEnter, this);
+    lbl17->OnMouseLeave = bind_front(&TForm1::lbl17MouseLeave, this);
+    OnCreate = bind_front(&TForm1::FormCreate, this);
 
     DoCreate();
 }
@@ -285,7 +283,7 @@ void TForm1::RatioInputChanged() {
     using namespace skarvel;
     if (IsRatioGroupUsable(edtL->Text(), edtD->Text())) {
         txtLDrate->SetCaption(LDRatioText(ParseNumber(edtL->Text()), ParseNumber(edtD->Text())));
-        FillPrecisionClasses(*this);
+        FillPrecisionClasses();
     } else {
         // The standard torque is left as it was: it does not depend on L or D.
         txtLDrate->SetCaption(kNone);
@@ -301,7 +299,7 @@ void TForm1::TorqueInputChanged() {
             ParseNumber(edtBCD->Text()), ParseNumber(edtPh->Text()), ParseNumber(edtFa0->Text()));
         edtST->SetText(StandardTorqueText(StandardTorque));
         if (txtLDrate->Caption() != kPlaceholder) {
-            FillPrecisionClasses(*this);
+            FillPrecisionClasses();
         }
     } else {
         // The ratio and the last computed torque are left as they were.
@@ -311,15 +309,15 @@ void TForm1::TorqueInputChanged() {
     }
 }
 
-void FillPrecisionClasses(TForm1& form) {
+void TForm1::FillPrecisionClasses() {
     const std::vector<skarvel::PrecisionClass> offered = skarvel::OfferedPrecisionClassesFromTexts(
-        form.edtL->Text(), form.txtLDrate->Caption(), StandardTorque);
-    form.cbbPC->Clear();
+        edtL->Text(), txtLDrate->Caption(), StandardTorque);
+    cbbPC->Clear();
     for (const skarvel::PrecisionClass& precisionClass : offered) {
-        form.cbbPC->AddItem(precisionClass);
+        cbbPC->AddItem(precisionClass);
     }
-    form.cbbPC->SetItemIndex(-1);
-    ShowNoVariation(form);
+    cbbPC->SetItemIndex(-1);
+    ShowNoVariation(*this);
 }
 
 void TForm1::cbbPCChange() {
