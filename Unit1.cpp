@@ -55,6 +55,7 @@ constexpr ControlRow Named(ControlRow row, std::string_view accessibleName) {
     return row;
 }
 
+// The layout's texts, in the window's language, from its texts table.
 using enum TextId;
 std::string_view Text(TextId id) {
     return WindowText(id);
