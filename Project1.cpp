@@ -14,6 +14,8 @@ int main(int argc, char* argv[]) {
     platform::Application application(argc, argv);
     application.SetTitle(kApplicationTitle);
     application.SetExceptionText(FailureText);
+    // The program's one window.
+    TForm1* Form1 = nullptr;
     try {
         application.CreateForm(Form1);
     } catch (...) {

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "Unit1.h"
 
+#include "Unit1Texts.h"
 #include "calc/calc.h"
 #include "picture/tolerance_table.h"
 
 #include <array>
 #include <exception>
+#include <functional>
 #include <string>
 
 #ifndef SKARVEL_AUTHOR_URL
@@ -18,10 +20,6 @@ extern "C" const unsigned char skarvel_tolerance_table_jpg[];
 extern "C" const unsigned long skarvel_tolerance_table_jpg_size;
 extern "C" const unsigned char skarvel_icon_png[];
 extern "C" const unsigned long skarvel_icon_png_size;
-
-TForm1* Form1 = nullptr;
-double StandardTorque = 0;
-double VariationRate = 0;
 
 namespace {
 
@@ -57,42 +55,53 @@ constexpr ControlRow Named(ControlRow row, std::string_view accessibleName) {
     return row;
 }
 
+// The layout's texts, in the window's language, from its texts table.
+using enum TextId;
+std::string_view Text(TextId id) {
+    return WindowText(id);
+}
+
 // Creation order within each parent; positions and sizes in pixels at 96 dpi
 // relative to the parent's client area; tab order within the parent.
 const std::array kControls = {
     // name, kind, parent, left, top, width, height, text, tab, font, flags, focus control
-    Named(Row("img1", Picture, "", 256, 13, 626, 299, "", -1, {}, 0), "扭矩变动率容许值表"),
-    Row("lbl16", Label, "", 702, 316, 180, 13, "参考：THK综合产品目录514C", -1, {}, kRight),
+    Named(Row("img1", Picture, "", 256, 13, 626, 299, "", -1, {}, 0), Text(TableName)),
+    Row("lbl16", Label, "", 702, 316, 180, 13, Text(Source), -1, {}, kRight),
     Row("lbl17", Label, "", 256, 315, 115, 14, SKARVEL_AUTHOR_URL, -1, kLinkFont, 0),
-    Row("grp1", GroupBox, "", 8, 8, 240, 210, "输入区：", 0, {}, 0),
-    Row("lbl1", Label, "grp1", 13, 24, 90, 13, "螺纹部长度：", -1, kLabelFont, 0, "edtL"),
-    Row("lbl2", Label, "grp1", 13, 46, 90, 13, "丝杠轴外径：", -1, kLabelFont, 0, "edtD"),
-    Row("lbl3", Label, "grp1", 13, 69, 90, 13, "钢球中心直径：", -1, kLabelFont, 0, "edtBCD"),
-    Row("lbl4", Label, "grp1", 13, 91, 90, 13, "导程：", -1, kLabelFont, 0, "edtPh"),
-    Row("lbl5", Label, "grp1", 13, 114, 90, 13, "预压负荷：", -1, kLabelFont, 0, "edtFa0"),
-    Row("lbl6", Label, "grp1", 13, 136, 90, 13, "长径比：", -1, kLabelFont, 0, "txtLDrate"),
-    Row("lbl7", Label, "grp1", 13, 159, 90, 13, "精度等级：", -1, kLabelFont, 0, "cbbPC"),
-    Row("lbl8", Label, "grp1", 13, 181, 90, 13, "扭矩变动率：", -1, kLabelFont, 0, "txtTVrate"),
+    Row("grp1", GroupBox, "", 8, 8, 240, 210, Text(InputGroup), 0, {}, 0),
+    Row("lbl1", Label, "grp1", 13, 24, 90, 13, Text(ThreadLengthLabel), -1, kLabelFont, 0, "edtL"),
+    Row("lbl2", Label, "grp1", 13, 46, 90, 13, Text(ShaftDiameterLabel), -1, kLabelFont, 0, "edtD"),
+    Row("lbl3", Label, "grp1", 13, 69, 90, 13, Text(BallCentreDiameterLabel), -1, kLabelFont, 0,
+        "edtBCD"),
+    Row("lbl4", Label, "grp1", 13, 91, 90, 13, Text(LeadLabel), -1, kLabelFont, 0, "edtPh"),
+    Row("lbl5", Label, "grp1", 13, 114, 90, 13, Text(PreloadLabel), -1, kLabelFont, 0, "edtFa0"),
+    Row("lbl6", Label, "grp1", 13, 136, 90, 13, Text(RatioLabel), -1, kLabelFont, 0, "txtLDrate"),
+    Row("lbl7", Label, "grp1", 13, 159, 90, 13, Text(PrecisionClassLabel), -1, kLabelFont, 0,
+        "cbbPC"),
+    Row("lbl8", Label, "grp1", 13, 181, 90, 13, Text(VariationRateLabel), -1, kLabelFont, 0,
+        "txtTVrate"),
     Row("lbl11", Label, "grp1", 208, 24, 22, 13, "[mm]", -1, {}, kUnit, "edtL"),
     Row("lbl12", Label, "grp1", 208, 48, 22, 13, "[mm]", -1, {}, kUnit, "edtD"),
     Row("lbl13", Label, "grp1", 208, 71, 22, 13, "[mm]", -1, {}, kUnit, "edtBCD"),
     Row("lbl14", Label, "grp1", 208, 94, 22, 13, "[mm]", -1, {}, kUnit, "edtPh"),
     Row("lbl15", Label, "grp1", 208, 118, 14, 13, "[N]", -1, {}, kUnit, "edtFa0"),
-    Row("edtL", Edit, "grp1", 105, 20, 100, 21, "1300", 0, {}, 0),
-    Row("edtD", Edit, "grp1", 105, 43, 100, 21, "40", 1, {}, 0),
-    Row("edtBCD", Edit, "grp1", 105, 67, 100, 21, "41.75", 2, {}, 0),
-    Row("edtPh", Edit, "grp1", 105, 90, 100, 21, "10", 3, {}, 0),
-    Row("edtFa0", Edit, "grp1", 105, 113, 100, 21, "3000", 4, {}, 0),
+    Row("edtL", Edit, "grp1", 105, 20, 100, 21, skarvel::kDefaultScrew.l, 0, {}, 0),
+    Row("edtD", Edit, "grp1", 105, 43, 100, 21, skarvel::kDefaultScrew.d, 1, {}, 0),
+    Row("edtBCD", Edit, "grp1", 105, 67, 100, 21, skarvel::kDefaultScrew.dp, 2, {}, 0),
+    Row("edtPh", Edit, "grp1", 105, 90, 100, 21, skarvel::kDefaultScrew.ph, 3, {}, 0),
+    Row("edtFa0", Edit, "grp1", 105, 113, 100, 21, skarvel::kDefaultScrew.fa0, 4, {}, 0),
     Row("txtLDrate", StaticText, "grp1", 105, 136, 100, 17, "----", 5, {}, kSunken),
     Row("cbbPC", ComboBox, "grp1", 105, 156, 100, 21, "", 6, {}, kList),
     Row("txtTVrate", StaticText, "grp1", 105, 179, 100, 17, "----", 7, {}, kSunken),
-    Row("grp2", GroupBox, "", 8, 228, 240, 100, "输出区：", 1, {}, 0),
-    Row("lbl9", Label, "grp2", 13, 24, 90, 13, "标准扭矩：", -1, kLabelFont, 0, "edtST"),
-    Row("lbl10", Label, "grp2", 13, 46, 90, 13, "扭矩变动值：", -1, kLabelFont, 0, "edtTV"),
+    Row("grp2", GroupBox, "", 8, 228, 240, 100, Text(OutputGroup), 1, {}, 0),
+    Row("lbl9", Label, "grp2", 13, 24, 90, 13, Text(StandardTorqueLabel), -1, kLabelFont, 0,
+        "edtST"),
+    Row("lbl10", Label, "grp2", 13, 46, 90, 13, Text(TorqueVariationLabel), -1, kLabelFont, 0,
+        "edtTV"),
     Row("edtST", Edit, "grp2", 105, 20, 120, 21, "----", 0, {}, kReadOnly),
     Row("edtTV", Edit, "grp2", 105, 43, 120, 21, "----", 1, {}, kReadOnly),
     Named(Row("edtTVK", Edit, "grp2", 105, 66, 120, 21, "----", 2, {}, kReadOnly),
-          "扭矩变动值（kgf·cm）"),
+          Text(TorqueVariationKgfcmName)),
 };
 
 // The picture's bytes are only known at link time, and its drawing and the
@@ -116,6 +125,10 @@ const std::array<ControlRow, kControls.size()>& Controls() {
 
 const std::string kNone{skarvel::kPlaceholder};
 
+// The class picked in the start-up list: C3, whose rate is the start-up rate.
+constexpr int kStartupClassIndex = 2;
+static_assert(skarvel::kClassNames[kStartupClassIndex] == "C3");
+
 // Digits, one ".", and the editing keys Backspace, Return, Ctrl+C and Ctrl+V.
 void FilterNumberKey(const platform::Edit& field, char32_t& key) {
     const bool allowed = (key >= U'0' && key <= U'9') || key == U'.' || key == U'\b' ||
@@ -135,13 +148,16 @@ void ShowNoVariation(TForm1& form) {
 } // namespace
 
 const platform::Layout& Form1Layout() {
+    const ToolkitLanguage& language = ToolkitLanguageOf();
     static const platform::Layout layout{{"Form1",
                                           kApplicationTitle,
                                           892,
                                           335,
                                           kWindowFont,
                                           platform::kToolWindow | platform::kDesktopCentre,
-                                          {skarvel_icon_png, skarvel_icon_png_size}},
+                                          {skarvel_icon_png, skarvel_icon_png_size},
+                                          language.locale,
+                                          language.fontSubstitutes},
                                          Controls()};
     return layout;
 }
@@ -179,21 +195,22 @@ TForm1::TForm1()
       lbl9(&Find<platform::Label>("lbl9")), lbl10(&Find<platform::Label>("lbl10")),
       edtST(&Find<platform::Edit>("edtST")), edtTV(&Find<platform::Edit>("edtTV")),
       edtTVK(&Find<platform::Edit>("edtTVK")) {
-    edtL->OnKeyPress = [this](char32_t& key) { edtLKeyPress(key); };
-    edtD->OnKeyPress = [this](char32_t& key) { edtDKeyPress(key); };
-    edtBCD->OnKeyPress = [this](char32_t& key) { edtBCDKeyPress(key); };
-    edtPh->OnKeyPress = [this](char32_t& key) { edtPhKeyPress(key); };
-    edtFa0->OnKeyPress = [this](char32_t& key) { edtFa0KeyPress(key); };
-    edtL->OnChange = [this] { edtLChange(); };
-    edtD->OnChange = [this] { edtDChange(); };
-    edtBCD->OnChange = [this] { edtBCDChange(); };
-    edtPh->OnChange = [this] { edtPhChange(); };
-    edtFa0->OnChange = [this] { edtFa0Change(); };
-    cbbPC->OnChange = [this] { cbbPCChange(); };
-    lbl17->OnClick = [this] { lbl17Click(); };
-    lbl17->OnMouseEnter = [this] { lbl17MouseEnter(); };
-    lbl17->OnMouseLeave = [this] { lbl17MouseLeave(); };
-    OnCreate = [this] { FormCreate(); };
+    using std::bind_front;
+    edtL->OnKeyPress = bind_front(&TForm1::edtLKeyPress, this);
+    edtD->OnKeyPress = bind_front(&TForm1::edtDKeyPress, this);
+    edtBCD->OnKeyPress = bind_front(&TForm1::edtBCDKeyPress, this);
+    edtPh->OnKeyPress = bind_front(&TForm1::edtPhKeyPress, this);
+    edtFa0->OnKeyPress = bind_front(&TForm1::edtFa0KeyPress, this);
+    edtL->OnChange = bind_front(&TForm1::edtLChange, this);
+    edtD->OnChange = bind_front(&TForm1::edtDChange, this);
+    edtBCD->OnChange = bind_front(&TForm1::edtBCDChange, this);
+    edtPh->OnChange = bind_front(&TForm1::edtPhChange, this);
+    edtFa0->OnChange = bind_front(&TForm1::edtFa0Change, this);
+    cbbPC->OnChange = bind_front(&TForm1::cbbPCChange, this);
+    lbl17->OnClick = bind_front(&TForm1::lbl17Click, this);
+    lbl17->OnMouseEnter = bind_front(&TForm1::lbl17MouseEnter, this);
+    lbl17->OnMouseLeave = bind_front(&TForm1::lbl17MouseLeave, this);
+    OnCreate = bind_front(&TForm1::FormCreate, this);
 
     DoCreate();
 }
@@ -204,21 +221,22 @@ void TForm1::FormCreate() {
     VariationRate = 0;
 
     // The layout holds the same texts, so no change event fires.
-    edtL->SetText("1300");
-    edtD->SetText("40");
-    edtBCD->SetText("41.75");
-    edtPh->SetText("10");
-    edtFa0->SetText("3000");
+    edtL->SetText(kDefaultScrew.l);
+    edtD->SetText(kDefaultScrew.d);
+    edtBCD->SetText(kDefaultScrew.dp);
+    edtPh->SetText(kDefaultScrew.ph);
+    edtFa0->SetText(kDefaultScrew.fa0);
 
     txtLDrate->SetCaption(LDRatioText(ParseNumber(edtL->Text()), ParseNumber(edtD->Text())));
 
-    // The fixed start-up list, not the one the table would offer.
-    for (const char* precisionClass : {"C0", "C1", "C3", "C5", "C7"}) {
+    // The fixed start-up list, every class, not the one the table would offer;
+    // C3 is picked.
+    for (const std::string_view precisionClass : kClassNames) {
         cbbPC->AddItem(precisionClass);
     }
-    cbbPC->SetItemIndex(2);
+    cbbPC->SetItemIndex(kStartupClassIndex);
 
-    VariationRate = 0.30;
+    VariationRate = kStartupVariationRate;
     txtTVrate->SetCaption(RateText(VariationRate));
 
     StandardTorque = ComputeStandardTorque(ParseNumber(edtBCD->Text()), ParseNumber(edtPh->Text()),
@@ -266,7 +284,7 @@ void TForm1::RatioInputChanged() {
     using namespace skarvel;
     if (IsRatioGroupUsable(edtL->Text(), edtD->Text())) {
         txtLDrate->SetCaption(LDRatioText(ParseNumber(edtL->Text()), ParseNumber(edtD->Text())));
-        FillPrecisionClasses(*this);
+        FillPrecisionClasses();
     } else {
         // The standard torque is left as it was: it does not depend on L or D.
         txtLDrate->SetCaption(kNone);
@@ -282,7 +300,7 @@ void TForm1::TorqueInputChanged() {
             ParseNumber(edtBCD->Text()), ParseNumber(edtPh->Text()), ParseNumber(edtFa0->Text()));
         edtST->SetText(StandardTorqueText(StandardTorque));
         if (txtLDrate->Caption() != kPlaceholder) {
-            FillPrecisionClasses(*this);
+            FillPrecisionClasses();
         }
     } else {
         // The ratio and the last computed torque are left as they were.
@@ -292,15 +310,15 @@ void TForm1::TorqueInputChanged() {
     }
 }
 
-void FillPrecisionClasses(TForm1& form) {
+void TForm1::FillPrecisionClasses() {
     const std::vector<skarvel::PrecisionClass> offered = skarvel::OfferedPrecisionClassesFromTexts(
-        form.edtL->Text(), form.txtLDrate->Caption(), StandardTorque);
-    form.cbbPC->Clear();
+        edtL->Text(), txtLDrate->Caption(), StandardTorque);
+    cbbPC->Clear();
     for (const skarvel::PrecisionClass& precisionClass : offered) {
-        form.cbbPC->AddItem(precisionClass);
+        cbbPC->AddItem(precisionClass);
     }
-    form.cbbPC->SetItemIndex(-1);
-    ShowNoVariation(form);
+    cbbPC->SetItemIndex(-1);
+    ShowNoVariation(*this);
 }
 
 void TForm1::cbbPCChange() {

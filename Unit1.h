@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The calculator window: its layout table, its event handlers and the
-// unit-level state they share.
+// The calculator window: its layout table, its event handlers and the state
+// they share.
+//
+// The window, its controls and its handlers keep their designer-style names
+// (TForm1, edtL, lbl17, edtLChange, ...): they are the names the window's
+// description and its users' documentation use for them, so a control is
+// found by the same name in both.
 #pragma once
 
 #include "platform/platform.h"
@@ -18,6 +23,12 @@ class TForm1 : public platform::Form {
 public:
     // Builds the window from its layout, binds the handlers and runs FormCreate.
     TForm1();
+
+    // The last computed standard torque in N·mm, kept while the torque inputs
+    // are unusable so that class lists and torque bands go on using it.
+    double StandardTorque = 0;
+    // The torque-variation rate as a fraction (0.30 is ±30%).
+    double VariationRate = 0;
 
     platform::Picture* img1;
     platform::Label* lbl16;
@@ -71,24 +82,15 @@ public:
     void lbl17MouseEnter();
     void lbl17MouseLeave();
 
+    // Refills the class list from the thread length, the displayed L/D ratio
+    // and StandardTorque, leaves no class selected and blanks the rate and
+    // torque-band fields.
+    void FillPrecisionClasses();
+
 private:
     void RatioInputChanged();
     void TorqueInputChanged();
 };
-
-// The window of the running program, created by the program entry.
-extern TForm1* Form1;
-
-// The last computed standard torque in N·mm, kept while the torque inputs are
-// unusable so that class lists and torque bands go on using it.
-extern double StandardTorque;
-// The torque-variation rate as a fraction (0.30 is ±30%).
-extern double VariationRate;
-
-// Refills the class list of the window from the thread length, the displayed
-// L/D ratio and StandardTorque, leaves no class selected and blanks the rate
-// and torque-band fields.
-void FillPrecisionClasses(TForm1& form);
 
 // The text of the error box for the exception being handled: the core's
 // messages in full (also past a NUL byte of a pasted text), with the "." that

@@ -44,8 +44,6 @@ void BM_FormatNumber(benchmark::State& state) {
 BENCHMARK(BM_FormatNumber)->DenseRange(0, static_cast<int>(kValues.size()) - 1);
 
 // The default screw offers all five classes: the most work a row can take.
-const cli::ScrewTexts kDefaultScrew{"1300", "40", "41.75", "10", "3000"};
-
 void BM_EvaluateRow(benchmark::State& state) {
     cli::RowResult row;
     for (auto _ : state) {

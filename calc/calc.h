@@ -14,6 +14,8 @@
 // back on return, so a foreign library that changed the mode changes no digit.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -108,6 +110,32 @@ double RoundToHundredths(double value);
 double StoreDouble(Extended value);
 
 // ---------------------------------------------------------------------------
+// The screw as the window takes it.
+
+// The five input texts, exactly as they stand in the window's fields.
+struct ScrewTexts {
+    std::string_view l;
+    std::string_view d;
+    std::string_view dp;
+    std::string_view ph;
+    std::string_view fa0;
+};
+inline constexpr std::size_t kInputCount = 5;
+
+// The inputs in the order of the window's fields: L, D, dp, Ph, Fa0.
+constexpr std::array<std::string_view, kInputCount> InputTexts(const ScrewTexts& screw) {
+    return {screw.l, screw.d, screw.dp, screw.ph, screw.fa0};
+}
+
+// The screw a freshly opened window shows.
+inline constexpr ScrewTexts kDefaultScrew{"1300", "40", "41.75", "10", "3000"};
+
+// The torque-variation rate (a fraction) a freshly opened window shows, that
+// of its preselected class C3 for the default screw; it stays in use until a
+// lookup finds an entry.
+inline constexpr double kStartupVariationRate = 0.30;
+
+// ---------------------------------------------------------------------------
 // Standard torque and derived quantities.
 
 // Usability of the two input groups, tested in order and stopping at the
@@ -144,7 +172,7 @@ std::string TorqueRangeKgfcmText(double torque, double rate);
 // ---------------------------------------------------------------------------
 // Torque variation tolerance table.
 
-// The accuracy grades, as their texts "C0", "C1", "C3", "C5", "C7".
+// The accuracy grades, as their texts (see kClassNames).
 using PrecisionClass = std::string;
 
 // The grade number of a class text: its last character read as a decimal
@@ -185,6 +213,21 @@ struct ToleranceRow {
 };
 inline constexpr int kGradeCount = 5;
 inline constexpr int kGrades[kGradeCount] = {0, 1, 3, 5, 7};
+// The class of each grade, in the same order: the texts the class list, the
+// table picture and the command line's columns show.
+inline constexpr std::array<std::string_view, kGradeCount> kClassNames = {"C0", "C1", "C3", "C5",
+                                                                          "C7"};
+static_assert(
+    [] {
+        for (int g = 0; g < kGradeCount; ++g) {
+            const std::string_view name = kClassNames[static_cast<std::size_t>(g)];
+            if (name.size() != 2 || name[0] != 'C' || name[1] - '0' != kGrades[g]) {
+                return false;
+            }
+        }
+        return true;
+    }(),
+    "a class is named by its grade");
 inline constexpr int kRowCount = 6;
 inline constexpr int kColumnCount = 3;
 const ToleranceRow& TableRow(int row);

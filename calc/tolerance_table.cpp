@@ -40,8 +40,6 @@ constexpr int kRates[kColumnCount][kRowCount][kGradeCount] = {
      {0, 0, 25, 30, 35}},
 };
 
-constexpr const char* kClassTexts[kGradeCount] = {"C0", "C1", "C3", "C5", "C7"};
-
 constexpr int ColumnIndex(ToleranceColumn column) {
     return static_cast<int>(column);
 }
@@ -128,7 +126,7 @@ std::vector<PrecisionClass> OfferedPrecisionClasses(Extended l, Extended r, doub
         if (torque > kRows[row].lower && torque <= kRows[row].upper) {
             for (int g = 0; g < kGradeCount; ++g)
                 if (kRates[ColumnIndex(*column)][row][g] != 0)
-                    classes.emplace_back(kClassTexts[g]);
+                    classes.emplace_back(kClassNames[static_cast<std::size_t>(g)]);
             break;
         }
     }

@@ -3,6 +3,7 @@
 // the results beside it out.
 #pragma once
 
+#include "calc/calc.h"
 #include "cli/csv.h"
 #include "cli/sheet.h"
 
@@ -28,8 +29,8 @@ inline constexpr long kHeaderRows = 20;
 
 // The columns the batch reads: the five inputs in the order of kInputNames,
 // then the optional class column.
-inline constexpr std::size_t kClassColumnIndex = 5;
-inline constexpr std::size_t kReadColumns = 6;
+inline constexpr std::size_t kClassColumnIndex = kInputCount;
+inline constexpr std::size_t kReadColumns = kInputCount + 1;
 
 struct BatchOptions {
     // --class: only this class's rate and band columns (index into

@@ -687,7 +687,7 @@ int Run(const std::vector<std::string>& argv) {
             return UsageError(e.what());
         }
     }
-    if (values.size() != 5) {
+    if (values.size() != skarvel::kInputCount) {
         return UsageError("expected the five values L D dp Ph Fa0 (or --csv), got " +
                           std::to_string(values.size()));
     }

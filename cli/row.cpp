@@ -9,11 +9,6 @@ namespace skarvel::cli {
 
 namespace {
 
-// The rate a freshly opened window holds until a lookup finds an entry. Every
-// offered class has an entry, so this only matters if the table and the offer
-// rules ever disagree.
-constexpr double kStartupVariationRate = 0.30;
-
 // Where a conversion failure can come from: the group being tested when it
 // was raised. Within a group the inputs are read in order and reading stops
 // at the first unusable one, so the first input of the group whose text is the
@@ -21,14 +16,14 @@ constexpr double kStartupVariationRate = 0.30;
 enum class Stage { RatioGroup, TorqueGroup, Classes };
 
 int FailedInput(Stage stage, const ScrewTexts& screw, std::string_view rejected) {
-    const std::array<std::string_view, 5> texts = {screw.l, screw.d, screw.dp, screw.ph, screw.fa0};
+    const std::array<std::string_view, kInputCount> texts = InputTexts(screw);
     std::size_t first = 0;
     std::size_t last = 0;
     if (stage == Stage::RatioGroup) {
         last = 2;
     } else if (stage == Stage::TorqueGroup) {
         first = 2;
-        last = 5;
+        last = kInputCount;
     }
     for (std::size_t i = first; i < last; ++i) {
         if (texts[i] == rejected) {
@@ -80,6 +75,9 @@ void Evaluate(const ScrewTexts& screw, RowResult& out, ClassSet wanted, Stage& s
         }
         const std::optional<double> rate =
             LookupVariationRateFromTexts(name, screw.l, out.ldRatio, torque);
+        // The rate a freshly opened window holds until a lookup finds an
+        // entry. Every offered class has an entry, so this only matters if
+        // the table and the offer rules ever disagree.
         const double used = rate.value_or(kStartupVariationRate);
         texts.rate = RateText(used);
         texts.nm = TorqueRangeNmText(torque, used);
@@ -317,7 +315,7 @@ void AddResultCells(RowSink& sink, const OutputLayout& layout, std::optional<std
 
 void WriteRow(CsvWriter& writer, const ScrewTexts& screw, const RowResult& row) {
     CsvRowSink sink(writer);
-    for (const std::string_view text : {screw.l, screw.d, screw.dp, screw.ph, screw.fa0}) {
+    for (const std::string_view text : InputTexts(screw)) {
         AddEchoCell(sink, Cell{Cell::Kind::Text, text});
     }
     AddResultCells(sink, OutputLayout{}, std::nullopt, row);

@@ -16,22 +16,17 @@
 
 namespace skarvel::cli {
 
-// The five input texts, exactly as they would stand in the window's fields.
-struct ScrewTexts {
-    std::string_view l;
-    std::string_view d;
-    std::string_view dp;
-    std::string_view ph;
-    std::string_view fa0;
-};
+// The five input texts, as the core takes them.
+using skarvel::ScrewTexts;
 
 // The names of the inputs, in the order of ScrewTexts; also their column
 // names in a batch file.
-inline constexpr std::array<std::string_view, 5> kInputNames = {"L", "D", "dp", "Ph", "Fa0"};
+inline constexpr std::array<std::string_view, kInputCount> kInputNames = {"L", "D", "dp", "Ph",
+                                                                          "Fa0"};
 
 // The window's own labels of the inputs, in the order of ScrewTexts, and of
 // its class list; a batch file may name its columns so.
-inline constexpr std::array<std::string_view, 5> kInputLabels = {
+inline constexpr std::array<std::string_view, kInputCount> kInputLabels = {
     "\u87BA\u7EB9\u90E8\u957F\u5EA6", "\u4E1D\u6760\u8F74\u5916\u5F84",
     "\u94A2\u7403\u4E2D\u5FC3\u76F4\u5F84", "\u5BFC\u7A0B", "\u9884\u538B\u8D1F\u8377"};
 inline constexpr std::string_view kClassLabel = "\u7CBE\u5EA6\u7B49\u7EA7";
@@ -43,9 +38,8 @@ std::string_view TrimBlanks(std::string_view text);
 // The length of the blank (as TrimBlanks takes them) at `at` in `text`, or 0.
 std::size_t BlankLength(std::string_view text, std::size_t at);
 
-// The classes in the order of their output columns.
-inline constexpr std::array<std::string_view, kGradeCount> kClassNames = {"C0", "C1", "C3", "C5",
-                                                                          "C7"};
+// The classes in the order of their output columns: the core's order.
+using skarvel::kClassNames;
 
 // The class named by `text` (surrounding blanks ignored, letter case too), as
 // an index into kClassNames; nullopt when it names none.

@@ -45,6 +45,7 @@ skarvel_embed_file(skarvel_window resources/tolerance_table.jpg skarvel_toleranc
 skarvel_embed_file(skarvel_window resources/skarvel.png skarvel_icon_png)
 target_include_directories(skarvel_window PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
 target_link_libraries(skarvel_window PUBLIC skarvel_platform skarvel_calc skarvel_picture)
+target_link_libraries(skarvel_window PUBLIC skarvel_window_texts)
 target_compile_definitions(skarvel_window PUBLIC
     SKARVEL_AUTHOR_URL="${SKARVEL_AUTHOR_URL}")
 

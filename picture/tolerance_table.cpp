@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "picture/tolerance_table.h"
 
+#include "Unit1Texts.h"
 #include "calc/calc.h"
 
 #include <algorithm>
@@ -46,12 +47,12 @@ struct Group {
     ToleranceColumn column;
     int firstColumn;
     int firstGrade;
-    std::string_view spoken;
+    TextId spoken;
 };
 constexpr std::array<Group, skarvel::kColumnCount> kGroups = {{
-    {ToleranceColumn::UpTo4000Ratio40, 2, 0, "有效螺纹长度4000 mm以下、长径比40以下"},
-    {ToleranceColumn::UpTo4000Ratio60, 7, 0, "有效螺纹长度4000 mm以下、长径比超过40且60以下"},
-    {ToleranceColumn::Over4000To10000, 12, 2, "有效螺纹长度超过4000 mm且10000 mm以下"},
+    {ToleranceColumn::UpTo4000Ratio40, 2, 0, TextId::TableUpTo4000Ratio40},
+    {ToleranceColumn::UpTo4000Ratio60, 7, 0, TextId::TableUpTo4000Ratio60},
+    {ToleranceColumn::Over4000To10000, 12, 2, TextId::TableOver4000To10000},
 }};
 
 int ColumnEdge(int column) { // 0..15
@@ -61,8 +62,12 @@ int ColumnEdge(int column) { // 0..15
     return std::min(2 * kBoundWidth + (column - 2) * kRateWidth, kTableWidth - 1);
 }
 
-std::string ClassText(int grade) {
-    return "C" + std::to_string(skarvel::kGrades[grade]);
+std::string_view ClassText(int grade) {
+    return skarvel::kClassNames[static_cast<std::size_t>(grade)];
+}
+
+std::string Text(TextId id) {
+    return std::string(WindowText(id));
 }
 
 class TableCells {
@@ -94,18 +99,19 @@ platform::Drawing ToleranceTableDrawing() {
 
     // Headers: the torque column, then the effective thread length with its
     // column groups, the L/D split and the precision classes.
-    table.Add(0, 2, 0, 3, kHeaderFill, "标准扭矩\n(N·mm)", kText, true);
-    table.Add(0, 1, 3, 4, kClassFill, "超过");
-    table.Add(1, 2, 3, 4, kClassFill, "以下");
-    table.Add(2, 15, 0, 1, kHeaderFill, "有效螺纹长度 (mm)", kText, true);
-    table.Add(2, 12, 1, 2, kGroupFill, "4000 以下");
-    table.Add(12, 15, 1, 3, kGroupFill, "超过 4000\n10000 以下");
-    table.Add(2, 7, 2, 3, kGroupFill, "长径比 L/D ≤ 40");
-    table.Add(7, 12, 2, 3, kGroupFill, "40 < 长径比 L/D ≤ 60");
+    table.Add(0, 2, 0, 3, kHeaderFill, Text(TextId::TableTorqueHeader), kText, true);
+    table.Add(0, 1, 3, 4, kClassFill, Text(TextId::TableLowerBoundHeader));
+    table.Add(1, 2, 3, 4, kClassFill, Text(TextId::TableUpperBoundHeader));
+    table.Add(2, 15, 0, 1, kHeaderFill, Text(TextId::TableLengthHeader), kText, true);
+    table.Add(2, 12, 1, 2, kGroupFill, Text(TextId::TableUpTo4000Header));
+    table.Add(12, 15, 1, 3, kGroupFill, Text(TextId::TableOver4000Header));
+    table.Add(2, 7, 2, 3, kGroupFill, Text(TextId::TableRatio40Header));
+    table.Add(7, 12, 2, 3, kGroupFill, Text(TextId::TableRatio60Header));
     for (const Group& group : kGroups) {
         for (int grade = group.firstGrade; grade < skarvel::kGradeCount; ++grade) {
             const int column = group.firstColumn + grade - group.firstGrade;
-            table.Add(column, column + 1, 3, 4, kClassFill, ClassText(grade), kText, true);
+            table.Add(column, column + 1, 3, 4, kClassFill, std::string(ClassText(grade)), kText,
+                      true);
         }
     }
 
@@ -132,28 +138,38 @@ platform::Drawing ToleranceTableDrawing() {
 }
 
 std::string ToleranceTableDescription() {
-    // The table's symbols are said in words: screen readers read "±" and
-    // "—" inconsistently, or skip them.
-    std::string text = "扭矩变动率容许值表，按标准扭矩分为" + std::to_string(skarvel::kRowCount) +
-                       "档，列出各精度等级的扭矩变动率容许值。";
+    // The table's symbols are said in words (see the texts): screen readers
+    // read "±" and "—" inconsistently, or skip them.
+    const std::string_view listSeparator = WindowText(TextId::TableListSeparator);
+    std::string text = FillIn(TextId::TableSummary,
+                              {WindowText(TextId::TableName), std::to_string(skarvel::kRowCount)});
     for (int row = 0; row < skarvel::kRowCount; ++row) {
         const skarvel::ToleranceRow& bounds = skarvel::TableRow(row);
-        text += "\n标准扭矩超过" + skarvel::FormatNumber(bounds.lower) + " N·mm、" +
-                skarvel::FormatNumber(bounds.upper) + " N·mm以下：";
+        text += "\n";
+        text += FillIn(TextId::TableBand,
+                       {skarvel::FormatNumber(bounds.lower), skarvel::FormatNumber(bounds.upper)});
         for (std::size_t g = 0; g < kGroups.size(); ++g) {
             const Group& group = kGroups[g];
-            text += group.spoken;
+            text += WindowText(group.spoken);
             std::string rates;
             bool anyRate = false;
             for (int grade = group.firstGrade; grade < skarvel::kGradeCount; ++grade) {
                 const int rate = skarvel::TableRatePercent(group.column, row, grade);
                 anyRate = anyRate || rate != 0;
-                rates += "，" + ClassText(grade) + "级" +
-                         (rate == 0 ? std::string("无规定") : "正负" + std::to_string(rate) + "%");
+                rates += listSeparator;
+                rates += rate == 0 ? FillIn(TextId::TableClassNoEntry, {ClassText(grade)})
+                                   : FillIn(TextId::TableClassRate,
+                                            {ClassText(grade), std::to_string(rate)});
             }
             // A group without a single entry in this band is said once.
-            text += anyRate ? rates : std::string("，各等级均无规定");
-            text += g + 1 < kGroups.size() ? "；" : "。";
+            if (anyRate) {
+                text += rates;
+            } else {
+                text += listSeparator;
+                text += WindowText(TextId::TableGroupNoEntry);
+            }
+            text += WindowText(g + 1 < kGroups.size() ? TextId::TableGroupSeparator
+                                                      : TextId::TableSentenceEnd);
         }
     }
     return text;

@@ -149,6 +149,14 @@ struct WindowRow {
     // The window icon as a PNG stream. A backend that takes the icon from the
     // program file's own resources (the main icon on Windows) may ignore it.
     std::span<const unsigned char> icon;
+    // The language of the toolkit's own texts (the buttons of error boxes,
+    // the edit fields' context menu) as a locale name ("zh_CN"); empty: the
+    // toolkit's default. Installed with the first window that names it.
+    std::string_view toolkitLocale;
+    // Families that stand in for the window font's family where the system
+    // lacks it or it lacks the texts' script, first choice first. A backend
+    // whose system links fonts by itself (Windows) may ignore them.
+    std::span<const std::string_view> fontSubstitutes;
 };
 
 struct Layout {

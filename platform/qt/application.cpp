@@ -152,13 +152,41 @@ std::unique_ptr<QApplication> CreateQtApplication(int& argc, char** argv) {
 
 namespace qt {
 
-bool InstallToolkitTranslation(QCoreApplication& application, const QString& directory) {
+// The name of the translator installed for a locale, by which it is found again.
+static QString TranslatorName(const QString& locale) {
+    return QStringLiteral("skarvel_toolkit_translation_") + locale;
+}
+
+bool InstallToolkitTranslation(QCoreApplication& application, const QString& locale,
+                               const QString& directory) {
     auto translator = std::make_unique<QTranslator>(&application);
-    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), directory)) {
+    translator->setObjectName(TranslatorName(locale));
+    if (!translator->load(QLocale(locale), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          directory)) {
         return false;
     }
     return QCoreApplication::installTranslator(translator.release());
+}
+
+void ApplyWindowLanguage(const WindowRow& window) {
+    if (!window.fontSubstitutes.empty() && !window.font.family.empty()) {
+        QStringList substitutes;
+        for (const std::string_view family : window.fontSubstitutes) {
+            substitutes << ToQString(family);
+        }
+        QFont::insertSubstitutions(ToQString(window.font.family), substitutes);
+    }
+    QCoreApplication* application = QCoreApplication::instance();
+    if (window.toolkitLocale.empty() || application == nullptr) {
+        return;
+    }
+    const QString locale = ToQString(window.toolkitLocale);
+    if (application->findChild<QTranslator*>(TranslatorName(locale), Qt::FindDirectChildrenOnly) ==
+        nullptr) {
+        // Where the system lacks Qt's translations, those texts stay English.
+        (void)InstallToolkitTranslation(*application, locale,
+                                        QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    }
 }
 
 QString FittedMessage(const QString& message, const QFont& font, const QSize& screen) {
@@ -202,23 +230,13 @@ QString FittedMessage(const QString& message, const QFont& font, const QSize& sc
 Application::Application(int& argc, char** argv)
     : impl_(std::make_unique<backend::ApplicationImpl>()) {
     impl_->qt = CreateQtApplication(argc, argv);
-    // The layout asks for "MS Sans Serif", which exists only on Windows and has
-    // no Chinese glyphs there either; elsewhere take a family that renders the
-    // Chinese captions cleanly at 8 pt.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("WenQuanYi Micro Hei"),
-                                QStringLiteral("Noto Sans CJK SC"),
-                                QStringLiteral("Source Han Sans SC"),
-                                QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")});
-    // Where Arial is missing, name its usual stand-ins directly: asking the
-    // system for a fallback costs more than the whole window.
+    // The window font's stand-ins and Qt's translation come with the window's
+    // row (ApplyWindowLanguage). Where Arial is missing, name its usual stand-ins directly: asking
+    // the system for a fallback costs more than the whole window.
     QFont::insertSubstitutions(QStringLiteral("Arial"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                                 QStringLiteral("DejaVu Sans")});
     impl_->qt->installEventFilter(new FontFamilyResolver(impl_->qt.get()));
-    // Where the system lacks Qt's translations, those texts stay English.
-    (void)qt::InstallToolkitTranslation(*impl_->qt,
-                                        QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     backend::SetCurrentApplication(this);
 }
 

@@ -210,6 +210,7 @@ Rect Control::Bounds() const {
 backend::FormImplPtr backend::MakeForm(Form& face,
                                        std::vector<std::unique_ptr<Control>>& controls) {
     const Layout& layout = face.FormLayout();
+    qt::ApplyWindowLanguage(layout.window);
     FormImplPtr impl(new FormImpl);
     impl->widget = std::make_unique<qt::FormWidget>();
     qt::FormWidget& form = *impl->widget;

@@ -191,11 +191,16 @@ private:
     bool shownBefore_ = false;
 };
 
-// Installs Qt's own Simplified Chinese texts (the edit fields' context menu,
-// the buttons of standard boxes) from the directory of Qt's translations, so
-// that they speak the window's language. False, and nothing installed, when
-// the directory holds no such translation.
-bool InstallToolkitTranslation(QCoreApplication& application, const QString& directory);
+// Installs Qt's own texts (the edit fields' context menu, the buttons of
+// standard boxes) for a locale ("zh_CN") from the directory of Qt's
+// translations, so that they speak the window's language. False, and nothing
+// installed, when the directory holds no such translation.
+bool InstallToolkitTranslation(QCoreApplication& application, const QString& locale,
+                               const QString& directory);
+
+// Applies a window row's language data before its window is built: its font
+// substitutes, and the toolkit's translation for its locale (once).
+void ApplyWindowLanguage(const WindowRow& window);
 
 // A message as an error box shows it on a screen of that size: broken into
 // lines that fit the box, also inside words too long for a line, with the

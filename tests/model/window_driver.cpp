@@ -8,8 +8,6 @@
 
 namespace skarvel::model {
 
-namespace {
-
 platform::Edit* EditOf(TForm1& form, Field field) {
     switch (field) {
     case Field::L:
@@ -31,8 +29,6 @@ platform::Edit* EditOf(TForm1& form, Field field) {
     }
     return nullptr;
 }
-
-} // namespace
 
 WindowDriver::WindowDriver(BoxMode boxMode, OpenerMode openerMode) {
     platform::Application* application = platform::Application::Instance();
@@ -99,8 +95,8 @@ WindowState WindowDriver::Read() const {
         state.classes.push_back(form.cbbPC->Item(i));
     }
     state.selected = form.cbbPC->ItemIndex();
-    state.standardTorque = StandardTorque;
-    state.variationRate = VariationRate;
+    state.standardTorque = form.StandardTorque;
+    state.variationRate = form.VariationRate;
     state.linkColour = LinkColour();
     state.errorBoxes = boxes_;
     state.openedAddresses = opened_;

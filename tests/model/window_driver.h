@@ -17,6 +17,9 @@
 #include <vector>
 
 class TForm1;
+namespace platform {
+class Edit;
+}
 
 namespace skarvel::model {
 
@@ -86,6 +89,9 @@ private:
     std::vector<std::string> opened_;
     std::vector<std::string> problems_;
 };
+
+// The window's edit field of a field of the model.
+platform::Edit* EditOf(TForm1& form, Field field);
 
 // The driver of the backend the tests are built with. Needs the application
 // object.

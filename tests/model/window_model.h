@@ -21,8 +21,8 @@ namespace skarvel::model {
 // The single-line edits of the window: the five inputs, then the three
 // read-only outputs.
 enum class Field { L, D, BCD, Ph, Fa0, ST, TV, TVK };
-inline constexpr int kFieldCount = 8;
-inline constexpr int kInputCount = 5;
+inline constexpr int kFieldCount = static_cast<int>(Field::TVK) + 1;
+inline constexpr int kInputCount = static_cast<int>(Field::ST);
 
 inline bool IsInput(Field field) {
     return static_cast<int>(field) < kInputCount;

@@ -160,7 +160,7 @@ class BrokenLayout : public testing::TestWithParam<BrokenRow> {};
 
 TEST_P(BrokenLayout, IsRefused) {
     const ControlRow& row = GetParam().row;
-    const platform::Layout layout{{"Broken", "Broken", 200, 100, {}, 0, {}}, {&row, 1}};
+    const platform::Layout layout{{"Broken", "Broken", 200, 100, {}, 0, {}, {}, {}}, {&row, 1}};
     EXPECT_THROW(platform::Form form(layout), std::runtime_error);
 }
 

@@ -144,6 +144,23 @@ TEST_F(Scenarios, StartUpShowsTheDefaultScrew) {
     EXPECT_LT(state.standardTorque, 864.60);
 }
 
+// Each window keeps its own torque and rate: a second window is not moved by
+// the first, and its class pick works from its own torque.
+TEST_F(Scenarios, EachWindowKeepsItsOwnTorqueAndRate) {
+    TForm1 other;
+    const WindowState first = Do(Paste(Field::Fa0, "1000"));
+    EXPECT_EQ(Text(first, Field::ST), "288 N.mm");
+    EXPECT_EQ(Pick("C5").tvRate, "±50%");
+
+    EXPECT_GT(other.StandardTorque, 864.59);
+    EXPECT_LT(other.StandardTorque, 864.60);
+    EXPECT_EQ(other.VariationRate, 0.30);
+    other.cbbPCChange(); // C3 is picked in the start-up list
+    EXPECT_EQ(other.txtTVrate->Caption(), "±30%");
+    EXPECT_EQ(other.edtTV->Text(), "0.61~1.12 N.m");
+    EXPECT_EQ(other.edtTVK->Text(), "6.17~11.46 Kgf.cm");
+}
+
 // Every intermediate text of an edit recomputes; the empty one blanks.
 TEST_F(Scenarios, PreloadReplacedKeyByKeyThenC5Picked) {
     struct Step {

@@ -29,12 +29,6 @@ template <class Widget> Widget* NativeOf(const platform::Control* control) {
     return static_cast<Widget*>(control->NativeHandle());
 }
 
-QLineEdit* EditOf(TForm1& form, Field field) {
-    platform::Edit* edits[] = {form.edtL,   form.edtD,  form.edtBCD, form.edtPh,
-                               form.edtFa0, form.edtST, form.edtTV,  form.edtTVK};
-    return NativeOf<QLineEdit>(edits[static_cast<int>(field)]);
-}
-
 // Sends a key press and release, as the keyboard does.
 void Press(QWidget* widget, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
@@ -218,7 +212,7 @@ void QtWindowDriver::Apply(const Action& action) {
     TForm1& form = Form();
     switch (action.kind) {
     case ActionKind::Key: {
-        QLineEdit* edit = EditOf(form, action.field);
+        QLineEdit* edit = NativeOf<QLineEdit>(EditOf(form, action.field));
         Select(edit, action);
         switch (action.key) {
         case Key::Character:
@@ -257,7 +251,7 @@ void QtWindowDriver::Apply(const Action& action) {
     }
     case ActionKind::Paste: {
         QGuiApplication::clipboard()->setText(QString::fromStdString(action.text));
-        QLineEdit* edit = EditOf(form, action.field);
+        QLineEdit* edit = NativeOf<QLineEdit>(EditOf(form, action.field));
         Select(edit, action);
         switch (action.via) {
         case PasteVia::CtrlV:

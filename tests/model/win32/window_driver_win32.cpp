@@ -25,12 +25,6 @@ HWND HwndOf(const platform::Control* control) {
     return static_cast<HWND>(control->NativeHandle());
 }
 
-platform::Edit* EditOf(TForm1& form, Field field) {
-    platform::Edit* edits[] = {form.edtL,   form.edtD,  form.edtBCD, form.edtPh,
-                               form.edtFa0, form.edtST, form.edtTV,  form.edtTVK};
-    return edits[static_cast<int>(field)];
-}
-
 // The UTF-16 offset of a character (code point) position in a text.
 int Utf16Offset(const std::wstring& text, int characters) {
     int offset = 0;

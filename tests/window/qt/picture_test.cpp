@@ -282,7 +282,7 @@ private slots:
         row.height = 299;
         row.picture = ShippedJpeg();
         row.drawing = &drawing;
-        const platform::Layout layout{{"Broken", "Broken", 900, 400, {}, 0, {}}, {&row, 1}};
+        const platform::Layout layout{{"Broken", "Broken", 900, 400, {}, 0, {}, {}, {}}, {&row, 1}};
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, platform::Form form(layout));
     }
 };

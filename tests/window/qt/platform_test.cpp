@@ -74,7 +74,7 @@ template <class Widget = QWidget> Widget* Native(const platform::Control& contro
 class OneControlWindow {
 public:
     explicit OneControlWindow(const platform::ControlRow& row)
-        : row_(row), layout_{{"Window", "SkarvelV1.0", 300, 200, {}, 0, {}}, {&row_, 1}},
+        : row_(row), layout_{{"Window", "SkarvelV1.0", 300, 200, {}, 0, {}, {}, {}}, {&row_, 1}},
           form_(layout_) {}
 
     platform::Form& Form() { return form_; }
@@ -329,6 +329,9 @@ private slots:
     // one OK button.
     void errorBoxIsAModalBoxWithOneOkButton() {
         guard_->PauseWatchdog();
+        // The window's row brings Qt's translation along.
+        const platform::Layout windowOnly{Form1Layout().window, {}};
+        const platform::Form window(windowOnly);
         platform::Application& application = *platform::Application::Instance();
         const platform::ErrorPresenter recording = application.SetErrorPresenter({});
         QString title;

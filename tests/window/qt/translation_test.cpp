@@ -13,7 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QFont>
+#include <QTranslator>
+
+#include <array>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -40,8 +45,8 @@ private slots:
     void missingTranslationLeavesQtsEnglishTexts() {
         QTemporaryDir empty;
         QVERIFY(empty.isValid());
-        QVERIFY(!platform::qt::InstallToolkitTranslation(*qApp, empty.path()));
-        QVERIFY(!platform::qt::InstallToolkitTranslation(*qApp, empty.path() + "/none"));
+        QVERIFY(!platform::qt::InstallToolkitTranslation(*qApp, "zh_CN", empty.path()));
+        QVERIFY(!platform::qt::InstallToolkitTranslation(*qApp, "zh_CN", empty.path() + "/none"));
         const QString texts = ContextMenuTexts();
         QVERIFY2(texts.contains(QStringLiteral("&Paste")), qPrintable(texts));
         QVERIFY2(texts.contains(QStringLiteral("Select All")), qPrintable(texts));
@@ -49,11 +54,33 @@ private slots:
 
     void qtsTranslationMakesTheTextsChinese() {
         QVERIFY(platform::qt::InstallToolkitTranslation(
-            *qApp, QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+            *qApp, "zh_CN", QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
         const QString texts = ContextMenuTexts();
         QVERIFY2(texts.contains(QStringLiteral("粘贴")), qPrintable(texts));
         QVERIFY2(texts.contains(QStringLiteral("全选")), qPrintable(texts));
         QVERIFY2(!texts.contains(QStringLiteral("Paste")), qPrintable(texts));
+    }
+
+    // A window row brings its language along: its font's stand-ins, first
+    // choice first, and Qt's translation, installed once however many
+    // windows name it.
+    void windowRowCarriesItsLanguage() {
+        qDeleteAll(qApp->findChildren<QTranslator*>());
+        QVERIFY(ContextMenuTexts().contains(QStringLiteral("Select All")));
+
+        const std::array<std::string_view, 2> substitutes = {"Stand-in One", "Stand-in Two"};
+        platform::WindowRow row{};
+        row.font.family = "Missing Family";
+        row.toolkitLocale = "zh_CN";
+        row.fontSubstitutes = substitutes;
+        platform::qt::ApplyWindowLanguage(row);
+        platform::qt::ApplyWindowLanguage(row);
+        // Qt keeps the names in lower case.
+        QCOMPARE(QFont::substitutes("Missing Family"),
+                 (QStringList{"stand-in one", "stand-in two"}));
+        QCOMPARE(qApp->findChildren<QTranslator*>().size(), 1);
+        const QString texts = ContextMenuTexts();
+        QVERIFY2(texts.contains(QStringLiteral("全选")), qPrintable(texts));
     }
 };
 

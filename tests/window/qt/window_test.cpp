@@ -175,7 +175,6 @@ private slots:
     void keyFilter_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("before");
-        QTest::addColumn<bool>("selectAll");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("typed");
@@ -184,79 +183,38 @@ private slots:
         QTest::addColumn<QString>("clipboard");  // the clipboard starts with "77"
         QTest::addColumn<QString>("typedFirst"); // typed before the key under test
 
+        // The filter's rules are the scenarios' key table, which runs on every
+        // backend with real key events; here only what Qt alone shows: a key
+        // Qt delivers without text, what Ctrl+A and Ctrl+Z leave behind in
+        // the widget, and text committed by an input method.
         const int none = Qt::NoModifier;
         const int ctrl = Qt::ControlModifier;
         const QString no;
-        auto key = [&](const char* tag, const char* field, const char* before, int qtKey,
-                       const QString& typed, const char* after) {
-            QTest::newRow(tag) << field << before << false << qtKey << none << typed << no << after
-                               << "77" << no;
-        };
-        key("digit", "edtBCD", "41.75", Qt::Key_5, "5", "41.755");
-        key("zero", "edtL", "13", Qt::Key_0, "0", "130");
-        key("first point", "edtD", "40", Qt::Key_Period, ".", "40.");
-        key("second point", "edtBCD", "41.75", Qt::Key_Period, ".", "41.75");
-        key("point in edtL", "edtL", "1.3", Qt::Key_Period, ".", "1.3");
-        key("point in edtPh", "edtPh", "1.", Qt::Key_Period, ".", "1.");
-        key("point in edtFa0", "edtFa0", ".5", Qt::Key_Period, ".", ".5");
-        key("letter", "edtBCD", "41.75", Qt::Key_A, "a", "41.75");
-        key("capital", "edtFa0", "3000", Qt::Key_E, "E", "3000");
-        key("minus", "edtPh", "10", Qt::Key_Minus, "-", "10");
-        key("plus", "edtL", "1300", Qt::Key_Plus, "+", "1300");
-        key("comma", "edtD", "40", Qt::Key_Comma, ",", "40");
-        key("space", "edtBCD", "41.75", Qt::Key_Space, " ", "41.75");
-        key("full-width digit", "edtBCD", "41.75", Qt::Key_unknown, "５", "41.75");
-        key("backspace", "edtBCD", "41.75", Qt::Key_Backspace, "\b", "41.7");
-        key("return", "edtBCD", "41.75", Qt::Key_Return, "\r", "41.75");
-        // Keys that type nothing are not filtered.
-        key("delete", "edtBCD", "41.75", Qt::Key_Delete, no, "41.75");
-        key("left", "edtBCD", "41.75", Qt::Key_Left, no, "41.75");
-
-        // A "." is refused even when the one already there is about to be replaced.
-        QTest::newRow("point over selected point")
-            << "edtBCD"
-            << "41.75" << true << int(Qt::Key_Period) << none << "." << no << "41.75"
-            << "77" << no;
-        QTest::newRow("digit over selection")
-            << "edtBCD"
-            << "41.75" << true << int(Qt::Key_9) << none << "9" << no << "9"
-            << "77" << no;
-        // Control codes: Ctrl+C (3) and Ctrl+V (22) pass; Ctrl+X (24), Ctrl+Z (26)
-        // and Ctrl+A (1) are discarded.
-        QTest::newRow("ctrl+c copies")
-            << "edtBCD"
-            << "41.75" << true << int(Qt::Key_C) << ctrl << no << no << "41.75"
-            << "41.75" << no;
-        QTest::newRow("ctrl+v pastes")
-            << "edtBCD"
-            << "41.75" << false << int(Qt::Key_V) << ctrl << no << no << "41.7577"
-            << "77" << no;
-        QTest::newRow("ctrl+x discarded")
-            << "edtBCD"
-            << "41.75" << true << int(Qt::Key_X) << ctrl << no << no << "41.75"
-            << "77" << no;
+        QTest::newRow("left") << "edtBCD"
+                              << "41.75" << int(Qt::Key_Left) << none << no << no << "41.75"
+                              << "77" << no;
         QTest::newRow("ctrl+z discarded")
             << "edtBCD"
-            << "41.75" << false << int(Qt::Key_Z) << ctrl << no << no << "41.751"
+            << "41.75" << int(Qt::Key_Z) << ctrl << no << no << "41.751"
             << "77"
             << "1";
         QTest::newRow("ctrl+a discarded then typed")
             << "edtBCD"
-            << "41.75" << false << int(Qt::Key_A) << ctrl << no << no << "41.75"
+            << "41.75" << int(Qt::Key_A) << ctrl << no << no << "41.75"
             << "77" << no;
 
         // Committed input-method text: each character is judged against the text
         // the characters before it produced.
         QTest::newRow("im digits and letters") << "edtFa0"
-                                               << "" << false << 0 << none << no << "1a2b"
+                                               << "" << 0 << none << no << "1a2b"
                                                << "12"
                                                << "77" << no;
         QTest::newRow("im second point") << "edtBCD"
-                                         << "4" << false << 0 << none << no << ".5.6"
+                                         << "4" << 0 << none << no << ".5.6"
                                          << "4.56"
                                          << "77" << no;
         QTest::newRow("im full-width") << "edtPh"
-                                       << "1" << false << 0 << none << no << "０.５"
+                                       << "1" << 0 << none << no << "０.５"
                                        << "1."
                                        << "77" << no;
     }
@@ -264,7 +222,6 @@ private slots:
     void keyFilter() {
         QFETCH(QString, field);
         QFETCH(QString, before);
-        QFETCH(bool, selectAll);
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(QString, typed);
@@ -278,9 +235,6 @@ private slots:
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_End);
         QTest::keyClicks(edit, typedFirst);
-        if (selectAll) {
-            SelectAll(edit);
-        }
         QGuiApplication::clipboard()->setText(QStringLiteral("77"));
         guard_->Take(); // an intermediate text such as "." may be unusable, never an error
 
@@ -591,11 +545,12 @@ private slots:
     void runShowsTheWindowAndClosingItEndsTheProgram() {
         form_.reset();
         platform::Application& application = *platform::Application::Instance();
+        TForm1* Form1 = nullptr;
         application.CreateForm(Form1);
         QVERIFY(Form1 != nullptr);
         bool shown = false;
         QWidget* window = Native(*Form1);
-        QTimer::singleShot(0, window, [&shown, window] {
+        QTimer::singleShot(0, window, [&shown, window, Form1] {
             shown = window->isVisible();
             Form1->Close();
         });

@@ -427,7 +427,7 @@ protected:
             {{313, 0, 313, 299}, {0, 0, 255}, {0, 0, 0}, "C3 ±30%", {255, 255, 255}, true});
         rows_.push_back(PictureRow("pic", 10, &drawing_, "C3 ±30%"));
         rows_.push_back(PictureRow("jpeg", 320, nullptr, ""));
-        layout_.window = {"frm", "Test", 646, 630, {"MS Sans Serif", 8}, 0, {}};
+        layout_.window = {"frm", "Test", 646, 630, {"MS Sans Serif", 8}, 0, {}, {}, {}};
         layout_.controls = rows_;
         form_ = std::make_unique<platform::Form>(layout_);
         form_->Show();

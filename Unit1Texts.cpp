@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+#include "Unit1Texts.h"
+
+#include <array>
+#include <cstddef>
+#include <stdexcept>
+
+namespace {
+
+inline constexpr std::size_t kLanguageCount = 1;
+
+struct TextRow {
+    TextId id;
+    // One column per Language, in its order.
+    std::array<std::string_view, kLanguageCount> byLanguage;
+};
+
+using enum TextId;
+
+// In the order of TextId.
+constexpr std::array<TextRow, static_cast<std::size_t>(TextId::Count)> kTexts = {{
+    // id, Simplified Chinese
+    {InputGroup, {"输入区："}},
+    {OutputGroup, {"输出区："}},
+    {ThreadLengthLabel, {"螺纹部长度："}},
+    {ShaftDiameterLabel, {"丝杠轴外径："}},
+    {BallCentreDiameterLabel, {"钢球中心直径："}},
+    {LeadLabel, {"导程："}},
+    {PreloadLabel, {"预压负荷："}},
+    {RatioLabel, {"长径比："}},
+    {PrecisionClassLabel, {"精度等级："}},
+    {VariationRateLabel, {"扭矩变动率："}},
+    {StandardTorqueLabel, {"标准扭矩："}},
+    {TorqueVariationLabel, {"扭矩变动值："}},
+    {Source, {"参考：THK综合产品目录514C"}},
+    {TableName, {"扭矩变动率容许值表"}},
+    {TorqueVariationKgfcmName, {"扭矩变动值（kgf·cm）"}},
+    {TableTorqueHeader, {"标准扭矩\n(N·mm)"}},
+    {TableLowerBoundHeader, {"超过"}},
+    {TableUpperBoundHeader, {"以下"}},
+    {TableLengthHeader, {"有效螺纹长度 (mm)"}},
+    {TableUpTo4000Header, {"4000 以下"}},
+    {TableOver4000Header, {"超过 4000\n10000 以下"}},
+    {TableRatio40Header, {"长径比 L/D ≤ 40"}},
+    {TableRatio60Header, {"40 < 长径比 L/D ≤ 60"}},
+    // The table's symbols are said in words: screen readers read "±" and "—"
+    // inconsistently, or skip them.
+    {TableSummary, {"{0}，按标准扭矩分为{1}档，列出各精度等级的扭矩变动率容许值。"}},
+    {TableBand, {"标准扭矩超过{0} N·mm、{1} N·mm以下："}},
+    {TableUpTo4000Ratio40, {"有效螺纹长度4000 mm以下、长径比40以下"}},
+    {TableUpTo4000Ratio60, {"有效螺纹长度4000 mm以下、长径比超过40且60以下"}},
+    {TableOver4000To10000, {"有效螺纹长度超过4000 mm且10000 mm以下"}},
+    {TableClassRate, {"{0}级正负{1}%"}},
+    {TableClassNoEntry, {"{0}级无规定"}},
+    {TableGroupNoEntry, {"各等级均无规定"}},
+    {TableListSeparator, {"，"}},
+    {TableGroupSeparator, {"；"}},
+    {TableSentenceEnd, {"。"}},
+}};
+
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kTexts.size(); ++i) {
+            if (kTexts[i].id != static_cast<TextId>(i)) {
+                return false;
+            }
+            for (const std::string_view text : kTexts[i].byLanguage) {
+                if (text.empty()) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }(),
+    "one row per id, in the order of TextId, with a text in every language");
+
+// The window's font, "MS Sans Serif", exists only on Windows and has no
+// Chinese glyphs there either (Windows links it to a Chinese face by itself);
+// elsewhere these render the Chinese captions cleanly at 8 pt.
+constexpr std::array<std::string_view, 5> kChineseFonts = {
+    "WenQuanYi Micro Hei", "Noto Sans CJK SC", "Source Han Sans SC", "Microsoft YaHei", "SimSun"};
+
+constexpr std::array<ToolkitLanguage, kLanguageCount> kToolkitLanguages = {{
+    {"zh_CN", kChineseFonts},
+}};
+
+std::size_t Column(Language language) {
+    const auto column = static_cast<std::size_t>(language);
+    if (column >= kLanguageCount) {
+        throw std::out_of_range("no texts for this language");
+    }
+    return column;
+}
+
+} // namespace
+
+std::string_view WindowText(TextId id, Language language) {
+    const auto row = static_cast<std::size_t>(id);
+    if (row >= kTexts.size()) {
+        throw std::out_of_range("no window text with this id");
+    }
+    return kTexts[row].byLanguage[Column(language)];
+}
+
+std::string FillIn(TextId id, std::initializer_list<std::string_view> values, Language language) {
+    const std::string_view pattern = WindowText(id, language);
+    std::string text;
+    text.reserve(pattern.size());
+    for (std::size_t at = 0; at < pattern.size();) {
+        const std::size_t open = pattern.find('{', at);
+        const std::size_t close =
+            open == std::string_view::npos ? open : pattern.find('}', open + 1);
+        if (close == std::string_view::npos) {
+            text += pattern.substr(at);
+            break;
+        }
+        text += pattern.substr(at, open - at);
+        const std::string_view place = pattern.substr(open + 1, close - open - 1);
+        const bool digit = place.size() == 1 && place[0] >= '0' && place[0] <= '9';
+        const auto index = digit ? static_cast<std::size_t>(place[0] - '0') : values.size();
+        if (index >= values.size()) {
+            throw std::out_of_range("window text " + std::to_string(static_cast<int>(id)) +
+                                    " has a place {" + std::string(place) + "} without a value");
+        }
+        text += values.begin()[index];
+        at = close + 1;
+    }
+    return text;
+}
+
+const ToolkitLanguage& ToolkitLanguageOf(Language language) {
+    return kToolkitLanguages[Column(language)];
+}
