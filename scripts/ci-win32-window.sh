@@ -47,9 +47,12 @@ wine_window_server
 
 step "Cross build"
 windows_configure "$build_dir" "$mingw_prefix" -DSKARVEL_BUILD_TESTS=ON >/dev/null
-# The window's test programs (the core's tests run in scripts/ci-windows.sh).
+# The window's test programs (the core's tests run in scripts/ci-windows.sh),
+# and the empty window that scripts/bench-win32-startup.sh times skarvel.exe
+# against, so that it keeps building.
 test_targets=(skarvel window_scenarios_test window_layout_test web_address_test
-    window_error_handling_test window_model_test win32_backend_test win32_program_test)
+    window_error_handling_test window_model_test win32_backend_test win32_program_test
+    win32_empty_window)
 cmake --build "$build_dir" -j2 --target "${test_targets[@]}"
 
 exe="$build_dir/skarvel.exe"
