@@ -16,13 +16,8 @@ cd "$(dirname "$0")/.."
 # the way Debian does; the rest inspects and drives the installed programs.
 packages=(dpkg-dev file lintian man-db xvfb xauth x11-utils strace)
 . scripts/lib/packages.sh
+. scripts/lib/steps.sh
 ensure_packages "${packages[@]}"
-
-step() { printf '\n== %s\n' "$*"; }
-fail() {
-    echo "error: $*" >&2
-    exit 1
-}
 
 # The package is made from the build that the test command made already.
 . scripts/lib/build.sh

@@ -24,6 +24,7 @@ packages=(
     xvfb xauth fonts-wqy-microhei python3-fonttools
 )
 . scripts/lib/packages.sh
+. scripts/lib/steps.sh
 ensure_packages "${packages[@]}"
 . scripts/lib/mingw-deps.sh
 . scripts/lib/wine-window.sh
@@ -32,8 +33,6 @@ ensure_packages "${packages[@]}"
 build_dir="${SKARVEL_WIN32_BUILD_DIR:-build-win32}"
 mkdir -p "$build_dir"
 build_dir="$(cd "$build_dir" && pwd)"
-
-step() { printf '\n== %s\n' "$*"; }
 
 step "Dependencies for MinGW-w64"
 mingw_deps "$src_dir/cmake/mingw-w64-x86_64.cmake" libjpeg-turbo googletest cli11 zlib minizip expat libxlsxwriter
