@@ -1,12 +1,16 @@
 # SPDX-License-Identifier: MIT
-# The calculator window: the platform (a toolkit-free face with the Qt 6
-# backend on Linux and the Win32 backend on Windows), the window library built
+# The calculator window: the platform (a toolkit-free face and the backend
+# SKARVEL_BACKEND names, see cmake/Backend.cmake), the window library built
 # from Unit1's layout table (linked by the program and by the window tests),
-# the program itself, and on Linux the tools that draw the committed resources.
+# the program itself, and with the Qt backend the tools that draw the committed
+# resources.
 
 include(cmake/EmbedFile.cmake)
 
-if(NOT WIN32)
+# Qt and libjpeg-turbo are found here, at the top, because not only the
+# backend uses them: so do the tools below, the icon theme (cmake/Install.cmake)
+# and the tests.
+if(SKARVEL_BACKEND STREQUAL "qt")
     find_package(Qt6 REQUIRED COMPONENTS Widgets)
     # The table picture is decoded with libjpeg-turbo itself, not through a Qt
     # image plugin that a deployment can lose.
@@ -50,8 +54,10 @@ target_compile_definitions(skarvel_window PUBLIC
     SKARVEL_AUTHOR_URL="${SKARVEL_AUTHOR_URL}")
 
 # --- the program -----------------------------------------------------------------
+# WIN32: on Windows a GUI program, which opens no console (ignored elsewhere).
 add_executable(skarvel WIN32 Project1.cpp)
 target_link_libraries(skarvel PRIVATE skarvel_window)
+# Icon and version information, whatever toolkit draws the window.
 if(WIN32)
     skarvel_windows_resources(skarvel "Skarvel")
 endif()
@@ -64,11 +70,11 @@ if(UNIX AND NOT APPLE)
             DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 endif()
 
-if(WIN32)
+if(NOT SKARVEL_BACKEND STREQUAL "qt")
     return()
 endif()
 
-# --- tools that draw the committed resources (Qt, so Linux only) ------------------
+# --- tools that draw the committed resources (with Qt) ----------------------------
 # Not part of the normal build's output: run the target skarvel_resources to
 # redraw resources/tolerance_table.jpg, resources/skarvel.ico and
 # resources/skarvel.png after the table data or the icon design changed, and

@@ -28,7 +28,7 @@ fi
 build_dir="$(cd "$build_dir" && pwd)"
 cmake --build "$build_dir" -j2 --target skarvel win32_empty_window >/dev/null
 skarvel="$build_dir/skarvel.exe"
-empty="$build_dir/tests/window/win32/win32_empty_window.exe"
+empty="$build_dir/bench/win32/win32_empty_window.exe"
 
 timer="$build_dir/map_timer"
 gcc -O2 -Wall -Wextra -Werror "$src_dir/bench/win32/map_timer.c" -lX11 -o "$timer"

@@ -37,15 +37,10 @@ packages=(
     nsis zip unzip p7zip-full
 )
 . scripts/lib/packages.sh
+. scripts/lib/steps.sh
 . scripts/lib/windows.sh
 . scripts/lib/mingw-deps.sh
 ensure_packages "${packages[@]}"
-
-step() { printf '\n== %s\n' "$*"; }
-fail() {
-    echo "error: $*" >&2
-    exit 1
-}
 
 build_dir=$(windows_package_build_dir)
 mkdir -p "$build_dir"

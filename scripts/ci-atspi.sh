@@ -10,39 +10,28 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(xvfb xauth x11-utils dbus-daemon at-spi2-core python3-pyatspi)
+packages=(xvfb xauth dbus-daemon at-spi2-core python3-pyatspi)
 . scripts/lib/packages.sh
+. scripts/lib/steps.sh
+. scripts/lib/xvfb.sh
 ensure_packages "${packages[@]}"
 
 build_dir="${SKARVEL_BUILD_DIR:-build}"
 program="$PWD/$build_dir/skarvel"
-[ -x "$program" ] || {
-    echo "error: $program is not built (run scripts/test.sh first)" >&2
-    exit 1
-}
+[ -x "$program" ] || fail "$program is not built (run scripts/test.sh first)"
 url=$(sed -n 's/^SKARVEL_AUTHOR_URL:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
-[ -n "$url" ] || {
-    echo "error: no SKARVEL_AUTHOR_URL in $build_dir/CMakeCache.txt" >&2
-    exit 1
-}
-
-display=":$((200 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-    DISPLAY="$display" xwininfo -root >/dev/null 2>&1 && break
-    sleep 0.1
-done
+[ -n "$url" ] || fail "no SKARVEL_AUTHOR_URL in $build_dir/CMakeCache.txt"
 
 runtime_dir=$(mktemp -d)
 chmod 700 "$runtime_dir"
+trap 'xvfb_stop; rm -rf "$runtime_dir"' EXIT
+xvfb_start
 log="$build_dir/skarvel-atspi.log"
 # Inside the session: the AT-SPI bus starts on demand (org.a11y.Bus), Qt
 # registers the window on it without waiting for a screen reader to ask, and
 # the checker reads the tree while the window runs, with the Debian Python
 # that python3-pyatspi is installed for.
-DISPLAY="$display" XDG_RUNTIME_DIR="$runtime_dir" dbus-run-session -- bash -c '
+XDG_RUNTIME_DIR="$runtime_dir" dbus-run-session -- bash -c '
     set -euo pipefail
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
     launcher=$!

@@ -16,13 +16,9 @@ cd "$(dirname "$0")/.."
 # the way Debian does; the rest inspects and drives the installed programs.
 packages=(dpkg-dev file lintian man-db xvfb xauth x11-utils strace)
 . scripts/lib/packages.sh
+. scripts/lib/steps.sh
+. scripts/lib/xvfb.sh
 ensure_packages "${packages[@]}"
-
-step() { printf '\n== %s\n' "$*"; }
-fail() {
-    echo "error: $*" >&2
-    exit 1
-}
 
 # The package is made from the build that the test command made already.
 . scripts/lib/build.sh
@@ -105,9 +101,7 @@ cleanup() {
         echo "== Removing the package"
         DEBIAN_FRONTEND=noninteractive apt-get remove -y -q skarvel || true
     fi
-    if [ -n "${xvfb_pid:-}" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-    fi
+    xvfb_stop
 }
 trap cleanup EXIT
 install_deb() {
@@ -179,24 +173,18 @@ step "skarvel, virtual X display"
 # On a real display server the window manager knows every top-level window:
 # the calculator must have opened exactly one, its 892 x 335 window, and no
 # error box.
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-    DISPLAY="$display" xwininfo -root >/dev/null 2>&1 && break
-    sleep 0.1
-done
+xvfb_start
 log="$build_dir/skarvel-x11.log"
-DISPLAY="$display" QT_QPA_PLATFORM=xcb /usr/bin/skarvel >"$log" 2>&1 &
+QT_QPA_PLATFORM=xcb /usr/bin/skarvel >"$log" 2>&1 &
 window_pid=$!
 windows=""
 for _ in $(seq 50); do
-    windows=$(DISPLAY="$display" xwininfo -root -children | grep -F '"SkarvelV1.0"' || true)
+    windows=$(xwininfo -root -children | grep -F '"SkarvelV1.0"' || true)
     [ -n "$windows" ] && break
     sleep 0.1
 done
 sleep 1
-windows=$(DISPLAY="$display" xwininfo -root -children | grep -F '"SkarvelV1.0"' || true)
+windows=$(xwininfo -root -children | grep -F '"SkarvelV1.0"' || true)
 kill -0 "$window_pid" 2>/dev/null || {
     cat "$log"
     fail "skarvel ended on the X display"
@@ -210,9 +198,7 @@ if [ -s "$log" ]; then
     cat "$log"
     fail "skarvel wrote to its output on the X display"
 fi
-kill "$xvfb_pid" 2>/dev/null || true
-wait "$xvfb_pid" 2>/dev/null || true
-xvfb_pid=""
+xvfb_stop
 echo "one window, 892 x 335, no error box"
 
 step "Removing"

@@ -24,6 +24,7 @@ packages=(
     xvfb xauth fonts-wqy-microhei python3-fonttools
 )
 . scripts/lib/packages.sh
+. scripts/lib/steps.sh
 ensure_packages "${packages[@]}"
 . scripts/lib/mingw-deps.sh
 . scripts/lib/wine-window.sh
@@ -32,8 +33,6 @@ ensure_packages "${packages[@]}"
 build_dir="${SKARVEL_WIN32_BUILD_DIR:-build-win32}"
 mkdir -p "$build_dir"
 build_dir="$(cd "$build_dir" && pwd)"
-
-step() { printf '\n== %s\n' "$*"; }
 
 step "Dependencies for MinGW-w64"
 mingw_deps "$src_dir/cmake/mingw-w64-x86_64.cmake" libjpeg-turbo googletest cli11 zlib minizip expat libxlsxwriter
@@ -47,9 +46,12 @@ wine_window_server
 
 step "Cross build"
 windows_configure "$build_dir" "$mingw_prefix" -DSKARVEL_BUILD_TESTS=ON >/dev/null
-# The window's test programs (the core's tests run in scripts/ci-windows.sh).
+# The window's test programs (the core's tests run in scripts/ci-windows.sh),
+# and the empty window that scripts/bench-win32-startup.sh times skarvel.exe
+# against, so that it keeps building.
 test_targets=(skarvel window_scenarios_test window_layout_test web_address_test
-    window_error_handling_test window_model_test win32_backend_test win32_program_test)
+    window_error_handling_test window_model_test win32_backend_test win32_program_test
+    win32_empty_window)
 cmake --build "$build_dir" -j2 --target "${test_targets[@]}"
 
 exe="$build_dir/skarvel.exe"

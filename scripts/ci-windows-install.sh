@@ -33,16 +33,11 @@ packages=(
     xvfb xauth x11-utils fonts-wqy-microhei
 )
 . scripts/lib/packages.sh
+. scripts/lib/steps.sh
 . scripts/lib/windows.sh
 . scripts/lib/wine-window.sh
 . scripts/lib/mingw-deps.sh
 ensure_packages "${packages[@]}"
-
-step() { printf '\n== %s\n' "$*"; }
-fail() {
-    echo "error: $*" >&2
-    exit 1
-}
 
 build_dir="$(cd "$(windows_package_build_dir)" && pwd)"
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/CPackConfig.cmake")

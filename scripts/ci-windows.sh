@@ -33,6 +33,7 @@ packages=(
 )
 
 . scripts/lib/packages.sh
+. scripts/lib/steps.sh
 . scripts/lib/windows.sh
 . scripts/lib/mingw-deps.sh
 . scripts/lib/wine-window.sh
@@ -48,8 +49,6 @@ jobs=2
 unset DISPLAY WAYLAND_DISPLAY
 wine_window_prefix "$build_dir/wineprefix"
 wine=$WINE
-
-step() { printf '\n== %s\n' "$*"; }
 
 # Debian's libgtest-dev is built for Linux; GoogleTest for Windows is built
 # from the sources the googletest package ships.

@@ -19,6 +19,8 @@ packages=(
     xvfb xauth
     clang-14 libclang-rt-14-dev
     appstream desktop-file-utils
+    # groff checks the manual page's roff in a test.
+    groff-base
     # Qt's own texts in Chinese (context menus, standard buttons).
     qt6-translations-l10n
     # The accessibility tree read from outside: an AT-SPI bus in a D-Bus

@@ -11,7 +11,8 @@
 # the whole tree first: the scripts build the targets they need, and the
 # window's build also holds test programs that are never built for Windows
 # (the command-line tests need POSIX process spawning); an install rule whose
-# program was not built fails the install.
+# program was not built fails the install. The benchmarks of a Windows build
+# are the window's reference program of scripts/bench-win32-startup.sh.
 windows_configure() {
     local build_dir=$1 prefix=$2
     shift 2
@@ -19,7 +20,7 @@ windows_configure() {
         -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
         -DSKARVEL_MINGW_PREFIX="$prefix" \
         -DCMAKE_BUILD_TYPE=MinSizeRel \
-        -DSKARVEL_BUILD_GUI=ON -DSKARVEL_BUILD_BENCHMARKS=OFF \
+        -DSKARVEL_BUILD_GUI=ON -DSKARVEL_BUILD_BENCHMARKS=ON \
         -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
         -DSKARVEL_WERROR="${SKARVEL_WERROR:-ON}" "$@"
 }

@@ -11,7 +11,8 @@
 #                              machine: its only Chinese font is named
 #                              "Microsoft YaHei", as on a Windows PC not set to
 #                              Chinese, and no font links to it.
-#   wine_window_display        start Xvfb on a free display; exports DISPLAY
+#   wine_window_display        start Xvfb at 96 dpi (scripts/lib/xvfb.sh);
+#                              exports DISPLAY
 #   wine_window_dpi <dpi>      set the prefix's screen resolution (dots per
 #                              inch, 96 by default)
 #   wine_window_server         start the wine server and its services for the
@@ -21,8 +22,9 @@
 # Needs: wine, wine64, xvfb, xauth, fonts-wqy-microhei, and python3-fonttools
 # for windows-fonts (installed by the caller).
 
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+
 wine_window_cjk_font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
-_wine_window_xvfb_pid=
 
 wine_window_prefix() {
     local dir=$1 fonts_mode=${2:-}
@@ -119,34 +121,10 @@ wine_window_server() {
 }
 
 wine_window_display() {
-    local n
-    for n in $(seq 90 140); do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            # -noreset: when its last client goes, Xvfb would reset itself,
-            # and a program starting in that moment could not connect.
-            Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
-            _wine_window_xvfb_pid=$!
-            local i
-            for i in $(seq 1 50); do
-                if [ -e "/tmp/.X11-unix/X$n" ]; then
-                    export DISPLAY=":$n"
-                    return 0
-                fi
-                sleep 0.1
-            done
-            kill "$_wine_window_xvfb_pid" 2>/dev/null || true
-            _wine_window_xvfb_pid=
-        fi
-    done
-    echo "error: no free X display for Xvfb" >&2
-    return 1
+    xvfb_start -dpi 96
 }
 
 wine_window_stop() {
     wineserver -k 2>/dev/null || true
-    if [ -n "$_wine_window_xvfb_pid" ]; then
-        kill "$_wine_window_xvfb_pid" 2>/dev/null || true
-        wait "$_wine_window_xvfb_pid" 2>/dev/null || true
-        _wine_window_xvfb_pid=
-    fi
+    xvfb_stop
 }

@@ -2,10 +2,15 @@
 # The manual page of skarvel-calc must describe the program that is built:
 # the same options as its --help, the same version, and clean roff.
 #
-#   cmake -DPROGRAM=<skarvel-calc> -DMAN_PAGE=<skarvel-calc.1> [-DGROFF=<groff>]
+#   cmake -DPROGRAM=<skarvel-calc> -DMAN_PAGE=<skarvel-calc.1> -DGROFF=<groff>
 #         -P check_man_page.cmake
 
 cmake_minimum_required(VERSION 3.25)
+
+if(NOT GROFF)
+    message(FATAL_ERROR "groff, which checks the manual page's roff, is not installed: "
+                        "install Debian's groff-base (scripts/install-deps.sh)")
+endif()
 
 execute_process(COMMAND "${PROGRAM}" --help
                 RESULT_VARIABLE status OUTPUT_VARIABLE help ERROR_VARIABLE help)
@@ -69,12 +74,10 @@ elseif(NOT CMAKE_MATCH_1 STREQUAL program_version)
            "  the manual page is for version ${CMAKE_MATCH_1}, the program is ${program_version}\n")
 endif()
 
-if(GROFF)
-    execute_process(COMMAND "${GROFF}" -man -ww -z "${MAN_PAGE}"
-                    RESULT_VARIABLE status OUTPUT_VARIABLE warnings ERROR_VARIABLE warnings)
-    if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
-        string(APPEND problems "  groff reports (${status}):\n${warnings}\n")
-    endif()
+execute_process(COMMAND "${GROFF}" -man -ww -z "${MAN_PAGE}"
+                RESULT_VARIABLE status OUTPUT_VARIABLE warnings ERROR_VARIABLE warnings)
+if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+    string(APPEND problems "  groff reports (${status}):\n${warnings}\n")
 endif()
 
 if(problems)
