@@ -56,7 +56,7 @@ ControlRow NameLabel(std::string_view name, std::string_view text, std::string_v
 }
 
 platform::Layout LayoutOf(const std::vector<ControlRow>& rows) {
-    return {{"Rules", "Rules", 200, 100, {}, 0, {}}, rows};
+    return {{"Rules", "Rules", 200, 100, {}, 0, {}, {}, {}}, rows};
 }
 
 // --- What a screen reader announces ------------------------------------------
