@@ -312,9 +312,30 @@ uninst_failed:
   IfErrors uninst_failed
   StrCmp $4 "0" inst
 uninst_failed:
-  MessageBox MB_OK|MB_ICONSTOP "Uninstall failed." /SD IDOK
+  MessageBox MB_OK|MB_ICONSTOP "$(SkarvelUninstallFailed)" /SD IDOK
   SetErrorLevel 2
   Abort]=])
+    skarvel_nsis_template_replace([=[
+  MessageBox MB_YESNOCANCEL|MB_ICONEXCLAMATION \
+  "@CPACK_NSIS_PACKAGE_NAME@ is already installed. $\n$\nDo you want to uninstall the old version before installing the new one?" \
+  /SD IDYES IDYES uninst IDNO inst]=] [=[
+  MessageBox MB_YESNOCANCEL|MB_ICONEXCLAMATION "$(SkarvelAlreadyInstalled)" \
+  /SD IDYES IDYES uninst IDNO inst]=])
+    # The pages in English and in Simplified Chinese only, NSIS picking the
+    # system's (English for every other language), and Skarvel's own texts in
+    # both: CMake's script loads some sixty languages whose pages would
+    # surround Skarvel's English texts.
+    string(REGEX MATCH "  !insertmacro MUI_LANGUAGE \"English\"[^\n]*\n(  !insertmacro MUI_LANGUAGE \"[A-Za-z]+\"\n)+"
+           SKARVEL_NSIS_LANGUAGES "${SKARVEL_NSIS_TEMPLATE}")
+    if(NOT SKARVEL_NSIS_LANGUAGES MATCHES "\"SimpChinese\"")
+        message(FATAL_ERROR "${SKARVEL_NSIS_TEMPLATE_SOURCE} has no list of languages with "
+                            "Simplified Chinese; check the NSIS changes for this CMake version")
+    endif()
+    skarvel_nsis_template_replace("${SKARVEL_NSIS_LANGUAGES}" [=[
+  !insertmacro MUI_LANGUAGE "English"
+  !insertmacro MUI_LANGUAGE "SimpChinese"
+  !insertmacro SKARVEL_LANG_STRINGS
+]=])
     # Pages with a title that does not end in a space: every page of the
     # setup program (the licence page among them), then the uninstaller's.
     foreach(page "!insertmacro MUI_PAGE_WELCOME" "@CPACK_NSIS_LICENSE_PAGE@"
