@@ -30,7 +30,7 @@ packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
     libminizip-dev zlib1g-dev libexpat1-dev libxlsxwriter-dev
     wine wine64 fonts-wine
-    xvfb xauth x11-utils fonts-wqy-microhei
+    xvfb xauth x11-utils fonts-wqy-microhei locales
 )
 . scripts/lib/packages.sh
 . scripts/lib/steps.sh
@@ -256,6 +256,12 @@ step "A fresh wine prefix and a virtual display"
 # The prefix is set up for the window (Chinese glyphs linked in, windows not
 # managed) and made without a display; the programs then run on Xvfb.
 unset DISPLAY WAYLAND_DISPLAY
+# Wine takes the user's language from the locale: the setup program speaks
+# English below, and Simplified Chinese where a step sets LC_ALL=zh_CN.UTF-8.
+ensure_locale en_US.UTF-8
+ensure_locale zh_CN.UTF-8
+unset LC_ALL LC_MESSAGES LANGUAGE
+export LANG=en_US.UTF-8
 rm -rf "$build_dir/wineprefix-install"
 started=$(date +%s.%N)
 wine_window_prefix "$build_dir/wineprefix-install"
@@ -641,6 +647,38 @@ if "$wine" reg query 'HKLM\Software\Skarvel' >/dev/null 2>&1; then
     fail "the registry key HKLM\\Software\\Skarvel is left behind"
 fi
 echo "skarvel.exe closed (exit status 0); program folder, Start-menu folder, uninstall entry and HKLM\\Software\\Skarvel removed"
+
+step "An interactive install in Simplified Chinese"
+# On a system set to Chinese every page is Chinese, Skarvel's own texts among
+# them (the finish page's desktop shortcut); everything else is as in English.
+zh_ui() { LC_ALL=zh_CN.UTF-8 ui "$@"; }
+zh_title="Skarvel 安装"
+LC_ALL=zh_CN.UTF-8 "$wine" "$setup" &
+setup_pid=$!
+zh_ui text "$zh_title" 1201 "欢迎使用 Skarvel 安装程序" >/dev/null
+zh_ui click "$zh_title" 1
+zh_ui text "$zh_title" 1037 "许可证协议" >/dev/null
+zh_ui click "$zh_title" 1
+zh_ui text "$zh_title" 1037 "选择安装位置" >/dev/null
+zh_ui click "$zh_title" 1
+zh_ui text "$zh_title" 1037 "选择开始菜单文件夹" >/dev/null
+zh_ui click "$zh_title" 1
+zh_finish_page=$(printf '%s: %s\n' "$(zh_ui text "$zh_title" 1203)" "$(zh_ui checked "$zh_title" 1203)" \
+    "$(zh_ui text "$zh_title" 1204)" "$(zh_ui checked "$zh_title" 1204)")
+echo "$zh_finish_page"
+[ "$zh_finish_page" = "$(printf '%s\n' '运行 Skarvel(&R): 1' '创建桌面快捷方式: 0')" ] ||
+    fail "the Chinese finish page does not offer '运行 Skarvel' (ticked) and '创建桌面快捷方式' (not ticked)"
+zh_ui toggle "$zh_title" 1203
+zh_ui click "$zh_title" 1
+wait "$setup_pid" || fail "the Chinese setup program did not end with exit status 0"
+[ -f "$install_dir/skarvel.exe" ] || fail "the Chinese setup program did not install skarvel.exe"
+LC_ALL=zh_CN.UTF-8 "$wine" 'C:\Program Files\Skarvel\Uninstall.exe' /S
+for _ in $(seq 300); do
+    [ ! -e "$install_dir" ] && break
+    sleep 0.1
+done
+[ ! -e "$install_dir" ] || fail "left behind: $(find "$install_dir" | tr '\n' ' ')"
+echo "every page in Chinese; installed and removed again"
 
 echo
 echo "Setup program check passed: $(basename "$setup")"

@@ -21,3 +21,14 @@ ensure_packages() {
             apt-get install -y -q --no-install-recommends "${missing[@]}"
     fi
 }
+
+# Makes the glibc locale NAME ("zh_CN.UTF-8") unless the system has it: a
+# program that takes its language from LANG (wine among them) falls back to
+# English when the locale LANG names is not there. Needs the package locales.
+ensure_locale() {
+    local name=$1 normal
+    normal=$(echo "${name}" | sed 's/\.[Uu][Tt][Ff]-\?8$/.utf8/')
+    if ! locale -a 2>/dev/null | grep -qx "$normal"; then
+        as_root localedef -i "${name%%.*}" -f UTF-8 "$name"
+    fi
+}
