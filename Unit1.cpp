@@ -8,6 +8,8 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 #ifndef SKARVEL_AUTHOR_URL
@@ -55,73 +57,99 @@ constexpr ControlRow Named(ControlRow row, std::string_view accessibleName) {
     return row;
 }
 
-// The layout's texts, in the window's language, from its texts table.
-using enum TextId;
-std::string_view Text(TextId id) {
-    return WindowText(id);
+// Creation order within each parent; positions and sizes in pixels at 96 dpi
+// relative to the parent's client area; tab order within the parent. Only the
+// texts depend on the language.
+auto ControlRows(Language language) {
+    using enum TextId;
+    const auto Text = [language](TextId id) { return WindowText(id, language); };
+    return std::array{
+        // name, kind, parent, left, top, width, height, text, tab, font, flags, focus control
+        Named(Row("img1", Picture, "", 256, 13, 626, 299, "", -1, {}, 0), Text(TableName)),
+        Row("lbl16", Label, "", 702, 316, 180, 13, Text(Source), -1, {}, kRight),
+        Row("lbl17", Label, "", 256, 315, 115, 14, SKARVEL_AUTHOR_URL, -1, kLinkFont, 0),
+        Row("grp1", GroupBox, "", 8, 8, 240, 210, Text(InputGroup), 0, {}, 0),
+        Row("lbl1", Label, "grp1", 13, 24, 90, 13, Text(ThreadLengthLabel), -1, kLabelFont, 0,
+            "edtL"),
+        Row("lbl2", Label, "grp1", 13, 46, 90, 13, Text(ShaftDiameterLabel), -1, kLabelFont, 0,
+            "edtD"),
+        Row("lbl3", Label, "grp1", 13, 69, 90, 13, Text(BallCentreDiameterLabel), -1, kLabelFont, 0,
+            "edtBCD"),
+        Row("lbl4", Label, "grp1", 13, 91, 90, 13, Text(LeadLabel), -1, kLabelFont, 0, "edtPh"),
+        Row("lbl5", Label, "grp1", 13, 114, 90, 13, Text(PreloadLabel), -1, kLabelFont, 0,
+            "edtFa0"),
+        Row("lbl6", Label, "grp1", 13, 136, 90, 13, Text(RatioLabel), -1, kLabelFont, 0,
+            "txtLDrate"),
+        Row("lbl7", Label, "grp1", 13, 159, 90, 13, Text(PrecisionClassLabel), -1, kLabelFont, 0,
+            "cbbPC"),
+        Row("lbl8", Label, "grp1", 13, 181, 90, 13, Text(VariationRateLabel), -1, kLabelFont, 0,
+            "txtTVrate"),
+        Row("lbl11", Label, "grp1", 208, 24, 22, 13, "[mm]", -1, {}, kUnit, "edtL"),
+        Row("lbl12", Label, "grp1", 208, 48, 22, 13, "[mm]", -1, {}, kUnit, "edtD"),
+        Row("lbl13", Label, "grp1", 208, 71, 22, 13, "[mm]", -1, {}, kUnit, "edtBCD"),
+        Row("lbl14", Label, "grp1", 208, 94, 22, 13, "[mm]", -1, {}, kUnit, "edtPh"),
+        Row("lbl15", Label, "grp1", 208, 118, 14, 13, "[N]", -1, {}, kUnit, "edtFa0"),
+        Row("edtL", Edit, "grp1", 105, 20, 100, 21, skarvel::kDefaultScrew.l, 0, {}, 0),
+        Row("edtD", Edit, "grp1", 105, 43, 100, 21, skarvel::kDefaultScrew.d, 1, {}, 0),
+        Row("edtBCD", Edit, "grp1", 105, 67, 100, 21, skarvel::kDefaultScrew.dp, 2, {}, 0),
+        Row("edtPh", Edit, "grp1", 105, 90, 100, 21, skarvel::kDefaultScrew.ph, 3, {}, 0),
+        Row("edtFa0", Edit, "grp1", 105, 113, 100, 21, skarvel::kDefaultScrew.fa0, 4, {}, 0),
+        Row("txtLDrate", StaticText, "grp1", 105, 136, 100, 17, "----", 5, {}, kSunken),
+        Row("cbbPC", ComboBox, "grp1", 105, 156, 100, 21, "", 6, {}, kList),
+        Row("txtTVrate", StaticText, "grp1", 105, 179, 100, 17, "----", 7, {}, kSunken),
+        Row("grp2", GroupBox, "", 8, 228, 240, 100, Text(OutputGroup), 1, {}, 0),
+        Row("lbl9", Label, "grp2", 13, 24, 90, 13, Text(StandardTorqueLabel), -1, kLabelFont, 0,
+            "edtST"),
+        Row("lbl10", Label, "grp2", 13, 46, 90, 13, Text(TorqueVariationLabel), -1, kLabelFont, 0,
+            "edtTV"),
+        Row("edtST", Edit, "grp2", 105, 20, 120, 21, "----", 0, {}, kReadOnly),
+        Row("edtTV", Edit, "grp2", 105, 43, 120, 21, "----", 1, {}, kReadOnly),
+        Named(Row("edtTVK", Edit, "grp2", 105, 66, 120, 21, "----", 2, {}, kReadOnly),
+              Text(TorqueVariationKgfcmName)),
+    };
 }
 
-// Creation order within each parent; positions and sizes in pixels at 96 dpi
-// relative to the parent's client area; tab order within the parent.
-const std::array kControls = {
-    // name, kind, parent, left, top, width, height, text, tab, font, flags, focus control
-    Named(Row("img1", Picture, "", 256, 13, 626, 299, "", -1, {}, 0), Text(TableName)),
-    Row("lbl16", Label, "", 702, 316, 180, 13, Text(Source), -1, {}, kRight),
-    Row("lbl17", Label, "", 256, 315, 115, 14, SKARVEL_AUTHOR_URL, -1, kLinkFont, 0),
-    Row("grp1", GroupBox, "", 8, 8, 240, 210, Text(InputGroup), 0, {}, 0),
-    Row("lbl1", Label, "grp1", 13, 24, 90, 13, Text(ThreadLengthLabel), -1, kLabelFont, 0, "edtL"),
-    Row("lbl2", Label, "grp1", 13, 46, 90, 13, Text(ShaftDiameterLabel), -1, kLabelFont, 0, "edtD"),
-    Row("lbl3", Label, "grp1", 13, 69, 90, 13, Text(BallCentreDiameterLabel), -1, kLabelFont, 0,
-        "edtBCD"),
-    Row("lbl4", Label, "grp1", 13, 91, 90, 13, Text(LeadLabel), -1, kLabelFont, 0, "edtPh"),
-    Row("lbl5", Label, "grp1", 13, 114, 90, 13, Text(PreloadLabel), -1, kLabelFont, 0, "edtFa0"),
-    Row("lbl6", Label, "grp1", 13, 136, 90, 13, Text(RatioLabel), -1, kLabelFont, 0, "txtLDrate"),
-    Row("lbl7", Label, "grp1", 13, 159, 90, 13, Text(PrecisionClassLabel), -1, kLabelFont, 0,
-        "cbbPC"),
-    Row("lbl8", Label, "grp1", 13, 181, 90, 13, Text(VariationRateLabel), -1, kLabelFont, 0,
-        "txtTVrate"),
-    Row("lbl11", Label, "grp1", 208, 24, 22, 13, "[mm]", -1, {}, kUnit, "edtL"),
-    Row("lbl12", Label, "grp1", 208, 48, 22, 13, "[mm]", -1, {}, kUnit, "edtD"),
-    Row("lbl13", Label, "grp1", 208, 71, 22, 13, "[mm]", -1, {}, kUnit, "edtBCD"),
-    Row("lbl14", Label, "grp1", 208, 94, 22, 13, "[mm]", -1, {}, kUnit, "edtPh"),
-    Row("lbl15", Label, "grp1", 208, 118, 14, 13, "[N]", -1, {}, kUnit, "edtFa0"),
-    Row("edtL", Edit, "grp1", 105, 20, 100, 21, skarvel::kDefaultScrew.l, 0, {}, 0),
-    Row("edtD", Edit, "grp1", 105, 43, 100, 21, skarvel::kDefaultScrew.d, 1, {}, 0),
-    Row("edtBCD", Edit, "grp1", 105, 67, 100, 21, skarvel::kDefaultScrew.dp, 2, {}, 0),
-    Row("edtPh", Edit, "grp1", 105, 90, 100, 21, skarvel::kDefaultScrew.ph, 3, {}, 0),
-    Row("edtFa0", Edit, "grp1", 105, 113, 100, 21, skarvel::kDefaultScrew.fa0, 4, {}, 0),
-    Row("txtLDrate", StaticText, "grp1", 105, 136, 100, 17, "----", 5, {}, kSunken),
-    Row("cbbPC", ComboBox, "grp1", 105, 156, 100, 21, "", 6, {}, kList),
-    Row("txtTVrate", StaticText, "grp1", 105, 179, 100, 17, "----", 7, {}, kSunken),
-    Row("grp2", GroupBox, "", 8, 228, 240, 100, Text(OutputGroup), 1, {}, 0),
-    Row("lbl9", Label, "grp2", 13, 24, 90, 13, Text(StandardTorqueLabel), -1, kLabelFont, 0,
-        "edtST"),
-    Row("lbl10", Label, "grp2", 13, 46, 90, 13, Text(TorqueVariationLabel), -1, kLabelFont, 0,
-        "edtTV"),
-    Row("edtST", Edit, "grp2", 105, 20, 120, 21, "----", 0, {}, kReadOnly),
-    Row("edtTV", Edit, "grp2", 105, 43, 120, 21, "----", 1, {}, kReadOnly),
-    Named(Row("edtTVK", Edit, "grp2", 105, 66, 120, 21, "----", 2, {}, kReadOnly),
-          Text(TorqueVariationKgfcmName)),
-};
+// The committed JPEG of the table picture is the drawing with Chinese
+// headers; in another language the drawing is painted at every scale.
+constexpr Language kJpegLanguage = Language::SimplifiedChinese;
 
-// The picture's bytes are only known at link time, and its drawing and the
-// text read for it are built from the table data, so its row is completed once.
-const std::array<ControlRow, kControls.size()>& Controls() {
-    static const platform::Drawing drawing = picture::ToleranceTableDrawing();
-    static const std::string description = picture::ToleranceTableDescription();
-    static const std::array<ControlRow, kControls.size()> rows = [] {
-        std::array<ControlRow, kControls.size()> filled = kControls;
-        for (ControlRow& row : filled) {
+// Everything a window in one language is built from. Its rows point into its
+// own drawing and description, so it stays where it was made.
+struct Form1Tables {
+    explicit Form1Tables(Language language)
+        : drawing(picture::ToleranceTableDrawing(language)),
+          description(picture::ToleranceTableDescription(language)), rows(ControlRows(language)) {
+        for (ControlRow& row : rows) {
             if (row.kind == Picture) {
-                row.picture = {skarvel_tolerance_table_jpg, skarvel_tolerance_table_jpg_size};
+                if (language == kJpegLanguage) {
+                    // The picture's bytes are only known at link time.
+                    row.picture = {skarvel_tolerance_table_jpg, skarvel_tolerance_table_jpg_size};
+                }
                 row.drawing = &drawing;
                 row.accessibleDescription = description;
             }
         }
-        return filled;
-    }();
-    return rows;
-}
+        const ToolkitLanguage& toolkit = ToolkitLanguageOf(language);
+        layout = {{"Form1",
+                   kApplicationTitle,
+                   892,
+                   335,
+                   kWindowFont,
+                   platform::kToolWindow | platform::kDesktopCentre,
+                   {skarvel_icon_png, skarvel_icon_png_size},
+                   toolkit.locale,
+                   toolkit.fontSubstitutes,
+                   toolkit.chineseGlyphs},
+                  rows};
+    }
+    Form1Tables(const Form1Tables&) = delete;
+    Form1Tables& operator=(const Form1Tables&) = delete;
+
+    const platform::Drawing drawing;
+    const std::string description;
+    decltype(ControlRows(Language{})) rows;
+    platform::Layout layout;
+};
 
 const std::string kNone{skarvel::kPlaceholder};
 
@@ -147,19 +175,17 @@ void ShowNoVariation(TForm1& form) {
 
 } // namespace
 
-const platform::Layout& Form1Layout() {
-    const ToolkitLanguage& language = ToolkitLanguageOf();
-    static const platform::Layout layout{{"Form1",
-                                          kApplicationTitle,
-                                          892,
-                                          335,
-                                          kWindowFont,
-                                          platform::kToolWindow | platform::kDesktopCentre,
-                                          {skarvel_icon_png, skarvel_icon_png_size},
-                                          language.locale,
-                                          language.fontSubstitutes},
-                                         Controls()};
-    return layout;
+const platform::Layout& Form1Layout(Language language) {
+    // Made the first time a window of the language is.
+    static std::array<std::unique_ptr<const Form1Tables>, kLanguages.size()> tables;
+    const auto index = static_cast<std::size_t>(language);
+    if (index >= tables.size()) {
+        throw std::out_of_range("no window for this language");
+    }
+    if (!tables[index]) {
+        tables[index] = std::make_unique<const Form1Tables>(language);
+    }
+    return tables[index]->layout;
 }
 
 std::string FailureText() {
@@ -177,8 +203,8 @@ std::string FailureText() {
     return skarvel::ErrorBoxText(message);
 }
 
-TForm1::TForm1()
-    : platform::Form(Form1Layout()), img1(&Find<platform::Picture>("img1")),
+TForm1::TForm1(Language language)
+    : platform::Form(Form1Layout(language)), img1(&Find<platform::Picture>("img1")),
       lbl16(&Find<platform::Label>("lbl16")), lbl17(&Find<platform::Label>("lbl17")),
       grp1(&Find<platform::GroupBox>("grp1")), lbl1(&Find<platform::Label>("lbl1")),
       lbl2(&Find<platform::Label>("lbl2")), lbl3(&Find<platform::Label>("lbl3")),

@@ -8,6 +8,7 @@
 // found by the same name in both.
 #pragma once
 
+#include "Unit1Texts.h"
 #include "platform/platform.h"
 
 #include <string>
@@ -16,13 +17,16 @@
 // The application title, which is also the window's caption.
 inline constexpr std::string_view kApplicationTitle = "SkarvelV1.0";
 
-// The layout of Form1: the window row and one row per control.
-const platform::Layout& Form1Layout();
+// The layout of Form1 in a language: the window row and one row per control.
+// The same positions and sizes in every language; only the texts, the table
+// picture and the toolkit's language differ.
+const platform::Layout& Form1Layout(Language language = Language::SimplifiedChinese);
 
 class TForm1 : public platform::Form {
 public:
-    // Builds the window from its layout, binds the handlers and runs FormCreate.
-    TForm1();
+    // Builds the window from its layout in the language, binds the handlers
+    // and runs FormCreate.
+    explicit TForm1(Language language = Language::SimplifiedChinese);
 
     // The last computed standard torque in N·mm, kept while the torque inputs
     // are unusable so that class lists and torque bands go on using it.

@@ -7,7 +7,7 @@
 
 namespace {
 
-inline constexpr std::size_t kLanguageCount = 1;
+inline constexpr std::size_t kLanguageCount = kLanguages.size();
 
 struct TextRow {
     TextId id;
@@ -19,43 +19,52 @@ using enum TextId;
 
 // In the order of TextId.
 constexpr std::array<TextRow, static_cast<std::size_t>(TextId::Count)> kTexts = {{
-    // id, Simplified Chinese
-    {InputGroup, {"输入区："}},
-    {OutputGroup, {"输出区："}},
-    {ThreadLengthLabel, {"螺纹部长度："}},
-    {ShaftDiameterLabel, {"丝杠轴外径："}},
-    {BallCentreDiameterLabel, {"钢球中心直径："}},
-    {LeadLabel, {"导程："}},
-    {PreloadLabel, {"预压负荷："}},
-    {RatioLabel, {"长径比："}},
-    {PrecisionClassLabel, {"精度等级："}},
-    {VariationRateLabel, {"扭矩变动率："}},
-    {StandardTorqueLabel, {"标准扭矩："}},
-    {TorqueVariationLabel, {"扭矩变动值："}},
-    {Source, {"参考：THK综合产品目录514C"}},
-    {TableName, {"扭矩变动率容许值表"}},
-    {TorqueVariationKgfcmName, {"扭矩变动值（kgf·cm）"}},
-    {TableTorqueHeader, {"标准扭矩\n(N·mm)"}},
-    {TableLowerBoundHeader, {"超过"}},
-    {TableUpperBoundHeader, {"以下"}},
-    {TableLengthHeader, {"有效螺纹长度 (mm)"}},
-    {TableUpTo4000Header, {"4000 以下"}},
-    {TableOver4000Header, {"超过 4000\n10000 以下"}},
-    {TableRatio40Header, {"长径比 L/D ≤ 40"}},
-    {TableRatio60Header, {"40 < 长径比 L/D ≤ 60"}},
+    // id, Simplified Chinese, English
+    {InputGroup, {"输入区：", "Input"}},
+    {OutputGroup, {"输出区：", "Output"}},
+    {ThreadLengthLabel, {"螺纹部长度：", "Thread length:"}},
+    {ShaftDiameterLabel, {"丝杠轴外径：", "Shaft diameter:"}},
+    {BallCentreDiameterLabel, {"钢球中心直径：", "Ball centre dia.:"}},
+    {LeadLabel, {"导程：", "Lead:"}},
+    {PreloadLabel, {"预压负荷：", "Preload:"}},
+    {RatioLabel, {"长径比：", "L/D ratio:"}},
+    {PrecisionClassLabel, {"精度等级：", "Accuracy grade:"}},
+    {VariationRateLabel, {"扭矩变动率：", "Torque var. rate:"}},
+    {StandardTorqueLabel, {"标准扭矩：", "Standard torque:"}},
+    {TorqueVariationLabel, {"扭矩变动值：", "Torque variation:"}},
+    {Source, {"参考：THK综合产品目录514C", "Source: THK General Catalog 514C"}},
+    {TableName, {"扭矩变动率容许值表", "Permissible torque variation rates"}},
+    {TorqueVariationKgfcmName, {"扭矩变动值（kgf·cm）", "Torque variation (kgf·cm)"}},
+    {TableTorqueHeader, {"标准扭矩\n(N·mm)", "Standard torque\n(N·mm)"}},
+    {TableLowerBoundHeader, {"超过", "Over"}},
+    {TableUpperBoundHeader, {"以下", "Up to"}},
+    {TableLengthHeader, {"有效螺纹长度 (mm)", "Effective thread length (mm)"}},
+    {TableUpTo4000Header, {"4000 以下", "Up to 4000"}},
+    {TableOver4000Header, {"超过 4000\n10000 以下", "Over 4000\nup to 10000"}},
+    {TableRatio40Header, {"长径比 L/D ≤ 40", "L/D ≤ 40"}},
+    {TableRatio60Header, {"40 < 长径比 L/D ≤ 60", "40 < L/D ≤ 60"}},
     // The table's symbols are said in words: screen readers read "±" and "—"
     // inconsistently, or skip them.
-    {TableSummary, {"{0}，按标准扭矩分为{1}档，列出各精度等级的扭矩变动率容许值。"}},
-    {TableBand, {"标准扭矩超过{0} N·mm、{1} N·mm以下："}},
-    {TableUpTo4000Ratio40, {"有效螺纹长度4000 mm以下、长径比40以下"}},
-    {TableUpTo4000Ratio60, {"有效螺纹长度4000 mm以下、长径比超过40且60以下"}},
-    {TableOver4000To10000, {"有效螺纹长度超过4000 mm且10000 mm以下"}},
-    {TableClassRate, {"{0}级正负{1}%"}},
-    {TableClassNoEntry, {"{0}级无规定"}},
-    {TableGroupNoEntry, {"各等级均无规定"}},
-    {TableListSeparator, {"，"}},
-    {TableGroupSeparator, {"；"}},
-    {TableSentenceEnd, {"。"}},
+    {TableSummary,
+     {"{0}，按标准扭矩分为{1}档，列出各精度等级的扭矩变动率容许值。",
+      "{0}: {1} bands of standard torque, each with the permissible torque variation rate of every "
+      "accuracy grade."}},
+    {TableBand,
+     {"标准扭矩超过{0} N·mm、{1} N·mm以下：", "Standard torque over {0} N·mm up to {1} N·mm: "}},
+    {TableUpTo4000Ratio40,
+     {"有效螺纹长度4000 mm以下、长径比40以下",
+      "thread length up to 4000 mm and L/D ratio up to 40"}},
+    {TableUpTo4000Ratio60,
+     {"有效螺纹长度4000 mm以下、长径比超过40且60以下",
+      "thread length up to 4000 mm and L/D ratio over 40 up to 60"}},
+    {TableOver4000To10000,
+     {"有效螺纹长度超过4000 mm且10000 mm以下", "thread length over 4000 mm up to 10000 mm"}},
+    {TableClassRate, {"{0}级正负{1}%", "{0} plus or minus {1}%"}},
+    {TableClassNoEntry, {"{0}级无规定", "{0} not specified"}},
+    {TableGroupNoEntry, {"各等级均无规定", "no grade specified"}},
+    {TableListSeparator, {"，", ", "}},
+    {TableGroupSeparator, {"；", "; "}},
+    {TableSentenceEnd, {"。", "."}},
 }};
 
 static_assert(
@@ -80,8 +89,13 @@ static_assert(
 constexpr std::array<std::string_view, 5> kChineseFonts = {
     "WenQuanYi Micro Hei", "Noto Sans CJK SC", "Source Han Sans SC", "Microsoft YaHei", "SimSun"};
 
+// English captions keep the window's font; where it is missing (outside
+// Windows), these are close to it in width.
+constexpr std::array<std::string_view, 3> kLatinFonts = {"Liberation Sans", "Arimo", "DejaVu Sans"};
+
 constexpr std::array<ToolkitLanguage, kLanguageCount> kToolkitLanguages = {{
-    {"zh_CN", kChineseFonts},
+    {"zh_CN", kChineseFonts, true},
+    {"en", kLatinFonts, false},
 }};
 
 std::size_t Column(Language language) {

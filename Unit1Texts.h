@@ -9,19 +9,20 @@
 // stay with the code that makes them.
 #pragma once
 
+#include <array>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 
 enum class Language {
+    // The language the window was made in, and the one it speaks by default.
     SimplifiedChinese,
-    // English comes next: one more value here and one more column in the
-    // table (Unit1Texts.cpp).
+    English,
 };
-
-// The language the window speaks.
 inline constexpr Language kWindowLanguage = Language::SimplifiedChinese;
+// Every language, in the order of the enum.
+inline constexpr std::array kLanguages = {Language::SimplifiedChinese, Language::English};
 
 enum class TextId {
     // Group titles and the labels of the fields (with their colon).
@@ -80,5 +81,7 @@ std::string FillIn(TextId id, std::initializer_list<std::string_view> values,
 struct ToolkitLanguage {
     std::string_view locale;
     std::span<const std::string_view> fontSubstitutes;
+    // Whether the captions need a face with Chinese glyphs.
+    bool chineseGlyphs = false;
 };
 const ToolkitLanguage& ToolkitLanguageOf(Language language = kWindowLanguage);

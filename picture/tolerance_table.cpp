@@ -66,8 +66,8 @@ std::string_view ClassText(int grade) {
     return skarvel::kClassNames[static_cast<std::size_t>(grade)];
 }
 
-std::string Text(TextId id) {
-    return std::string(WindowText(id));
+std::string Text(TextId id, Language language) {
+    return std::string(WindowText(id, language));
 }
 
 class TableCells {
@@ -88,7 +88,7 @@ private:
 
 } // namespace
 
-platform::Drawing ToleranceTableDrawing() {
+platform::Drawing ToleranceTableDrawing(Language language) {
     platform::Drawing drawing;
     drawing.width = kTableWidth;
     drawing.height = kTableHeight;
@@ -99,14 +99,14 @@ platform::Drawing ToleranceTableDrawing() {
 
     // Headers: the torque column, then the effective thread length with its
     // column groups, the L/D split and the precision classes.
-    table.Add(0, 2, 0, 3, kHeaderFill, Text(TextId::TableTorqueHeader), kText, true);
-    table.Add(0, 1, 3, 4, kClassFill, Text(TextId::TableLowerBoundHeader));
-    table.Add(1, 2, 3, 4, kClassFill, Text(TextId::TableUpperBoundHeader));
-    table.Add(2, 15, 0, 1, kHeaderFill, Text(TextId::TableLengthHeader), kText, true);
-    table.Add(2, 12, 1, 2, kGroupFill, Text(TextId::TableUpTo4000Header));
-    table.Add(12, 15, 1, 3, kGroupFill, Text(TextId::TableOver4000Header));
-    table.Add(2, 7, 2, 3, kGroupFill, Text(TextId::TableRatio40Header));
-    table.Add(7, 12, 2, 3, kGroupFill, Text(TextId::TableRatio60Header));
+    table.Add(0, 2, 0, 3, kHeaderFill, Text(TextId::TableTorqueHeader, language), kText, true);
+    table.Add(0, 1, 3, 4, kClassFill, Text(TextId::TableLowerBoundHeader, language));
+    table.Add(1, 2, 3, 4, kClassFill, Text(TextId::TableUpperBoundHeader, language));
+    table.Add(2, 15, 0, 1, kHeaderFill, Text(TextId::TableLengthHeader, language), kText, true);
+    table.Add(2, 12, 1, 2, kGroupFill, Text(TextId::TableUpTo4000Header, language));
+    table.Add(12, 15, 1, 3, kGroupFill, Text(TextId::TableOver4000Header, language));
+    table.Add(2, 7, 2, 3, kGroupFill, Text(TextId::TableRatio40Header, language));
+    table.Add(7, 12, 2, 3, kGroupFill, Text(TextId::TableRatio60Header, language));
     for (const Group& group : kGroups) {
         for (int grade = group.firstGrade; grade < skarvel::kGradeCount; ++grade) {
             const int column = group.firstColumn + grade - group.firstGrade;
@@ -137,39 +137,42 @@ platform::Drawing ToleranceTableDrawing() {
     return drawing;
 }
 
-std::string ToleranceTableDescription() {
+std::string ToleranceTableDescription(Language language) {
     // The table's symbols are said in words (see the texts): screen readers
     // read "±" and "—" inconsistently, or skip them.
-    const std::string_view listSeparator = WindowText(TextId::TableListSeparator);
-    std::string text = FillIn(TextId::TableSummary,
-                              {WindowText(TextId::TableName), std::to_string(skarvel::kRowCount)});
+    const std::string_view listSeparator = WindowText(TextId::TableListSeparator, language);
+    std::string text = FillIn(
+        TextId::TableSummary,
+        {WindowText(TextId::TableName, language), std::to_string(skarvel::kRowCount)}, language);
     for (int row = 0; row < skarvel::kRowCount; ++row) {
         const skarvel::ToleranceRow& bounds = skarvel::TableRow(row);
         text += "\n";
         text += FillIn(TextId::TableBand,
-                       {skarvel::FormatNumber(bounds.lower), skarvel::FormatNumber(bounds.upper)});
+                       {skarvel::FormatNumber(bounds.lower), skarvel::FormatNumber(bounds.upper)},
+                       language);
         for (std::size_t g = 0; g < kGroups.size(); ++g) {
             const Group& group = kGroups[g];
-            text += WindowText(group.spoken);
+            text += WindowText(group.spoken, language);
             std::string rates;
             bool anyRate = false;
             for (int grade = group.firstGrade; grade < skarvel::kGradeCount; ++grade) {
                 const int rate = skarvel::TableRatePercent(group.column, row, grade);
                 anyRate = anyRate || rate != 0;
                 rates += listSeparator;
-                rates += rate == 0 ? FillIn(TextId::TableClassNoEntry, {ClassText(grade)})
+                rates += rate == 0 ? FillIn(TextId::TableClassNoEntry, {ClassText(grade)}, language)
                                    : FillIn(TextId::TableClassRate,
-                                            {ClassText(grade), std::to_string(rate)});
+                                            {ClassText(grade), std::to_string(rate)}, language);
             }
             // A group without a single entry in this band is said once.
             if (anyRate) {
                 text += rates;
             } else {
                 text += listSeparator;
-                text += WindowText(TextId::TableGroupNoEntry);
+                text += WindowText(TextId::TableGroupNoEntry, language);
             }
             text += WindowText(g + 1 < kGroups.size() ? TextId::TableGroupSeparator
-                                                      : TextId::TableSentenceEnd);
+                                                      : TextId::TableSentenceEnd,
+                               language);
         }
     }
     return text;

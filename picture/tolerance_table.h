@@ -6,6 +6,7 @@
 // the core's table data.
 #pragma once
 
+#include "Unit1Texts.h"
 #include "platform/platform.h"
 
 #include <string>
@@ -19,12 +20,13 @@ inline constexpr int kTableHeight = 299;
 // The grid of the table: a torque header over its lower and upper bound
 // columns, the effective thread length over its column groups and precision
 // classes, and one row per torque band with its rates ("±30%", "—" where the
-// table has no entry).
-platform::Drawing ToleranceTableDrawing();
+// table has no entry). Only the headers differ between languages; the
+// Chinese one is the committed JPEG's.
+platform::Drawing ToleranceTableDrawing(Language language = Language::SimplifiedChinese);
 
-// The table read as Chinese sentences, one per torque band: the band's bounds
-// in N·mm, then each column group with the rate of each class, a missing
-// entry said in words.
-std::string ToleranceTableDescription();
+// The table read as sentences of the language, one per torque band: the
+// band's bounds in N·mm, then each column group with the rate of each class,
+// a missing entry said in words.
+std::string ToleranceTableDescription(Language language = Language::SimplifiedChinese);
 
 } // namespace picture

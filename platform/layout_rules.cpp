@@ -73,7 +73,7 @@ void CheckLayout(const Layout& layout) {
                 "the control " + std::string(row.name) +
                 " names no group box before it as its parent: " + std::string(row.parent));
         }
-        if (row.kind == ControlKind::Picture && row.picture.empty()) {
+        if (row.kind == ControlKind::Picture && row.picture.empty() && row.drawing == nullptr) {
             throw std::runtime_error("the picture " + std::string(row.name) + " has no data");
         }
         const std::string_view named = row.focusControl;

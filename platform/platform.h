@@ -127,10 +127,12 @@ struct ControlRow {
     // label's mnemonic and is announced with the label's text; with kUnit, the
     // control whose unit the label gives, announced as its description.
     std::string_view focusControl;
-    // Pictures: the JPEG stream shown; empty for every other kind.
+    // Pictures: the JPEG stream shown; empty for every other kind, and for a
+    // picture that is only drawn.
     std::span<const unsigned char> picture;
     // Pictures: the same picture as a drawing, drawn instead of the JPEG on a
-    // screen with more than one device pixel per logical pixel; may be null.
+    // screen with more than one device pixel per logical pixel, and at every
+    // scale when there is no JPEG; may be null when there is one.
     const Drawing* drawing = nullptr;
     // What a screen reader announces, where the layout alone does not say it:
     // the name of a control no label names, and a description (a picture's
@@ -157,6 +159,9 @@ struct WindowRow {
     // lacks it or it lacks the texts' script, first choice first. A backend
     // whose system links fonts by itself (Windows) may ignore them.
     std::span<const std::string_view> fontSubstitutes;
+    // Whether the captions need Chinese glyphs: a backend that puts a face
+    // with them in for a window font without them does so only then.
+    bool chineseGlyphs = false;
 };
 
 struct Layout {
@@ -169,7 +174,7 @@ struct Layout {
 
 // Throws std::runtime_error naming the row when a layout's rows cannot make a
 // window: a parent that is no group box before the row in the table, a
-// picture without data, a label (a unit label too) whose focusControl names
+// picture with neither a JPEG nor a drawing, a label (a unit label too) whose focusControl names
 // no control of the layout. A form checks its layout before it makes its
 // first control.
 void CheckLayout(const Layout& layout);
@@ -432,10 +437,12 @@ public:
     const std::string& Title() const noexcept { return title_; }
     void SetTitle(std::string_view title);
 
-    // Creates a window; the first one created is the main window that Run shows.
-    // Windows live until the application object ends.
-    template <class Window> void CreateForm(Window*& reference) {
-        auto window = std::make_unique<Window>();
+    // Creates a window from the arguments of its constructor; the first one
+    // created is the main window that Run shows. Windows live until the
+    // application object ends.
+    template <class Window, class... Arguments>
+    void CreateForm(Window*& reference, Arguments&&... arguments) {
+        auto window = std::make_unique<Window>(std::forward<Arguments>(arguments)...);
         reference = window.get();
         forms_.push_back(std::move(window));
     }
@@ -488,6 +495,11 @@ template <class Handler> void Dispatch(Handler&& handler) noexcept {
 // Why no window can be opened from here ("no display: ..."), or nothing when a
 // window can be opened (or when only trying will tell).
 std::optional<std::string> DisplayUnavailableReason(int argc, const char* const* argv);
+
+// The user's interface languages, most preferred first, as language tags
+// ("zh-CN", "en_US"): Qt's system locale's uiLanguages() on Linux,
+// GetUserPreferredUILanguages on Windows. Empty when the system says nothing.
+std::vector<std::string> UserLanguages();
 
 // Hands an address to whatever opens it; the default is the desktop's handler
 // (the shell's default action on Windows).

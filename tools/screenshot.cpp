@@ -4,8 +4,9 @@
 // screenshot). Run it with QT_QPA_PLATFORM=offscreen (scripts/screenshot.sh
 // does).
 //
-//   skarvel_screenshot OUTPUT.png
+//   skarvel_screenshot [--lang zh|en] OUTPUT.png   (Chinese without --lang)
 #include "Unit1.h"
+#include "WindowLanguage.h"
 
 #include "platform/platform.h"
 
@@ -15,22 +16,32 @@
 
 #include <cstdio>
 #include <memory>
+#include <span>
+#include <string>
+#include <variant>
 
 int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argc > 0 ? argv[0] : "skarvel_screenshot");
+    const auto parsed = ParseWindowOptions(std::span<const char* const>(argv, argc), nullptr);
+    const bool usable = std::holds_alternative<WindowOptions>(parsed) && argc >= 2 &&
+                        argv[argc - 1][0] != '-' && (argc == 2 || argc == 4);
+    if (!usable) {
+        std::fprintf(stderr, "usage: %s [--lang zh|en] OUTPUT.png\n",
+                     argc > 0 ? argv[0] : "skarvel_screenshot");
         return 2;
     }
+    const Language language =
+        std::get<WindowOptions>(parsed).language.value_or(Language::SimplifiedChinese);
+    const char* output = argv[argc - 1];
     platform::Application application(argc, argv);
     application.SetTitle(kApplicationTitle);
     application.SetExceptionText(FailureText);
     try {
-        const auto window = std::make_unique<TForm1>();
+        const auto window = std::make_unique<TForm1>(language);
         window->Show();
         QApplication::processEvents();
         auto* widget = static_cast<QWidget*>(window->NativeHandle());
-        if (!widget->grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-            std::fprintf(stderr, "skarvel_screenshot: cannot write %s\n", argv[1]);
+        if (!widget->grab().save(QString::fromLocal8Bit(output), "PNG")) {
+            std::fprintf(stderr, "skarvel_screenshot: cannot write %s\n", output);
             return 1;
         }
     } catch (const std::exception& e) {

@@ -65,9 +65,14 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 // fallbacks of the missing family first, for every script and every size,
 // which costs more than building the whole window. So a widget that is given
 // such a font gets the installed substitutes put in front of its families.
+const QString kFontFamilyResolverName = QStringLiteral("skarvel_font_family_resolver");
+
 class FontFamilyResolver : public QObject {
 public:
     using QObject::QObject;
+
+    // The stand-ins change with the window's language.
+    void ForgetStandIns() { standIns_.clear(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -174,13 +179,34 @@ void ApplyWindowLanguage(const WindowRow& window) {
         for (const std::string_view family : window.fontSubstitutes) {
             substitutes << ToQString(family);
         }
-        QFont::insertSubstitutions(ToQString(window.font.family), substitutes);
+        // Those of another language's window go: a Chinese face first would
+        // set English captions in its own, wider Latin letters.
+        const QString family = ToQString(window.font.family);
+        QFont::removeSubstitutions(family);
+        QFont::insertSubstitutions(family, substitutes);
     }
     QCoreApplication* application = QCoreApplication::instance();
-    if (window.toolkitLocale.empty() || application == nullptr) {
+    if (application == nullptr) {
         return;
     }
+    if (auto* resolver =
+            application->findChild<QObject*>(kFontFamilyResolverName, Qt::FindDirectChildrenOnly)) {
+        static_cast<FontFamilyResolver*>(resolver)->ForgetStandIns();
+    }
     const QString locale = ToQString(window.toolkitLocale);
+    // The toolkit speaks the language of the window made last: another
+    // language's translation goes.
+    for (QTranslator* translator :
+         application->findChildren<QTranslator*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (translator->objectName().startsWith(TranslatorName(QString())) &&
+            translator->objectName() != TranslatorName(locale)) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    }
+    if (locale.isEmpty()) {
+        return;
+    }
     if (application->findChild<QTranslator*>(TranslatorName(locale), Qt::FindDirectChildrenOnly) ==
         nullptr) {
         // Where the system lacks Qt's translations, those texts stay English.
@@ -236,7 +262,9 @@ Application::Application(int& argc, char** argv)
     QFont::insertSubstitutions(QStringLiteral("Arial"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                                 QStringLiteral("DejaVu Sans")});
-    impl_->qt->installEventFilter(new FontFamilyResolver(impl_->qt.get()));
+    auto* resolver = new FontFamilyResolver(impl_->qt.get());
+    resolver->setObjectName(kFontFamilyResolverName);
+    impl_->qt->installEventFilter(resolver);
     backend::SetCurrentApplication(this);
 }
 

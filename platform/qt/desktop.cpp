@@ -2,8 +2,12 @@
 #include "platform/backend.h"
 
 #include <QDesktopServices>
+#include <QLocale>
 #include <QString>
 #include <QUrl>
+
+#include <string>
+#include <vector>
 
 namespace platform::backend {
 
@@ -12,3 +16,17 @@ bool OpenUrlWithDesktop(const std::string& url) {
 }
 
 } // namespace platform::backend
+
+namespace platform {
+
+std::vector<std::string> UserLanguages() {
+    // Qt reads LANGUAGE, LC_ALL, LC_MESSAGES and LANG, in that order, as the
+    // C library does.
+    std::vector<std::string> languages;
+    for (const QString& language : QLocale::system().uiLanguages()) {
+        languages.push_back(language.toStdString());
+    }
+    return languages;
+}
+
+} // namespace platform

@@ -28,6 +28,11 @@ PictureWidget::PictureWidget(QWidget* parent) : QLabel(parent) {
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the picture is decoded as B, G, R, X bytes");
 
 void PictureWidget::SetJpeg(std::span<const unsigned char> jpeg) {
+    if (jpeg.empty()) {
+        jpeg_ = QPixmap();
+        shownRatio_ = 0;
+        return;
+    }
     QImage image;
     backend::DecodeJpeg(jpeg, [&image](int width, int height) {
         image = QImage(width, height, QImage::Format_RGB32);
@@ -42,7 +47,7 @@ void PictureWidget::SetJpeg(std::span<const unsigned char> jpeg) {
 void PictureWidget::SetDrawing(const Drawing* drawing) {
     if (drawing != nullptr) {
         const QSize size(drawing->width, drawing->height);
-        if (size != jpeg_.size()) {
+        if (!jpeg_.isNull() && size != jpeg_.size()) {
             throw std::runtime_error(
                 "the drawing of the picture is " + std::to_string(size.width()) + " x " +
                 std::to_string(size.height()) + " pixels, its JPEG " +
@@ -66,7 +71,7 @@ void PictureWidget::ShowAtScreenRatio() {
     // At one device pixel per logical pixel the JPEG is the picture as
     // shipped; the drawing would only repeat it.
     QPixmap shown = jpeg_;
-    if (drawing_ != nullptr && ratio > 1) {
+    if (drawing_ != nullptr && (ratio > 1 || jpeg_.isNull())) {
         // Runs inside the toolkit's event handling, where nothing may throw; a
         // failure is reported and the JPEG stays.
         Dispatch([&] { shown = QPixmap::fromImage(RenderDrawing(*drawing_, ratio)); });

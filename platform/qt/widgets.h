@@ -142,7 +142,8 @@ protected:
 // on a screen with one device pixel per logical pixel, and, when it has a
 // drawing of the same picture, that drawing painted at the resolution of any
 // other screen (repainted when the window moves to a screen with another
-// ratio), so that its text stays as sharp as the text around it.
+// ratio), so that its text stays as sharp as the text around it. A picture
+// without a JPEG is its drawing at every ratio.
 class PictureWidget : public QLabel {
     Q_OBJECT
 
@@ -150,10 +151,11 @@ public:
     explicit PictureWidget(QWidget* parent);
 
     // Throws std::runtime_error when the data is not a JPEG the decoder reads.
+    // Empty: no JPEG, the drawing only.
     void SetJpeg(std::span<const unsigned char> jpeg);
     // The drawing must outlive the widget and have the JPEG's size in logical
-    // pixels; throws std::runtime_error when its size differs or it has no
-    // font size. Null: the JPEG at every ratio.
+    // pixels (if there is a JPEG); throws std::runtime_error when its size
+    // differs or it has no font size. Null: the JPEG at every ratio.
     void SetDrawing(const Drawing* drawing);
 
 protected:

@@ -64,8 +64,9 @@ TEST(FillInTexts, PlaceWithoutAValueIsAnError) {
 
 TEST(WindowTexts, IdOrLanguageOutsideTheTableIsAnError) {
     EXPECT_THROW(WindowText(TextId::Count), std::out_of_range);
-    EXPECT_THROW(WindowText(TextId::InputGroup, static_cast<Language>(1)), std::out_of_range);
-    EXPECT_THROW(ToolkitLanguageOf(static_cast<Language>(1)), std::out_of_range);
+    const auto unknown = static_cast<Language>(kLanguages.size());
+    EXPECT_THROW(WindowText(TextId::InputGroup, unknown), std::out_of_range);
+    EXPECT_THROW(ToolkitLanguageOf(unknown), std::out_of_range);
 }
 
 } // namespace
