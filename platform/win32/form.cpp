@@ -240,16 +240,14 @@ HFONT FormImpl::FontFor(const FontSpec& rowFont) {
     font.lfQuality = DEFAULT_QUALITY;
     font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
     std::wstring face = win32::Widen(family);
-    // A window whose texts need glyphs its face may lack names stand-ins for
-    // it (WindowRow::fontSubstitutes): its captions are Chinese. A face
-    // without Chinese glyphs of its own (MS Sans Serif, Arial) leaves them to
-    // the system's font linking, which does not reach every face on every
-    // Windows: on one not set to Chinese they can come out as boxes. Such a
-    // face gives way to Windows' own Chinese interface font, at the same size.
-    // Where the system has none of those, the face stays, and with it whatever
-    // the system links to it. A window that names no stand-ins (English
-    // captions) keeps the faces its layout names.
-    if (!layout->window.fontSubstitutes.empty() && !win32::HasChineseGlyphs(face)) {
+    // Chinese captions in a face without Chinese glyphs of its own (MS Sans
+    // Serif, Arial) are left to the system's font linking, which does not
+    // reach every face on every Windows: on one not set to Chinese they can
+    // come out as boxes. Such a face gives way to Windows' own Chinese
+    // interface font, at the same size. Where the system has none of those,
+    // the face stays, and with it whatever the system links to it. A window
+    // whose captions need no Chinese glyphs keeps the faces its layout names.
+    if (layout->window.chineseGlyphs && !win32::HasChineseGlyphs(face)) {
         if (std::wstring chinese = win32::ChineseUiFace(); !chinese.empty()) {
             face = std::move(chinese);
             font.lfCharSet = GB2312_CHARSET;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The picture: an owner-drawn STATIC window showing the row's JPEG at its
 // natural size, or, on a screen with more than one device pixel per logical
-// pixel, the row's drawing of the same picture (drawing.cpp).
+// pixel, the row's drawing of the same picture (drawing.cpp). A row without a
+// JPEG has its drawing drawn at every resolution.
 #include "platform/win32/control.h"
 #include "platform/win32/drawing.h"
 
@@ -17,7 +18,7 @@ namespace {
 void DrawPicture(const ControlImpl& control, const DRAWITEMSTRUCT& item) {
     FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
     const Drawing* drawing = control.face->Row().drawing;
-    if (control.form->dpi > 96 && drawing != nullptr) {
+    if (drawing != nullptr && (control.form->dpi > 96 || control.picture.bitmap == nullptr)) {
         win32::DrawDrawing(item.hDC, *drawing, {item.rcItem.left, item.rcItem.top},
                            control.form->dpi);
         return;
@@ -62,7 +63,9 @@ const ControlKindTraits kPictureTraits = [] {
     // Decoded before the first control is made, so that a picture that does
     // not decode stops the window before it shows anything.
     kind.prepare = [](ControlImpl& control, const ControlRow& row) {
-        control.picture = win32::DecodeJpeg(row.picture);
+        if (!row.picture.empty()) {
+            control.picture = win32::DecodeJpeg(row.picture);
+        }
     };
     kind.drawItem = DrawPicture;
     kind.describe = [](const Control&, AccessibleFacts& facts) {
@@ -73,12 +76,17 @@ const ControlKindTraits kPictureTraits = [] {
 
 } // namespace backend
 
+// The JPEG's size, or the drawing's where the row has no JPEG.
 int Picture::PictureWidth() const {
-    return Impl().picture.width;
+    const Drawing* drawing = Row().drawing;
+    return Impl().picture.bitmap == nullptr && drawing != nullptr ? drawing->width
+                                                                  : Impl().picture.width;
 }
 
 int Picture::PictureHeight() const {
-    return Impl().picture.height;
+    const Drawing* drawing = Row().drawing;
+    return Impl().picture.bitmap == nullptr && drawing != nullptr ? drawing->height
+                                                                  : Impl().picture.height;
 }
 
 } // namespace platform
