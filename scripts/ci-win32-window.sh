@@ -3,7 +3,10 @@
 # The Windows window: cross-builds skarvel.exe and the window tests with
 # MinGW-w64 (the native Win32 backend, libjpeg-turbo built from Debian's source
 # package), checks that the program needs no DLL beyond Windows' own and how
-# large it is, and runs the window tests under wine on a virtual X display.
+# large it is, and runs the window tests under wine on a virtual X display:
+# the window in Chinese and in English, and skarvel.exe started on a system
+# set to English and to Chinese (wine takes the user's language from LANG and
+# LC_ALL).
 # scripts/build-windows.sh makes the packages from this build when
 # SKARVEL_WIN32_BUILD_DIR names it (as .ci/run does).
 #
@@ -21,7 +24,7 @@ packages=(
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     googletest libcli11-dev
     wine wine64 fonts-wine
-    xvfb xauth fonts-wqy-microhei python3-fonttools
+    xvfb xauth fonts-wqy-microhei python3-fonttools locales
 )
 . scripts/lib/packages.sh
 . scripts/lib/steps.sh
@@ -40,6 +43,11 @@ mingw_deps "$src_dir/cmake/mingw-w64-x86_64.cmake" libjpeg-turbo googletest cli1
 step "Wine"
 # The build lists the tests under wine without a display; the tests get one.
 unset DISPLAY WAYLAND_DISPLAY
+# A system set to English unless a run says otherwise.
+ensure_locale en_US.UTF-8
+ensure_locale zh_CN.UTF-8
+unset LC_ALL LC_MESSAGES LANGUAGE SKARVEL_LANG
+export LANG=en_US.UTF-8
 wine_window_prefix "$build_dir/wineprefix"
 trap wine_window_stop EXIT
 wine_window_server
@@ -79,7 +87,12 @@ wine_window_display
 # wine takes some tens of milliseconds an action; the seeds keep their number,
 # the sessions are shorter than on Linux (SKARVEL_MODEL_ACTIONS overrides).
 export SKARVEL_MODEL_ACTIONS="${SKARVEL_MODEL_ACTIONS:-400}"
-ctest --test-dir "$build_dir" -R '^window\.' --output-on-failure --timeout 1200
+SKARVEL_TEST_SYSTEM_LANGUAGE=en ctest --test-dir "$build_dir" -R '^window\.' \
+    --output-on-failure --timeout 1200
+
+step "skarvel.exe on a system set to Simplified Chinese"
+LC_ALL=zh_CN.UTF-8 SKARVEL_TEST_SYSTEM_LANGUAGE=zh ctest --test-dir "$build_dir" \
+    -R '^window\.win32\.(RunningProgram|Starts/ProgramLanguage)\.' --output-on-failure --timeout 1200
 
 # Above 96 dpi, in prefixes of their own set to 150 % and 200 %, as most
 # Windows laptops run: the whole layout is scaled, the layout still reads back
@@ -95,7 +108,7 @@ for dpi in 144 192; do
     wine_window_dpi "$dpi"
     wine_window_server
     SKARVEL_TEST_DPI=$dpi SKARVEL_TEST_CHINESE_FACE="Microsoft YaHei" ctest --test-dir "$build_dir" \
-        -R '^window\.(win32\.|Form1/LayoutConformance\.|WindowLayout\.)' \
+        -R '^window\.(en\.)?(win32\.|Form1/LayoutConformance\.|WindowLayout\.)' \
         --output-on-failure --timeout 1200
 done
 

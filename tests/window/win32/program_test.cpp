@@ -8,17 +8,24 @@
 // icon in every size.
 //
 // The program is the one built beside the tests, or the one SKARVEL_PROGRAM
-// names (an installed copy: "C:\Program Files\Skarvel\skarvel.exe").
+// names (an installed copy: "C:\Program Files\Skarvel\skarvel.exe"). It
+// speaks the language SKARVEL_LANG names where that is set, else the system's:
+// a run on a prefix set to a language names it in
+// SKARVEL_TEST_SYSTEM_LANGUAGE (zh, en), so that what Windows reports is
+// checked, not assumed. Started with --lang or SKARVEL_LANG, it speaks the
+// language named, and an unknown one is refused.
 #include "tests/model/win32/native.h"
 
 #include <winver.h>
 
 #include "Unit1.h"
+#include "WindowLanguage.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -87,6 +94,35 @@ std::wstring CalcPath() {
     return path + native::Wide(SKARVEL_CALC_FROM_TEST);
 }
 
+// A language named by a code ("zh", "en") in the variable, if it is set.
+std::optional<Language> NamedLanguage(const char* variable) {
+    const char* code = std::getenv(variable);
+    if (code == nullptr || *code == 0) {
+        return std::nullopt;
+    }
+    const std::optional<Language> language = LanguageOfTag(code);
+    if (!language) {
+        ADD_FAILURE() << variable << "=" << code << " names no language of the window";
+    }
+    return language;
+}
+
+// The language the program speaks when nothing names one.
+Language SystemLanguage() {
+    if (const auto system = NamedLanguage("SKARVEL_TEST_SYSTEM_LANGUAGE")) {
+        return *system;
+    }
+    return ChooseLanguage(platform::UserLanguages());
+}
+
+// The language the program speaks when its command line names none.
+Language DefaultLanguage() {
+    if (const auto named = NamedLanguage("SKARVEL_LANG")) {
+        return *named;
+    }
+    return SystemLanguage();
+}
+
 // The text of another process's window or control. GetWindowText does not
 // ask another process's controls; WM_GETTEXT does.
 std::string RemoteText(HWND window) {
@@ -148,8 +184,13 @@ RECT LayoutPlace(const platform::ControlRow& row, int dpi) {
 
 class RunningProgram : public testing::Test {
 protected:
-    void SetUp() override {
-        std::wstring command = L"\"" + ProgramPath() + L"\"";
+    void SetUp() override { Start(L"", DefaultLanguage()); }
+
+    // Starts the program with these arguments and waits for its window, which
+    // speaks the language.
+    void Start(const std::wstring& arguments, Language language) {
+        language_ = language;
+        std::wstring command = L"\"" + ProgramPath() + L"\"" + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
@@ -268,6 +309,7 @@ protected:
 
     PROCESS_INFORMATION process_{};
     HWND form_ = nullptr;
+    Language language_ = Language::SimplifiedChinese;
 };
 
 TEST_F(RunningProgram, OpensCentredWithItsIcon) {
@@ -303,7 +345,7 @@ TEST_F(RunningProgram, ShowsItsLayoutAndTheDefaultScrew) {
         {"edtST", "865 N.mm"},
         {"edtTV", "0.61~1.12 N.m"},
         {"edtTVK", "6.17~11.46 Kgf.cm"}};
-    for (const platform::ControlRow& row : Form1Layout().controls) {
+    for (const platform::ControlRow& row : Form1Layout(language_).controls) {
         HWND control = Control(row.name);
         if (control == nullptr || row.kind == platform::ControlKind::Picture ||
             row.kind == platform::ControlKind::ComboBox) {
@@ -321,6 +363,154 @@ TEST_F(RunningProgram, ShowsItsLayoutAndTheDefaultScrew) {
     EXPECT_EQ(SendMessageW(Control("cbbPC"), CB_GETCURSEL, 0, 0), 2);
     EXPECT_EQ(Text("cbbPC"), "C3");
 }
+
+// How the program is told its language: the command line, SKARVEL_LANG (which
+// the command line overrides), or neither, and what it then speaks.
+struct LanguageStart {
+    const char* name;
+    const wchar_t* arguments;
+    const wchar_t* environment;       // SKARVEL_LANG; nullptr: not set
+    std::optional<Language> expected; // nothing: the system's
+};
+
+void PrintTo(const LanguageStart& start, std::ostream* out) {
+    *out << start.name;
+}
+
+// SKARVEL_LANG as a case sets it for the programs started meanwhile (nullptr:
+// not set), restored afterwards.
+class ScopedLanguageVariable {
+public:
+    explicit ScopedLanguageVariable(const wchar_t* value) {
+        wchar_t old[64] = {};
+        const DWORD length = GetEnvironmentVariableW(L"SKARVEL_LANG", old, 64);
+        if (length > 0 && length < 64) {
+            old_ = std::wstring(old, length);
+        }
+        SetEnvironmentVariableW(L"SKARVEL_LANG", value);
+    }
+    ~ScopedLanguageVariable() {
+        SetEnvironmentVariableW(L"SKARVEL_LANG", old_ ? old_->c_str() : nullptr);
+    }
+    ScopedLanguageVariable(const ScopedLanguageVariable&) = delete;
+    ScopedLanguageVariable& operator=(const ScopedLanguageVariable&) = delete;
+
+private:
+    std::optional<std::wstring> old_;
+};
+
+class ProgramLanguage : public RunningProgram, public testing::WithParamInterface<LanguageStart> {
+protected:
+    void SetUp() override {
+        const LanguageStart& start = GetParam();
+        // The program gets the case's SKARVEL_LANG, whatever the test itself
+        // runs with.
+        const ScopedLanguageVariable variable(start.environment);
+        Start(start.arguments, start.expected ? *start.expected : SystemLanguage());
+    }
+};
+
+// Every caption and group title in the language, read from outside; the
+// window's title is the same in every language.
+TEST_P(ProgramLanguage, ShowsTheTextsOfItsLanguage) {
+    EXPECT_EQ(RemoteText(form_), "SkarvelV1.0");
+    for (const platform::ControlRow& row : Form1Layout(language_).controls) {
+        if (row.kind == platform::ControlKind::Label ||
+            row.kind == platform::ControlKind::GroupBox) {
+            EXPECT_EQ(Text(row.name), row.text) << row.name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, ProgramLanguage,
+    testing::Values(LanguageStart{"LangEn", L" --lang en", nullptr, Language::English},
+                    LanguageStart{"LangZh", L" --lang zh", nullptr, Language::SimplifiedChinese},
+                    LanguageStart{"VariableEn", L"", L"en", Language::English},
+                    LanguageStart{"VariableZh", L"", L"zh", Language::SimplifiedChinese},
+                    LanguageStart{"LangOverVariable", L" --lang zh", L"en",
+                                  Language::SimplifiedChinese},
+                    LanguageStart{"System", L"", nullptr, std::nullopt}),
+    [](const testing::TestParamInfo<LanguageStart>& info) { return info.param.name; });
+
+// What the program writes to standard error and its exit status, for a start
+// that must not open a window.
+struct Refusal {
+    std::string error;
+    DWORD status = 0;
+};
+
+Refusal RunRefused(const std::wstring& arguments) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+    Refusal refusal;
+    if (!CreatePipe(&read, &write, &inherit, 0)) {
+        ADD_FAILURE() << "no pipe";
+        return refusal;
+    }
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    std::wstring command = L"\"" + ProgramPath() + L"\"" + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdError = write;
+    startup.hStdOutput = write;
+    PROCESS_INFORMATION process{};
+    const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &process);
+    CloseHandle(write);
+    if (!started) {
+        CloseHandle(read);
+        ADD_FAILURE() << "cannot start " << native::Utf8(command);
+        return refusal;
+    }
+    char buffer[512];
+    DWORD got = 0;
+    while (ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        refusal.error.append(buffer, got);
+    }
+    CloseHandle(read);
+    if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process.hProcess, &refusal.status);
+    } else {
+        TerminateProcess(process.hProcess, 1);
+        ADD_FAILURE() << "the program goes on";
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return refusal;
+}
+
+struct BadLanguage {
+    const char* name;
+    const wchar_t* arguments;
+    const wchar_t* environment;
+    const char* named; // what the message must quote
+};
+
+void PrintTo(const BadLanguage& bad, std::ostream* out) {
+    *out << bad.name;
+}
+
+class ProgramBadLanguage : public testing::TestWithParam<BadLanguage> {};
+
+// An unknown language is refused before any window: a message naming it on
+// standard error and exit status 2.
+TEST_P(ProgramBadLanguage, IsRefusedWithExitStatusTwo) {
+    const BadLanguage& bad = GetParam();
+    const ScopedLanguageVariable variable(bad.environment);
+    const Refusal refusal = RunRefused(bad.arguments);
+    EXPECT_EQ(refusal.status, 2U);
+    EXPECT_NE(refusal.error.find(bad.named), std::string::npos) << refusal.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, ProgramBadLanguage,
+    testing::Values(BadLanguage{"LangFr", L" --lang fr", nullptr, "fr"},
+                    BadLanguage{"VariableKlingon", L"", L"tlh", "tlh"},
+                    BadLanguage{"BadLangOverGoodVariable", L" --lang de", L"en", "de"}),
+    [](const testing::TestParamInfo<BadLanguage>& info) { return info.param.name; });
 
 TEST_F(RunningProgram, ReactsToTypingAndPickingFromOutside) {
     Type("edtFa0", L"1x000", true); // the letter is filtered out
