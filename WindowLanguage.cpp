@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <stdexcept>
 
 namespace {
 
@@ -41,6 +42,15 @@ std::optional<Language> LanguageOfTag(std::string_view tag) {
         }
     }
     return std::nullopt;
+}
+
+std::string_view LanguageCode(Language language) {
+    for (const Code& code : kCodes) {
+        if (code.language == language) {
+            return code.primary;
+        }
+    }
+    throw std::out_of_range("no code for this language");
 }
 
 Language ChooseLanguage(std::span<const std::string> preferred) {

@@ -16,6 +16,9 @@
 // have.
 std::optional<Language> LanguageOfTag(std::string_view tag);
 
+// The code --lang and SKARVEL_LANG take for a language ("zh", "en").
+std::string_view LanguageCode(Language language);
+
 // The language for the user's interface languages, most preferred first: the
 // first one the window has; English when it has none of them.
 Language ChooseLanguage(std::span<const std::string> preferred);

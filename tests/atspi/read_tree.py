@@ -3,32 +3,68 @@
 """Reads the calculator window's accessibility tree from outside, over AT-SPI,
 the way a screen reader on Linux does, and checks what it would announce:
 the fields by their labels with their units, the displays with their values,
-the class list with its picked class, the link and the table picture.
+the class list with its picked class, the link and the table picture, in the
+window's language (zh or en). The expected words come from the window's texts
+table, Unit1Texts.cpp, one column per language.
 
-Usage: read_tree.py APPLICATION-NAME AUTHOR-URL
+Usage: read_tree.py LANGUAGE APPLICATION-NAME AUTHOR-URL
 Exit status 0 when every check holds, 1 otherwise (each failure on stderr).
 """
+import pathlib
+import re
 import sys
 import time
 
 import pyatspi
 
-# (role, name, description): every field of the window, by the name a
-# screen reader announces.
-FIELDS = [
-    ("text", "螺纹部长度", "mm"),
-    ("text", "丝杠轴外径", "mm"),
-    ("text", "钢球中心直径", "mm"),
-    ("text", "导程", "mm"),
-    ("text", "预压负荷", "N"),
-    ("text", "标准扭矩", ""),
-    ("text", "扭矩变动值", ""),
-    ("text", "扭矩变动值（kgf·cm）", ""),
-]
-# (name, text shown): the read-only displays.
-DISPLAYS = [("长径比", "32.5"), ("扭矩变动率", "±30%")]
-COMBO = ("精度等级", "C3")
-PICTURE = "扭矩变动率容许值表"
+TEXTS_TABLE = pathlib.Path(__file__).resolve().parents[2] / "Unit1Texts.cpp"
+COLUMNS = {"zh": 0, "en": 1}
+
+
+def window_texts(language):
+    """The texts of the window's language by their id, read from the table's
+    rows: {Id, {"Chinese", "English"}},"""
+    column = COLUMNS[language]
+    texts = {}
+    row = re.compile(r'\{(\w+),\s*\{((?:\s*"(?:[^"\\]|\\.)*",?)+)\s*\}\},')
+    for match in row.finditer(TEXTS_TABLE.read_text(encoding="utf-8")):
+        cells = re.findall(r'"((?:[^"\\]|\\.)*)"', match.group(2))
+        texts[match.group(1)] = cells[column].encode().decode("unicode_escape").encode(
+            "latin-1").decode("utf-8")
+    return texts
+
+
+def name_of(caption):
+    """What a label's caption names: the caption without its colon."""
+    return caption.removesuffix("\uff1a").removesuffix(":")
+
+
+def expectations(language):
+    t = window_texts(language)
+    # (role, name, description): every field of the window, by the name a
+    # screen reader announces.
+    fields = [
+        ("text", name_of(t["ThreadLengthLabel"]), "mm"),
+        ("text", name_of(t["ShaftDiameterLabel"]), "mm"),
+        ("text", name_of(t["BallCentreDiameterLabel"]), "mm"),
+        ("text", name_of(t["LeadLabel"]), "mm"),
+        ("text", name_of(t["PreloadLabel"]), "N"),
+        ("text", name_of(t["StandardTorqueLabel"]), ""),
+        ("text", name_of(t["TorqueVariationLabel"]), ""),
+        ("text", t["TorqueVariationKgfcmName"], ""),
+    ]
+    # (name, text shown): the read-only displays.
+    displays = [(name_of(t["RatioLabel"]), "32.5"), (name_of(t["VariationRateLabel"]), "±30%")]
+    combo = (name_of(t["PrecisionClassLabel"]), "C3")
+    # The table's content as sentences: its bands, column groups and classes.
+    parts = [
+        t["TableBand"].split("{")[0],
+        t["TableUpTo4000Ratio40"],
+        t["TableOver4000To10000"],
+        t["TableClassRate"].replace("{0}", "C0").split("{")[0],
+        t["TableClassRate"].replace("{0}", "C7").split("{")[0],
+    ]
+    return fields, displays, combo, t["TableName"], parts
 
 
 def find_application(name, seconds=20.0):
@@ -61,7 +97,8 @@ def text_of(node):
 
 
 def main():
-    app_name, url = sys.argv[1], sys.argv[2]
+    language, app_name, url = sys.argv[1], sys.argv[2], sys.argv[3]
+    FIELDS, DISPLAYS, COMBO, PICTURE, PARTS = expectations(language)
     application = find_application(app_name)
     if application is None:
         print(f"error: no application {app_name!r} on the AT-SPI bus", file=sys.stderr)
@@ -115,10 +152,9 @@ def main():
     picture = one("image", PICTURE)
     if picture is not None:
         print(f"picture description: {picture.description!r}")
-        # The table's content as sentences: its bands, column groups and classes.
-        for part in ("标准扭矩", "有效螺纹长度", "长径比", "C0级", "C7级", "正负"):
+        for part in PARTS:
             if part not in picture.description:
-                failures.append(f"the picture's description does not speak of {part}")
+                failures.append(f"the picture's description does not speak of {part!r}")
 
     for failure in failures:
         print(f"error: {failure}", file=sys.stderr)

@@ -53,8 +53,20 @@ WindowDriver::~WindowDriver() {
     platform::Application::Instance()->SetErrorPresenter({});
 }
 
+namespace {
+Language gDriverLanguage = Language::SimplifiedChinese;
+} // namespace
+
+Language DriverLanguage() {
+    return gDriverLanguage;
+}
+
+void SetDriverLanguage(Language language) {
+    gDriverLanguage = language;
+}
+
 void WindowDriver::CreateWindow() {
-    form_ = std::make_unique<TForm1>();
+    form_ = std::make_unique<TForm1>(gDriverLanguage);
     form_->Show();
 }
 

@@ -9,6 +9,7 @@
 // natively and reads the clipboard, and defines CreateWindowDriver.
 #pragma once
 
+#include "Unit1Texts.h"
 #include "tests/model/window_model.h"
 
 #include <functional>
@@ -92,6 +93,11 @@ private:
 
 // The window's edit field of a field of the model.
 platform::Edit* EditOf(TForm1& form, Field field);
+
+// The language of the windows drivers make: Chinese unless the tests' main
+// sets another (from SKARVEL_LANG).
+Language DriverLanguage();
+void SetDriverLanguage(Language language);
 
 // The driver of the backend the tests are built with. Needs the application
 // object.

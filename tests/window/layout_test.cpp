@@ -3,6 +3,7 @@
 // control's position, size and text, and the client area, read back through
 // the platform and compared with the table.
 #include "Unit1.h"
+#include "WindowLanguage.h"
 #include "picture/tolerance_table.h"
 #include "platform/platform.h"
 
@@ -37,13 +38,34 @@ Rect TableBounds(const ControlRow& row) {
     return Rect{row.left, row.top, row.width, row.height};
 }
 
-class LayoutConformance : public testing::TestWithParam<ControlRow> {};
+// A row of the layout of one language, by its place in the table.
+struct LanguageRow {
+    Language language;
+    std::size_t index;
+    const ControlRow& Row() const { return Form1Layout(language).controls[index]; }
+};
+
+std::vector<LanguageRow> EveryRowOfEveryLanguage() {
+    std::vector<LanguageRow> rows;
+    for (const Language language : kLanguages) {
+        for (std::size_t i = 0; i < Form1Layout(language).controls.size(); ++i) {
+            rows.push_back({language, i});
+        }
+    }
+    return rows;
+}
+
+std::string LanguageName(const testing::TestParamInfo<Language>& info) {
+    return std::string(LanguageCode(info.param));
+}
+
+class LayoutConformance : public testing::TestWithParam<LanguageRow> {};
 
 // A window built from the table alone, with no handler and no start-up
 // routine, shows the table's texts.
 TEST_P(LayoutConformance, PlainWindowMatchesTheTable) {
-    const ControlRow& row = GetParam();
-    platform::Form form(Form1Layout());
+    const ControlRow& row = GetParam().Row();
+    platform::Form form(Form1Layout(GetParam().language));
     form.Show();
     const platform::Control& control = form.Find<platform::Control>(row.name);
     EXPECT_EQ(control.Bounds(), TableBounds(row));
@@ -53,13 +75,13 @@ TEST_P(LayoutConformance, PlainWindowMatchesTheTable) {
 // The program's window after its start-up routine: the same places, and the
 // texts the start-up routine writes where the table's are never seen.
 TEST_P(LayoutConformance, StartedWindowMatchesTheTable) {
-    const ControlRow& row = GetParam();
+    const ControlRow& row = GetParam().Row();
     const std::map<std::string, std::string> filledAtStartUp = {
         {"txtLDrate", "32.5"},      {"cbbPC", "C3"},
         {"txtTVrate", "±30%"},      {"edtST", "865 N.mm"},
         {"edtTV", "0.61~1.12 N.m"}, {"edtTVK", "6.17~11.46 Kgf.cm"},
     };
-    const auto window = std::make_unique<TForm1>();
+    const auto window = std::make_unique<TForm1>(GetParam().language);
     window->Show();
     const platform::Control& control = window->Find<platform::Control>(row.name);
     EXPECT_EQ(control.Bounds(), TableBounds(row));
@@ -68,14 +90,53 @@ TEST_P(LayoutConformance, StartedWindowMatchesTheTable) {
               filled == filledAtStartUp.end() ? std::string(row.text) : filled->second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Form1, LayoutConformance, testing::ValuesIn(Form1Layout().controls),
-                         [](const testing::TestParamInfo<ControlRow>& info) {
-                             return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(Form1, LayoutConformance, testing::ValuesIn(EveryRowOfEveryLanguage()),
+                         [](const testing::TestParamInfo<LanguageRow>& info) {
+                             return std::string(LanguageCode(info.param.language)) + "_" +
+                                    std::string(info.param.Row().name);
                          });
 
-TEST(WindowLayout, ClientAreaAndCaptionMatchTheWindowRow) {
-    const platform::WindowRow& row = Form1Layout().window;
-    const auto window = std::make_unique<TForm1>();
+// Every language has the same places, the same window and the same keyboard
+// order: only the texts differ.
+TEST(WindowLanguages, DifferInTheirTextsOnly) {
+    const platform::Layout& chinese = Form1Layout(Language::SimplifiedChinese);
+    const platform::Layout& english = Form1Layout(Language::English);
+    ASSERT_EQ(english.controls.size(), chinese.controls.size());
+    for (std::size_t i = 0; i < chinese.controls.size(); ++i) {
+        const ControlRow& zh = chinese.controls[i];
+        const ControlRow& en = english.controls[i];
+        SCOPED_TRACE(std::string(zh.name));
+        EXPECT_EQ(en.name, zh.name);
+        EXPECT_EQ(en.kind, zh.kind);
+        EXPECT_EQ(en.parent, zh.parent);
+        EXPECT_EQ(TableBounds(en), TableBounds(zh));
+        EXPECT_EQ(en.tabOrder, zh.tabOrder);
+        EXPECT_EQ(en.flags, zh.flags);
+        EXPECT_EQ(en.focusControl, zh.focusControl);
+        EXPECT_EQ(en.font.family, zh.font.family);
+        // Texts that are not the window's own words are the same.
+        const bool words = en.kind == platform::ControlKind::GroupBox ||
+                           (en.kind == platform::ControlKind::Label &&
+                            (en.flags & platform::kUnit) == 0 && en.name != "lbl17");
+        if (!words) {
+            EXPECT_EQ(en.text, zh.text);
+        } else {
+            EXPECT_NE(en.text, zh.text);
+        }
+    }
+    EXPECT_EQ(english.window.caption, chinese.window.caption);
+    EXPECT_EQ(english.window.clientWidth, chinese.window.clientWidth);
+    EXPECT_EQ(english.window.clientHeight, chinese.window.clientHeight);
+    EXPECT_EQ(platform::KeyboardOrder(english), platform::KeyboardOrder(chinese));
+    EXPECT_TRUE(chinese.window.chineseGlyphs);
+    EXPECT_FALSE(english.window.chineseGlyphs);
+}
+
+class WindowLayout : public testing::TestWithParam<Language> {};
+
+TEST_P(WindowLayout, ClientAreaAndCaptionMatchTheWindowRow) {
+    const platform::WindowRow& row = Form1Layout(GetParam()).window;
+    const auto window = std::make_unique<TForm1>(GetParam());
     window->Show();
     const Rect client = window->ClientBounds();
     EXPECT_EQ(client.width, row.clientWidth);
@@ -86,31 +147,34 @@ TEST(WindowLayout, ClientAreaAndCaptionMatchTheWindowRow) {
 }
 
 // The picture is drawn at its natural size, which is the size of its place.
-TEST(WindowLayout, PictureHasTheSizeOfItsPlace) {
-    const auto window = std::make_unique<TForm1>();
+TEST_P(WindowLayout, PictureHasTheSizeOfItsPlace) {
+    const auto window = std::make_unique<TForm1>(GetParam());
     EXPECT_EQ(window->img1->PictureWidth(), window->img1->Row().width);
     EXPECT_EQ(window->img1->PictureHeight(), window->img1->Row().height);
 }
 
 // The picture also comes as a drawing of the same size, for finer screens,
 // and carries the table as text for a screen reader.
-TEST(WindowLayout, PictureCarriesTheTableAsADrawingAndAsText) {
-    const auto window = std::make_unique<TForm1>();
+TEST_P(WindowLayout, PictureCarriesTheTableAsADrawingAndAsText) {
+    const auto window = std::make_unique<TForm1>(GetParam());
     const ControlRow& row = window->img1->Row();
     ASSERT_NE(row.drawing, nullptr);
     EXPECT_EQ(row.drawing->width, row.width);
     EXPECT_EQ(row.drawing->height, row.height);
     EXPECT_FALSE(row.drawing->cells.empty());
-    EXPECT_EQ(platform::AccessibleDescription(Form1Layout(), row),
-              picture::ToleranceTableDescription());
+    EXPECT_EQ(platform::AccessibleDescription(Form1Layout(GetParam()), row),
+              picture::ToleranceTableDescription(GetParam()));
+    // The committed JPEG has the Chinese headers: the English picture is
+    // only drawn.
+    EXPECT_EQ(row.picture.empty(), GetParam() != Language::SimplifiedChinese);
 }
 
 // The control handles of the window are the controls of the table, in its
 // order; a handle of the wrong kind or an unknown name is refused.
-TEST(WindowLayout, EveryRowBecomesOneControlOfItsKind) {
-    const auto window = std::make_unique<TForm1>();
+TEST_P(WindowLayout, EveryRowBecomesOneControlOfItsKind) {
+    const auto window = std::make_unique<TForm1>(GetParam());
     const auto& controls = window->Controls();
-    const auto& rows = Form1Layout().controls;
+    const auto& rows = Form1Layout(GetParam()).controls;
     ASSERT_EQ(controls.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(controls[i]->Name(), rows[i].name);
@@ -118,6 +182,8 @@ TEST(WindowLayout, EveryRowBecomesOneControlOfItsKind) {
     EXPECT_THROW((void)window->Find<platform::Edit>("lbl17"), std::logic_error);
     EXPECT_THROW((void)window->Find<platform::Control>("edtX"), std::logic_error);
 }
+
+INSTANTIATE_TEST_SUITE_P(Form1, WindowLayout, testing::ValuesIn(kLanguages), LanguageName);
 
 // A layout the platform cannot build is refused with a clear error, before
 // any window shows.

@@ -142,12 +142,16 @@ TEST_F(Scenarios, StartUpShowsTheDefaultScrew) {
     EXPECT_EQ(state.variationRate, 0.30);
     EXPECT_GT(state.standardTorque, 864.59);
     EXPECT_LT(state.standardTorque, 864.60);
+    // The same numbers in either language; the words are the driver's.
+    EXPECT_EQ(driver_->Form().lbl1->Caption(),
+              WindowText(TextId::ThreadLengthLabel, DriverLanguage()));
+    EXPECT_EQ(driver_->Form().grp2->Caption(), WindowText(TextId::OutputGroup, DriverLanguage()));
 }
 
 // Each window keeps its own torque and rate: a second window is not moved by
 // the first, and its class pick works from its own torque.
 TEST_F(Scenarios, EachWindowKeepsItsOwnTorqueAndRate) {
-    TForm1 other;
+    TForm1 other(DriverLanguage());
     const WindowState first = Do(Paste(Field::Fa0, "1000"));
     EXPECT_EQ(Text(first, Field::ST), "288 N.mm");
     EXPECT_EQ(Pick("C5").tvRate, "±50%");

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -81,6 +82,41 @@ private slots:
         QCOMPARE(qApp->findChildren<QTranslator*>().size(), 1);
         const QString texts = ContextMenuTexts();
         QVERIFY2(texts.contains(QStringLiteral("全选")), qPrintable(texts));
+    }
+
+    // The toolkit speaks the language of the window made last: a window of
+    // another language takes the previous one's translation and stand-ins
+    // away, in either direction.
+    void windowOfAnotherLanguageSwitchesQtsTexts() {
+        qDeleteAll(qApp->findChildren<QTranslator*>());
+        const std::array<std::string_view, 1> chineseFaces = {"Chinese Stand-in"};
+        const std::array<std::string_view, 1> latinFaces = {"Latin Stand-in"};
+        struct Step {
+            std::string_view locale;
+            std::span<const std::string_view> substitutes;
+            QString present;
+            QString absent;
+        };
+        const std::array<Step, 4> steps = {{
+            {"zh_CN", chineseFaces, QStringLiteral("全选"), QStringLiteral("Select All")},
+            {"en", latinFaces, QStringLiteral("Select All"), QStringLiteral("全选")},
+            {"zh_CN", chineseFaces, QStringLiteral("全选"), QStringLiteral("Select All")},
+            {"", latinFaces, QStringLiteral("Select All"), QStringLiteral("全选")},
+        }};
+        for (const Step& step : steps) {
+            platform::WindowRow row{};
+            row.font.family = "Window Family";
+            row.toolkitLocale = step.locale;
+            row.fontSubstitutes = step.substitutes;
+            platform::qt::ApplyWindowLanguage(row);
+            const QString texts = ContextMenuTexts();
+            QVERIFY2(texts.contains(step.present), qPrintable(texts));
+            QVERIFY2(!texts.contains(step.absent), qPrintable(texts));
+            QCOMPARE(QFont::substitutes("Window Family"),
+                     QStringList{QString::fromUtf8(step.substitutes.front().data(),
+                                                   qsizetype(step.substitutes.front().size()))
+                                     .toLower()});
+        }
     }
 };
 
