@@ -23,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -154,10 +155,10 @@ TEST_F(Win32Window, EveryControlIsAnnouncedAsTheFaceSays) {
 TEST_F(Win32Window, ThePictureIsAnnouncedAsTheTableWithItsContent) {
     const Announced announced = Announce(Native("img1"));
     ASSERT_TRUE(announced.found);
-    EXPECT_EQ(announced.name, "扭矩变动率容许值表");
+    EXPECT_EQ(announced.name, WindowText(TextId::TableName, DriverLanguage()));
     EXPECT_EQ(announced.role, ROLE_SYSTEM_GRAPHIC);
-    EXPECT_EQ(announced.description, picture::ToleranceTableDescription());
-    EXPECT_NE(announced.description.find("C0级"), std::string::npos);
+    EXPECT_EQ(announced.description, picture::ToleranceTableDescription(DriverLanguage()));
+    EXPECT_NE(announced.description.find("C0"), std::string::npos);
 }
 
 TEST_F(Win32Window, TheClassListIsAnnouncedWithTheClassPickedNow) {
@@ -166,7 +167,14 @@ TEST_F(Win32Window, TheClassListIsAnnouncedWithTheClassPickedNow) {
     pick.index = 0;
     driver_->Apply(pick);
     const Announced announced = Announce(Native("cbbPC"));
-    EXPECT_EQ(announced.name, "精度等级");
+    // The label's text without its colon.
+    std::string label(WindowText(TextId::PrecisionClassLabel, DriverLanguage()));
+    for (const std::string_view colon : {":", "："}) {
+        if (label.ends_with(colon)) {
+            label.erase(label.size() - colon.size());
+        }
+    }
+    EXPECT_EQ(announced.name, label);
     EXPECT_EQ(announced.value, Form().cbbPC->Item(0));
     EXPECT_EQ(Announce(Native("edtTVK")).value, Form().edtTVK->Text())
         << "a field's value follows its text";
@@ -342,16 +350,19 @@ int CALLBACK CollectFont(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LP
     return 1;
 }
 
-// Above 96 dpi the table is drawn from its drawing, on a system with no font
-// of the family the shipped JPEG was drawn with: its texts, the Chinese
-// headers among them, are set in Windows' Chinese font, as glyphs and not as
-// boxes. The picture paints into a metafile, which keeps the fonts it asks
-// for; Windows then selects each of them and looks up every cell's text.
+// Above 96 dpi (at every resolution where the picture has no JPEG, as in
+// English) the table is drawn from its drawing, on a system with no font of
+// the family the shipped JPEG was drawn with: its texts, the Chinese headers
+// among them, are set in Windows' Chinese font, as glyphs and not as boxes.
+// The picture paints into a metafile, which keeps the fonts it asks for;
+// Windows then selects each of them and looks up every cell's text.
 TEST_F(Win32Window, TheTablesTextsAreSetInWindowsChineseFontAboveNinetySixDpi) {
     const std::wstring chinese = TestChineseFace();
-    if (chinese.empty() || GetDpiForWindow(Window()) <= 96) {
+    const platform::ControlRow& row = Form().Find<platform::Control>("img1").Row();
+    if (chinese.empty() || (GetDpiForWindow(Window()) <= 96 && !row.picture.empty())) {
         GTEST_SKIP() << "the picture is the JPEG at 96 dpi; no Windows Chinese font here";
     }
+    ASSERT_NE(row.drawing, nullptr);
     // Only the Windows name can bring the glyphs: the family the committed
     // JPEG was drawn with is not there under its own name.
     ASSERT_FALSE(FamilyInstalled(L"WenQuanYi Micro Hei"));
@@ -366,7 +377,7 @@ TEST_F(Win32Window, TheTablesTextsAreSetInWindowsChineseFontAboveNinetySixDpi) {
     EnumEnhMetaFile(nullptr, recorded, CollectFont, &fonts, nullptr);
     DeleteEnhMetaFile(recorded);
 
-    const platform::Drawing table = picture::ToleranceTableDrawing();
+    const platform::Drawing& table = *row.drawing;
     std::set<bool> weights;
     for (const LOGFONTW& logical : fonts) {
         EXPECT_EQ(std::wstring(logical.lfFaceName), chinese);

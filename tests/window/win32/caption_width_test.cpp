@@ -49,7 +49,10 @@ TEST_F(Win32Captions, FitTheirBoxesWithTheirOwnFont) {
     int measured = 0;
     for (const auto& control : Form().Controls()) {
         const platform::ControlKind kind = control->Kind();
-        if (kind != platform::ControlKind::Label && kind != platform::ControlKind::GroupBox) {
+        // A unit label ("[mm]") is the same in every language and is painted
+        // with its letters drawn closer to fit (UnitLabelsDrawTheirWholeText...).
+        if ((kind != platform::ControlKind::Label && kind != platform::ControlKind::GroupBox) ||
+            (control->Row().flags & platform::kUnit) != 0) {
             continue;
         }
         HWND hwnd = HwndOf(*control);
@@ -57,6 +60,8 @@ TEST_F(Win32Captions, FitTheirBoxesWithTheirOwnFont) {
         const CaptionSize size = Measure(hwnd, kind);
         EXPECT_GT(size.text, 0) << "a caption with no width is no caption";
         EXPECT_LE(size.text, size.room) << "at " << GetDpiForWindow(hwnd) << " dpi";
+        RecordProperty(std::string(control->Name()),
+                       std::to_string(size.text) + " of " + std::to_string(size.room));
         ++measured;
     }
     EXPECT_GT(measured, 0);

@@ -124,9 +124,10 @@ void PrintTo(const ExpectedFont& font, std::ostream* out) {
 
 class Win32Fonts : public Win32Backend, public testing::WithParamInterface<ExpectedFont> {};
 
-// The layout's faces; on a system with one of Windows' Chinese fonts, that
-// font instead (none of the layout's faces has Chinese glyphs there), at the
-// layout's size and with its underline.
+// The layout's faces; for Chinese captions on a system with one of Windows'
+// Chinese fonts, that font instead (none of the layout's faces has Chinese
+// glyphs there), at the layout's size and with its underline. English
+// captions keep the layout's faces everywhere.
 TEST_P(Win32Fonts, AreEightPointAtTheWindowsResolution) {
     const ExpectedFont& expected = GetParam();
     HWND control = Native(expected.control);
@@ -134,7 +135,8 @@ TEST_P(Win32Fonts, AreEightPointAtTheWindowsResolution) {
     ASSERT_NE(font, nullptr);
     LOGFONTW logical{};
     ASSERT_EQ(GetObjectW(font, sizeof logical, &logical), static_cast<int>(sizeof logical));
-    const std::wstring chinese = TestChineseFace();
+    const std::wstring chinese =
+        Form().FormLayout().window.chineseGlyphs ? TestChineseFace() : std::wstring();
     EXPECT_EQ(std::wstring(logical.lfFaceName), chinese.empty() ? expected.face : chinese);
     EXPECT_EQ(logical.lfHeight, -MulDiv(8, static_cast<int>(GetDpiForWindow(Window())), 72));
     EXPECT_EQ(logical.lfUnderline != 0, expected.underline);
@@ -157,6 +159,9 @@ TEST_F(Win32Backend, ChineseCaptionsAreSetInAFontWithTheirGlyphs) {
     const std::wstring chinese = TestChineseFace();
     if (chinese.empty()) {
         GTEST_SKIP() << "no Windows Chinese font on this system (SKARVEL_TEST_CHINESE_FACE)";
+    }
+    if (!Form().FormLayout().window.chineseGlyphs) {
+        GTEST_SKIP() << "the window's captions are not Chinese";
     }
     int captions = 0;
     for (const auto& control : Form().Controls()) {
