@@ -438,7 +438,10 @@ protected:
             {{313, 0, 313, 299}, {0, 0, 255}, {0, 0, 0}, "C3 ±30%", {255, 255, 255}, true});
         rows_.push_back(PictureRow("pic", 10, &drawing_, "C3 ±30%"));
         rows_.push_back(PictureRow("jpeg", 320, nullptr, ""));
-        layout_.window = {"frm", "Test", 646, 630, {"MS Sans Serif", 8}, 0, {}, {}, {}};
+        // The drawing alone, as the English table is shipped.
+        rows_.push_back(PictureRow("drawn", 630, &drawing_, ""));
+        rows_.back().picture = {};
+        layout_.window = {"frm", "Test", 646, 940, {"MS Sans Serif", 8}, 0, {}, {}, {}};
         layout_.controls = rows_;
         form_ = std::make_unique<platform::Form>(layout_);
         form_->Show();
@@ -472,6 +475,24 @@ protected:
     platform::Layout layout_;
     std::unique_ptr<platform::Form> form_;
 };
+
+// A picture with a drawing and no JPEG is drawn from its drawing at 96 dpi
+// too, and is as large as its drawing.
+TEST_F(TestPictureWindow, WithoutAJpegThePictureIsDrawnFromItsDrawingAtNinetySixDpi) {
+    ChangeDpi(96);
+    int width = 0;
+    int height = 0;
+    const auto pixels = Painted(width, height, "drawn");
+    ASSERT_EQ(width, 626);
+    ASSERT_EQ(height, 299);
+    const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; };
+    EXPECT_EQ(at(150, 150), RGB(255, 0, 0));
+    EXPECT_EQ(at(450, 50), RGB(0, 0, 255));
+    EXPECT_EQ(at(313, 150), RGB(0, 0, 0)) << "the shared frame";
+    const auto& picture = form_->Find<platform::Picture>("drawn");
+    EXPECT_EQ(picture.PictureWidth(), 626);
+    EXPECT_EQ(picture.PictureHeight(), 299);
+}
 
 TEST_F(TestPictureWindow, ThePictureIsAGraphicNamedAndDescribedByItsRow) {
     const Announced announced = Announce(Picture());
