@@ -15,7 +15,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
@@ -185,54 +184,20 @@ TEST_P(WindowLayout, EveryRowBecomesOneControlOfItsKind) {
 
 INSTANTIATE_TEST_SUITE_P(Form1, WindowLayout, testing::ValuesIn(kLanguages), LanguageName);
 
-// A layout the platform cannot build is refused with a clear error, before
-// any window shows.
-struct BrokenRow {
-    const char* name;
-    ControlRow row;
-};
-
-ControlRow Row(std::string_view name, platform::ControlKind kind, std::string_view parent) {
-    ControlRow row{};
-    row.name = name;
-    row.kind = kind;
-    row.parent = parent;
-    row.width = 50;
-    row.height = 20;
-    return row;
-}
-
+// The face refuses the layouts its rules forbid (layout_rules_test.cpp); a
+// picture whose bytes are no JPEG is found only by the backend that decodes it,
+// and is refused as clearly, before any window shows.
 const unsigned char kNotAJpeg[] = {'G', 'I', 'F', '8', '9', 'a'};
 
-std::vector<BrokenRow> BrokenRows() {
-    ControlRow picture = Row("picture", platform::ControlKind::Picture, "");
+TEST(WindowLayout, PictureThatDoesNotDecodeIsRefused) {
+    ControlRow picture{};
+    picture.name = "picture";
+    picture.kind = platform::ControlKind::Picture;
+    picture.width = 50;
+    picture.height = 20;
     picture.picture = kNotAJpeg;
-    ControlRow label = Row("label", platform::ControlKind::Label, "");
-    label.focusControl = "nowhere";
-    return {
-        {"UnknownParent", Row("edit", platform::ControlKind::Edit, "group")},
-        {"ParentIsNoGroup", Row("edit", platform::ControlKind::Edit, "edit")},
-        {"PictureThatDoesNotDecode", picture},
-        {"PictureWithoutData", Row("picture", platform::ControlKind::Picture, "")},
-        {"LabelNamingNoControl", label},
-    };
-}
-
-void PrintTo(const BrokenRow& row, std::ostream* out) {
-    *out << row.name;
-}
-
-class BrokenLayout : public testing::TestWithParam<BrokenRow> {};
-
-TEST_P(BrokenLayout, IsRefused) {
-    const ControlRow& row = GetParam().row;
-    const platform::Layout layout{{"Broken", "Broken", 200, 100, {}, 0, {}, {}, {}}, {&row, 1}};
+    const platform::Layout layout{{"Broken", "Broken", 200, 100, {}, 0, {}, {}, {}}, {&picture, 1}};
     EXPECT_THROW(platform::Form form(layout), std::runtime_error);
 }
-
-INSTANTIATE_TEST_SUITE_P(Rows, BrokenLayout, testing::ValuesIn(BrokenRows()),
-                         [](const testing::TestParamInfo<BrokenRow>& info) {
-                             return std::string(info.param.name);
-                         });
 
 } // namespace
