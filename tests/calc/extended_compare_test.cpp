@@ -385,25 +385,31 @@ TEST(TextConversion, ReadingAsStrtold) {
 TEST(TextConversion, LogAndExpOfTheX87AreWithinOneUlp) {
     // The software type rounds ln and exp correctly; the C library's x87
     // versions need not, so here the two may differ in the last bit only.
-    CompareAll("log/exp", 7, [](Operands& o, std::string& detail) {
+    long lastBit = 0;
+    CompareAll("log/exp", 7, [&](Operands& o, std::string& detail) {
         const Bits a = o.WithExponent(0x3FFF + o.Below(41) - 20);
         const long double x = std::fabs(ToHardware(a));
         if (!std::isfinite(x) || x == 0)
             return true;
-        const long double y = x > 11000 ? 11000 : x;
+        // exp of either sign, short of its overflow.
+        const long double y = std::copysign(x > 11000 ? 11000 : x, ToHardware(a));
         for (const auto& [hardware, software] :
              {std::pair{std::log(x), skarvel::soft::Log(SoftExtended(x))},
               std::pair{std::exp(y), skarvel::soft::Exp(SoftExtended(y))}}) {
             const Bits h = Of(hardware);
             const Bits s = Of(software);
+            if (Same(h, s))
+                continue;
             const std::uint64_t distance = h.m > s.m ? h.m - s.m : s.m - h.m;
-            if ((h.se != s.se || distance > 1) && !Same(h, s)) {
+            if (h.se != s.se || distance > 1) {
                 detail = Hex(a) + ": x87 " + Hex(h) + ", software " + Hex(s);
                 return false;
             }
+            ++lastBit;
         }
         return true;
     });
+    std::printf("log/exp: %ld results differ in the last bit\n", lastBit);
 }
 
 // MPFR's state belongs to whoever else uses MPFR in the process: the
