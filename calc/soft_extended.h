@@ -122,18 +122,33 @@ public:
             magnitude *= 2;
             --e;
         }
+        // Below the normal range the x87 format keeps fewer bits: drop them
+        // before the one rounding (halving a value near 2^63 is exact).
+        int biased = e + kBias;
+        if (biased <= 0) {
+            if (1 - biased > 64) {
+                signExponent_ = sign;
+                return;
+            }
+            for (int k = 1 - biased; k > 0; --k)
+                magnitude /= 2;
+            biased = 0;
+        }
         std::uint64_t m = static_cast<std::uint64_t>(magnitude);
         const long double rest = magnitude - static_cast<long double>(m);
         if (rest > 0.5L || (rest == 0.5L && (m & 1) != 0)) {
             if (++m == 0) {
                 m = std::uint64_t{1} << 63;
-                ++e;
+                ++biased;
             }
         }
-        // Literals below the normal range are denormal in the x87 format.
-        const int biased = e + kBias;
-        significand_ = biased > 0 ? m : m >> (1 - biased);
-        signExponent_ = static_cast<std::uint16_t>(sign | (biased > 0 ? biased : 0));
+        if (biased == 0 && (m >> 63) != 0)
+            biased = 1; // a denormal rounded up to the smallest normal value
+        if (biased >= kExponentMask)
+            m = std::uint64_t{1} << 63; // rounded up beyond the largest value
+        significand_ = m;
+        signExponent_ =
+            static_cast<std::uint16_t>(sign | (biased < kExponentMask ? biased : kExponentMask));
     }
 
     // The x87 encoding: significand (explicit integer bit on top) and the

@@ -412,6 +412,48 @@ TEST(TextConversion, LogAndExpOfTheX87AreWithinOneUlp) {
     std::printf("log/exp: %ld results differ in the last bit\n", lastBit);
 }
 
+// The core's constants are long double literals, converted at compile time
+// by arithmetic (the path a target with a wider long double takes) and at run
+// time by copying the x87 bits; both must give the hardware's value.
+struct LiteralCase {
+    const char* text;
+    SoftExtended compileTime;
+    long double hardware;
+};
+
+#define SKARVEL_LITERAL(x)                                                                         \
+    LiteralCase {                                                                                  \
+#x, [] { constexpr SoftExtended c = x; return c; }(), x                                            \
+    }
+
+const LiteralCase kLiterals[] = {
+    SKARVEL_LITERAL(3.14159265358979323846264338327950288L),
+    SKARVEL_LITERAL(2.0L * 3.14159265358979323846264338327950288L),
+    SKARVEL_LITERAL(0.05L),
+    SKARVEL_LITERAL(-0.5L),
+    SKARVEL_LITERAL(9.807L),
+    SKARVEL_LITERAL(1e27L),
+    SKARVEL_LITERAL(0x1p63L),
+    SKARVEL_LITERAL(-0.0L),
+    SKARVEL_LITERAL(1.18973149535723176502e4932L),
+    SKARVEL_LITERAL(0x1p-16382L),
+    SKARVEL_LITERAL(0x1.fffffffffffffffcp-16383L),
+    SKARVEL_LITERAL(0x3p-16441L),
+    SKARVEL_LITERAL(0x1p-16445L),
+};
+
+#undef SKARVEL_LITERAL
+
+class Literal : public ::testing::TestWithParam<LiteralCase> {};
+
+TEST_P(Literal, SameAtCompileTimeAsTheX87) {
+    const LiteralCase& c = GetParam();
+    EXPECT_EQ(Hex(Of(c.compileTime)), Hex(Of(c.hardware))) << c.text;
+    EXPECT_EQ(Hex(Of(SoftExtended(c.hardware))), Hex(Of(c.hardware))) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Constants, Literal, ::testing::ValuesIn(kLiterals));
+
 // MPFR's state belongs to whoever else uses MPFR in the process: the
 // operations leave its exponent range and flags as they found them, and do
 // not depend on them; its per-thread state keeps threads apart.
