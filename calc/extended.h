@@ -13,6 +13,8 @@
 namespace skarvel {
 
 using Extended = soft::SoftExtended;
+// The arithmetic's name, for benchmarks and reports.
+inline constexpr const char* kExtendedArithmetic = "software (MPFR)";
 using soft::Exp;
 using soft::FormatE17;
 using soft::IsInf;
@@ -35,6 +37,8 @@ using soft::Rint;
 namespace skarvel {
 
 using Extended = long double;
+// The arithmetic's name, for benchmarks and reports.
+inline constexpr const char* kExtendedArithmetic = "x87";
 
 inline bool IsNan(Extended value) noexcept {
     return std::isnan(value);
