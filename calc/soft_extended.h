@@ -100,7 +100,7 @@ public:
             signExponent_ = kExponentMask;
             return;
         }
-        const bool negative = __builtin_signbit(value);
+        const bool negative = __builtin_copysignl(1.0L, value) < 0; // also for -0
         std::uint16_t sign = negative ? kSignBit : 0;
         long double magnitude = negative ? -value : value;
         if (magnitude == 0) {
