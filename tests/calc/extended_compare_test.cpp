@@ -476,6 +476,7 @@ TEST(MpfrState, NeitherLeaksNorIsDependedOn) {
         EXPECT_EQ(mpfr_get_emin(), -100);
         EXPECT_EQ(mpfr_get_emax(), 100);
         EXPECT_EQ(mpfr_flags_save(), 0U);
+        mpfr_free_cache(); // what MPFR keeps per thread, before the thread ends
     });
     for (int i = 0; i < 1000; ++i)
         EXPECT_EQ(Of(SoftExtended(1) / SoftExtended(3)).m, Of(third).m);
