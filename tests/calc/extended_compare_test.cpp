@@ -118,7 +118,7 @@ public:
         std::uint64_t m = 0;
         switch (Below(4)) {
         case 0: // few significant bits: exact products, sums on a tie
-            m = Next() & ~(~std::uint64_t{0} >> (1 + Below(64)));
+            m = Next() & ~(~std::uint64_t{0} >> (1 + Below(63)));
             break;
         case 1: // a run of ones: carries through the whole significand
             m = ~std::uint64_t{0} << Below(64);
