@@ -44,7 +44,10 @@ void BM_FormatNumber(benchmark::State& state) {
 BENCHMARK(BM_FormatNumber)->DenseRange(0, static_cast<int>(kValues.size()) - 1);
 
 // The default screw offers all five classes: the most work a row can take.
+// Labelled with the extended arithmetic of the build: a build with
+// SKARVEL_EXTENDED=software measures the same row on the software type.
 void BM_EvaluateRow(benchmark::State& state) {
+    state.SetLabel(kExtendedArithmetic);
     cli::RowResult row;
     for (auto _ : state) {
         cli::EvaluateRow(kDefaultScrew, row);

@@ -3,8 +3,9 @@
 // formulas and the torque-variation tolerance table.
 //
 // Everything here is plain functions over numbers and texts; no GUI code and no
-// dependency beyond the C++ standard library. Intermediate results are kept in
-// the x87 80-bit extended format (`long double` with GCC on x86-64), stored
+// dependency beyond the C++ standard library (and MPFR where the extended
+// format is computed in software). Intermediate results are kept in the x87
+// 80-bit extended format (`long double` with GCC on x86-64, see extended.h), stored
 // values are IEEE doubles, exactly at the points documented below, because the
 // digits the user sees depend on it.
 //
@@ -13,6 +14,8 @@
 // whatever mode the caller's process is in, and gives the caller its own mode
 // back on return, so a foreign library that changed the mode changes no digit.
 #pragma once
+
+#include "calc/extended.h"
 
 #include <array>
 #include <cstddef>
@@ -25,8 +28,6 @@
 #include <vector>
 
 namespace skarvel {
-
-using Extended = long double;
 
 // ---------------------------------------------------------------------------
 // Failures. Each carries exactly the message the user sees (without the final

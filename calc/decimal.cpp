@@ -2,10 +2,8 @@
 #include "calc/decimal.h"
 
 #include <bit>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 namespace skarvel::detail {
 
@@ -108,13 +106,13 @@ Scaled ScaleExact(std::uint64_t m, int e2, int e) {
 
 } // namespace
 
-Decimal18 ToDecimal18Reference(long double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17Le", std::fabs(value));
-    // The decimal point is the locale's; only the digits and the exponent are
-    // read, so whatever the locale writes between them does not matter.
+Decimal18 ToDecimal18Reference(Extended value) {
+    const std::string text = FormatE17(value);
+    // The decimal point is the locale's and the sign may stand in front;
+    // only the digits and the exponent are read, so whatever the locale
+    // writes between them does not matter.
     std::uint64_t digits = 0;
-    const char* p = buffer;
+    const char* p = text.c_str();
     for (; *p != '\0' && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
             digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
@@ -122,19 +120,9 @@ Decimal18 ToDecimal18Reference(long double value) {
     return {digits, exponent + 1};
 }
 
-Decimal18 ToDecimal18(long double value) {
-    // Read the significand and exponent straight from the x87 encoding
-    // (64-bit significand with explicit integer bit, then sign and 15-bit
-    // biased exponent): converting through frexp and integer casts would
-    // switch the x87 rounding mode several times per call.
-    std::uint64_t m = 0;
-    std::uint16_t signAndExponent = 0;
-    std::memcpy(&m, &value, sizeof m);
-    std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&value) + sizeof m,
-                sizeof signAndExponent);
-    const int biased = signAndExponent & 0x7FFF;
-    const int e2 = (biased == 0 ? 1 : biased) - 16383 - 63; // |value| = m * 2^e2 exactly
-    const int binExp = e2 + 64 - std::countl_zero(m);       // 2^(binExp-1) <= |value| < 2^binExp
+Decimal18 ToDecimal18(Extended value) {
+    const auto [m, e2] = Decompose(value);            // |value| = m * 2^e2 exactly
+    const int binExp = e2 + 64 - std::countl_zero(m); // 2^(binExp-1) <= |value| < 2^binExp
 
     // The digit count before the point is about binExp * log10(2)
     // (78913 / 2^18); the loop corrects the estimate by one if needed.

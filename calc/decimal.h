@@ -4,6 +4,8 @@
 // against the C library's exact conversion.
 #pragma once
 
+#include "calc/extended.h"
+
 #include <cstdint>
 
 namespace skarvel::detail {
@@ -17,9 +19,10 @@ struct Decimal18 {
 
 // |value| rounded to 18 significant digits, to nearest with ties to even.
 // value must be finite and non-zero.
-Decimal18 ToDecimal18(long double value);
+Decimal18 ToDecimal18(Extended value);
 
-// The same through the C library's "%.17Le" conversion (exact, slower).
-Decimal18 ToDecimal18Reference(long double value);
+// The same through the C library's "%.17Le" conversion (exact, slower), or
+// its equivalent for the software type.
+Decimal18 ToDecimal18Reference(Extended value);
 
 } // namespace skarvel::detail

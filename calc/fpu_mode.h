@@ -21,15 +21,32 @@
 // already right (always, unless foreign code changed it) the object costs a
 // store of each register, a compare and a branch; the switch itself is out of
 // line.
+//
+// With the extended format in software (extended.h) no digit depends on the
+// x87 word, and the object leaves it alone; on x86 it still guards MXCSR, for
+// the double arithmetic around the extended one (a foreign mode with the
+// inexact exception unmasked would otherwise trap inside the core). Elsewhere
+// it does nothing.
 #pragma once
 
 #include <cstdint>
 
-#if !defined(__GNUC__) || !(defined(__x86_64__) || defined(__i386__))
-#error "the calculation core sets the x87 mode with GCC-style inline assembly on x86 or x86-64"
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define SKARVEL_X86_FPU 1
+#endif
+#if !SKARVEL_SOFTWARE_EXTENDED && !SKARVEL_X86_FPU
+#error "the x87 arithmetic needs GCC-style inline assembly on x86 or x86-64 to set its mode"
+#endif
+#if SKARVEL_X86_FPU && !SKARVEL_SOFTWARE_EXTENDED
+#define SKARVEL_GUARD_X87 1
+#endif
+#if SKARVEL_X86_FPU && defined(__SSE__)
+#define SKARVEL_GUARD_SSE 1
 #endif
 
 namespace skarvel::detail {
+
+#if SKARVEL_X86_FPU
 
 // x87 control word: exception masks in bits 0-5, precision control in bits
 // 8-9 (3 = 64-bit significand), rounding control in bits 10-11 (0 = nearest).
@@ -52,7 +69,9 @@ inline void ClearX87ExceptionFlags() noexcept {
     asm volatile("fnclex" : : : "memory");
 }
 
-#if defined(__SSE__)
+#endif
+
+#if SKARVEL_GUARD_SSE
 // MXCSR: exception flags in bits 0-5 (left alone), denormals-are-zero in bit
 // 6, exception masks in bits 7-12, rounding in bits 13-14 (0 = nearest),
 // flush-to-zero in bit 15.
@@ -72,9 +91,13 @@ inline void LoadMxcsr(std::uint32_t word) noexcept {
 
 class CoreFpuMode {
 public:
-    CoreFpuMode() noexcept : x87_(ReadX87ControlWord()) {
-        unsigned foreign = (x87_ & kX87ModeBits) ^ kX87CoreMode;
-#if defined(__SSE__)
+    CoreFpuMode() noexcept {
+        unsigned foreign = 0;
+#if SKARVEL_GUARD_X87
+        x87_ = ReadX87ControlWord();
+        foreign |= (x87_ & kX87ModeBits) ^ kX87CoreMode;
+#endif
+#if SKARVEL_GUARD_SSE
         mxcsr_ = ReadMxcsr();
         foreign |= (mxcsr_ & kMxcsrModeBits) ^ kMxcsrCoreMode;
 #endif
@@ -93,15 +116,18 @@ public:
 
 private:
     [[gnu::cold, gnu::noinline]] void Enter() noexcept {
+#if SKARVEL_GUARD_X87
         if ((x87_ & kX87ModeBits) != kX87CoreMode)
             LoadX87ControlWord(static_cast<std::uint16_t>((x87_ & ~kX87ModeBits) | kX87CoreMode));
-#if defined(__SSE__)
+#endif
+#if SKARVEL_GUARD_SSE
         if ((mxcsr_ & kMxcsrModeBits) != kMxcsrCoreMode)
             LoadMxcsr((mxcsr_ & ~kMxcsrModeBits) | kMxcsrCoreMode);
 #endif
     }
 
     [[gnu::cold, gnu::noinline]] void Leave() noexcept {
+#if SKARVEL_GUARD_X87
         if ((x87_ & kX87ModeBits) != kX87CoreMode) {
             // An x87 exception flag the core's work raised (inexact, nearly
             // always) would fault at the caller's next x87 instruction once
@@ -110,7 +136,8 @@ private:
                 ClearX87ExceptionFlags();
             LoadX87ControlWord(x87_);
         }
-#if defined(__SSE__)
+#endif
+#if SKARVEL_GUARD_SSE
         // SSE exceptions are raised by the instruction that causes them, not
         // by a pending flag: the caller's register comes back as it was.
         if ((mxcsr_ & kMxcsrModeBits) != kMxcsrCoreMode)
@@ -118,9 +145,11 @@ private:
 #endif
     }
 
+#if SKARVEL_GUARD_X87
     std::uint16_t x87_;
+#endif
     bool foreign_;
-#if defined(__SSE__)
+#if SKARVEL_GUARD_SSE
     std::uint32_t mxcsr_;
 #endif
 };

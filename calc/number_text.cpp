@@ -62,8 +62,8 @@ Extended ParseDigitsExactly(std::string_view text, std::string_view intDigits,
     char exponentText[32];
     std::snprintf(exponentText, sizeof exponentText, "e%lld", scale);
     digits += exponentText;
-    const Extended value = std::strtold(digits.c_str(), nullptr);
-    if (std::isinf(value))
+    const Extended value = ParseDecimal(digits.c_str());
+    if (IsInf(value))
         throw ConversionError(text);
     return value;
 }
@@ -145,7 +145,7 @@ Extended ParseNumber(std::string_view text) {
     }
     if (fits) {
         if (mantissa == 0)
-            return negative ? -0.0L : 0.0L;
+            return negative ? -Extended(0) : Extended(0);
         long long power = scale;
         while (power < -kExactPow10Max && mantissa % 10 == 0) {
             mantissa /= 10;
@@ -162,9 +162,9 @@ Extended ParseNumber(std::string_view text) {
 }
 
 std::string FormatNumber(Extended value) {
-    if (std::isnan(value))
+    if (IsNan(value))
         return "NAN";
-    if (std::isinf(value))
+    if (IsInf(value))
         return value < 0 ? "-INF" : "INF";
     if (value == 0)
         return "0";
@@ -242,20 +242,18 @@ std::string FormatNumber(Extended value) {
 }
 
 std::int64_t RoundHalfEven(Extended value) {
-    // The core's mode rounds to nearest, ties to even. (rint rather than
-    // nearbyint: the same result without saving and restoring the whole
-    // floating-point environment on every call.)
-    const Extended rounded = std::rint(value);
-    if (!(rounded >= -0x1p63L && rounded < 0x1p63L))
+    static constexpr Extended kTwoTo63 = 0x1p63L;
+    const Extended rounded = Rint(value);
+    if (!(rounded >= -kTwoTo63 && rounded < kTwoTo63))
         throw InvalidOperationError();
     return static_cast<std::int64_t>(rounded);
 }
 
 double StoreDouble(Extended value) {
     const auto stored = static_cast<double>(value);
-    if (std::isinf(stored) && !std::isinf(value))
+    if (std::isinf(stored) && !IsInf(value))
         throw OverflowError();
-    if (std::isnan(value))
+    if (IsNan(value))
         throw InvalidOperationError();
     return stored;
 }

@@ -11,8 +11,9 @@ namespace skarvel {
 
 namespace {
 
-constexpr Extended kPi = 3.14159265358979323846264338327950288L;
-constexpr Extended kTwoPi = 2.0L * kPi;
+constexpr long double kPiLiteral = 3.14159265358979323846264338327950288L;
+constexpr Extended kPi = kPiLiteral;
+constexpr Extended kTwoPi = 2.0L * kPiLiteral;
 // 1 kgf = 9.807 N.
 constexpr Extended kNewtonPerKgf = 9.807L;
 
@@ -21,9 +22,9 @@ constexpr Extended kNewtonPerKgf = 9.807L;
 // are always finite (ParseNumber never yields an infinity), so an infinity
 // can only come from an overflowing step.
 Extended Checked(Extended value) {
-    if (std::isnan(value))
+    if (IsNan(value))
         throw InvalidOperationError();
-    if (std::isinf(value))
+    if (IsInf(value))
         throw OverflowError();
     return value;
 }
@@ -79,7 +80,7 @@ double ComputeStandardTorque(Extended dp, Extended ph, Extended fa0) {
     if (t != 0) {
         if (t < 0)
             throw InvalidOperationError();
-        k = Checked(std::exp(-0.5L * std::log(t)));
+        k = Checked(Exp(-0.5L * Log(t)));
     }
     k = k * 0.05L;
     const Extended torque = Divide(Checked(Checked(k * fa0) * ph), kTwoPi);

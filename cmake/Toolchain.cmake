@@ -2,8 +2,9 @@
 # Compiler requirements of the calculation core.
 #
 # Every digit Skarvel shows is computed in the x87 80-bit extended format. MSVC
-# maps long double to a 64-bit double, and so do most non-x86 targets; on such
-# a target the program would silently print other digits, so the build stops.
+# maps long double to a 64-bit double, and so do most non-x86 targets; there
+# the long double would silently print other digits, so such a target computes
+# the format in software (SKARVEL_EXTENDED) or the build stops.
 
 if(MSVC)
     message(FATAL_ERROR
@@ -23,11 +24,26 @@ static_assert(std::numeric_limits<long double>::max_exponent == 16384,
 int main() { return 0; }
 ]=] SKARVEL_HAVE_X87_LONG_DOUBLE)
 unset(CMAKE_REQUIRED_FLAGS)
-if(NOT SKARVEL_HAVE_X87_LONG_DOUBLE)
+
+# Which arithmetic computes the extended format: the x87 unit ("hardware", the
+# reference digits) or MPFR ("software", the same digits on targets without an
+# x87 unit; see calc/soft_extended.h).
+if(SKARVEL_HAVE_X87_LONG_DOUBLE)
+    set(_skarvel_extended_default hardware)
+else()
+    set(_skarvel_extended_default software)
+endif()
+set(SKARVEL_EXTENDED "${_skarvel_extended_default}" CACHE STRING
+    "Arithmetic of the extended format: hardware (x87) or software (MPFR)")
+set_property(CACHE SKARVEL_EXTENDED PROPERTY STRINGS hardware software)
+if(NOT SKARVEL_EXTENDED MATCHES "^(hardware|software)$")
+    message(FATAL_ERROR "SKARVEL_EXTENDED must be hardware or software, not '${SKARVEL_EXTENDED}'.")
+endif()
+if(SKARVEL_EXTENDED STREQUAL "hardware" AND NOT SKARVEL_HAVE_X87_LONG_DOUBLE)
     message(FATAL_ERROR
-        "This target's long double is not the x87 80-bit extended format "
-        "(64-bit significand). Skarvel's results depend on that format; build "
-        "with GCC for x86 or x86-64 (on Windows: MinGW-w64).")
+        "SKARVEL_EXTENDED=hardware needs the x87 80-bit extended format as long double "
+        "(GCC on x86 or x86-64; on Windows MinGW-w64), which this target does not have. "
+        "Configure with -DSKARVEL_EXTENDED=software to compute it with MPFR instead.")
 endif()
 
 # Warnings everywhere; errors in CI. No fast-math and no contraction: the

@@ -9,6 +9,9 @@ packages=(
     build-essential cmake pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev
+    # The x87 extended format in software, for targets without an x87 unit
+    # (SKARVEL_EXTENDED=software) and for the tests that hold it against the x87.
+    libmpfr-dev libgmp-dev
     # Workbooks in and out of skarvel-calc, and the spreadsheet library that
     # reads back what it wrote in the tests.
     libminizip-dev zlib1g-dev libexpat1-dev libxlsxwriter-dev python3-openpyxl

@@ -229,9 +229,9 @@ INSTANTIATE_TEST_SUITE_P(Calculations, UnderForeignMode,
 // The foreign modes above are real: loaded by the test, a lowered precision
 // changes the test's own arithmetic.
 TEST(ForeignMode, LoweredPrecisionChangesPlainArithmetic) {
-    volatile Extended one = 1;
-    volatile Extended tiny = 0x1p-40L;
-    volatile Extended sum = 0;
+    volatile long double one = 1;
+    volatile long double tiny = 0x1p-40L;
+    volatile long double sum = 0;
     const std::uint16_t x87 = detail::ReadX87ControlWord();
     detail::LoadX87ControlWord(0x007F);
     sum = one + tiny;

@@ -123,7 +123,7 @@ TEST(FormatNumber, RoundTripsThroughParseNumber) {
     std::mt19937_64 random(42);
     std::uniform_real_distribution<double> mantissa(1.0, 10.0);
     for (int i = 0; i < 20000; ++i) {
-        const Extended value = std::ldexp(static_cast<Extended>(mantissa(random)),
+        const Extended value = std::ldexp(static_cast<long double>(mantissa(random)),
                                           static_cast<int>(random() % 400) - 200);
         const std::string text = FormatNumber(value);
         EXPECT_EQ(FormatNumber(ParseNumber(text)), text) << text;
@@ -150,9 +150,9 @@ INSTANTIATE_TEST_SUITE_P(Values, RoundHalfEvenTest,
                                            RoundCase{-0x1p63L, INT64_MIN}));
 
 TEST(RoundHalfEven, FailsOutsideTheSigned64BitRange) {
-    for (const Extended value :
-         {0x1p63L, -0x1p63L - 1, 1e19L, -1e300L, std::numeric_limits<Extended>::infinity(),
-          std::numeric_limits<Extended>::quiet_NaN()}) {
+    for (const Extended value : std::initializer_list<Extended>{
+             0x1p63L, -0x1p63L - 1, 1e19L, -1e300L, std::numeric_limits<Extended>::infinity(),
+             std::numeric_limits<Extended>::quiet_NaN()}) {
         try {
             skarvel::RoundHalfEven(value);
             FAIL() << "rounded " << static_cast<double>(value);

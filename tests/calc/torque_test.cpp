@@ -38,7 +38,7 @@ TEST(StandardTorque, IsStoredAsTheDoubleOfTheExtendedResult) {
     // The default screw, worked through step by step in extended precision.
     const Extended pi = 3.14159265358979323846264338327950288L;
     const Extended t = 10 / (41.75L * pi);
-    Extended k = std::exp(-0.5L * std::log(t));
+    Extended k = skarvel::Exp(-0.5L * skarvel::Log(t));
     k = k * 0.05L;
     const Extended torque = ((k * 3000) * 10) / (2 * pi);
     EXPECT_EQ(skarvel::ComputeStandardTorque(41.75L, 10, 3000), static_cast<double>(torque));
