@@ -1,0 +1,111 @@
+# SPDX-License-Identifier: MIT
+# Sourced by the scripts that build the core for a machine without the x87
+# unit (arm64 Linux, WebAssembly): cross-builds GMP and MPFR, which the
+# software extended format computes with, from Debian's own source packages
+# (the releases the Linux build links) into one static prefix per target that
+# every build of the tree shares, so CI builds them once however many builds
+# use them.
+#
+#   cross_deps <target>      build GMP and MPFR for <target> (aarch64 or wasm)
+#                            unless they are there already; sets cross_prefix
+#                            to the prefix (include/, lib/)
+#
+#   SKARVEL_AARCH64_DEPS_DIR  where the arm64 libraries are built (default
+#                             build-deps-aarch64; the prefix is its prefix/)
+#   SKARVEL_WASM_DEPS_DIR     the same for WebAssembly (default build-deps-wasm)
+#
+# Sources are fetched as for the Windows libraries (scripts/lib/mingw-deps.sh):
+# apt-get source through a private deb-src list, one stamp per library naming
+# the release built.
+#
+# Needs: dpkg-dev, m4, make and a native C compiler (GMP compiles helper
+# programs for the build machine), g++-aarch64-linux-gnu (aarch64) or
+# emscripten (wasm); installed by the caller.
+
+# shellcheck source=scripts/lib/mingw-deps.sh
+. "$(dirname "${BASH_SOURCE[0]}")/mingw-deps.sh"
+
+cross_deps() {
+    local target=$1 dir
+    case "$target" in
+    aarch64) dir="${SKARVEL_AARCH64_DEPS_DIR:-build-deps-aarch64}" ;;
+    wasm) dir="${SKARVEL_WASM_DEPS_DIR:-build-deps-wasm}" ;;
+    *)
+        echo "error: cross_deps knows no target '$target' (aarch64 or wasm)" >&2
+        return 1
+        ;;
+    esac
+    mkdir -p "$dir"
+    dir="$(cd "$dir" && pwd)"
+    cross_prefix="$dir/prefix"
+    _cross_build "$target" gmp libgmp-dev lib/libgmp.a "$dir/gmp" "$cross_prefix"
+    _cross_build "$target" mpfr4 libmpfr-dev lib/libmpfr.a "$dir/mpfr" "$cross_prefix"
+}
+
+# Runs a configure script or make for <target>: emscripten's wrappers for
+# WebAssembly, which put its compiler and archiver in the environment.
+_cross_run() {
+    local target=$1
+    shift
+    if [ "$target" = wasm ]; then
+        # Debian's emscripten finds its node modules only there.
+        NODE_PATH="${NODE_PATH:-/usr/share/nodejs}" "$@"
+    else
+        "$@"
+    fi
+}
+
+_cross_build() {
+    local target=$1 package=$2 linux_package=$3 file=$4 work=$5 prefix=$6
+    local wanted
+    wanted=$(_mingw_linux_version "$linux_package")
+    local stamp="$prefix/share/skarvel-deps/$package.version"
+    if [ -n "$wanted" ] && [ -f "$stamp" ] && [ "$(head -n1 "$stamp")" = "$wanted" ] &&
+        [ -f "$prefix/$file" ]; then
+        echo "$package $(tail -n1 "$stamp") for $target: already built"
+        return 0
+    fi
+    _mingw_source "$work" "$package" "$wanted"
+    local src="$work/source/tree"
+    echo "Cross-building $package $mingw_source_version (static) for $target"
+    # Debian's free GMP source leaves the manual out; its configure and
+    # Makefile.in still name the folder.
+    if [ ! -d "$src/doc" ]; then
+        sed -i 's| doc/Makefile||' "$src/configure"
+        sed -i -E 's/^(SUBDIRS = .*) doc( |$)/\1\2/' "$src/Makefile.in"
+    fi
+    local args=(--prefix="$prefix" --enable-static --disable-shared)
+    case "$target" in
+    aarch64) args+=(--host=aarch64-linux-gnu) ;;
+    # No assembly and no host triplet GMP knows: plain C for a 32-bit
+    # machine, which is what WebAssembly is to it.
+    wasm) args+=(--host=none --disable-assembly) ;;
+    esac
+    local configure=("$src/configure")
+    local make=(make)
+    if [ "$target" = wasm ]; then
+        configure=(emconfigure "$src/configure")
+        make=(emmake make)
+        # GMP's helper programs run on the build machine.
+        export CC_FOR_BUILD="${CC_FOR_BUILD:-gcc}"
+    fi
+    if [ "$package" = mpfr4 ]; then
+        args+=(--with-gmp="$prefix")
+    fi
+    local build="$work/build"
+    rm -rf "$build"
+    mkdir -p "$build"
+    (cd "$build" && _cross_run "$target" "${configure[@]}" "${args[@]}" >configure.log 2>&1) || {
+        echo "error: configuring $package for $target failed; the end of $build/configure.log:" >&2
+        tail -n 20 "$build/configure.log" >&2
+        return 1
+    }
+    (cd "$build" && _cross_run "$target" "${make[@]}" -j2 >make.log 2>&1 &&
+        _cross_run "$target" "${make[@]}" install >>make.log 2>&1) || {
+        echo "error: building $package for $target failed; the end of $build/make.log:" >&2
+        tail -n 20 "$build/make.log" >&2
+        return 1
+    }
+    mkdir -p "$(dirname "$stamp")"
+    printf '%s\n%s\n' "${wanted:-$mingw_source_version}" "$mingw_source_version" >"$stamp"
+}
