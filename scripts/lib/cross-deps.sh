@@ -6,9 +6,11 @@
 # every build of the tree shares, so CI builds them once however many builds
 # use them.
 #
-#   cross_deps <target>      build GMP and MPFR for <target> (aarch64 or wasm)
-#                            unless they are there already; sets cross_prefix
-#                            to the prefix (include/, lib/)
+#   cross_deps <target> <library>...
+#                            build the libraries (gmp, mpfr, googletest) for
+#                            <target> (aarch64 or wasm) unless they are there
+#                            already; sets cross_prefix to the prefix
+#                            (include/, lib/, lib/cmake/)
 #
 #   SKARVEL_AARCH64_DEPS_DIR  where the arm64 libraries are built (default
 #                             build-deps-aarch64; the prefix is its prefix/)
@@ -26,7 +28,8 @@
 . "$(dirname "${BASH_SOURCE[0]}")/mingw-deps.sh"
 
 cross_deps() {
-    local target=$1 dir
+    local target=$1 dir library
+    shift
     case "$target" in
     aarch64) dir="${SKARVEL_AARCH64_DEPS_DIR:-build-deps-aarch64}" ;;
     wasm) dir="${SKARVEL_WASM_DEPS_DIR:-build-deps-wasm}" ;;
@@ -38,8 +41,46 @@ cross_deps() {
     mkdir -p "$dir"
     dir="$(cd "$dir" && pwd)"
     cross_prefix="$dir/prefix"
-    _cross_build "$target" gmp libgmp-dev lib/libgmp.a "$dir/gmp" "$cross_prefix"
-    _cross_build "$target" mpfr4 libmpfr-dev lib/libmpfr.a "$dir/mpfr" "$cross_prefix"
+    for library in "$@"; do
+        case "$library" in
+        gmp) _cross_build "$target" gmp libgmp-dev lib/libgmp.a "$dir/gmp" "$cross_prefix" ;;
+        mpfr) _cross_build "$target" mpfr4 libmpfr-dev lib/libmpfr.a "$dir/mpfr" "$cross_prefix" ;;
+        googletest) _cross_googletest "$target" "$dir/googletest" "$cross_prefix" ;;
+        *)
+            echo "error: cross_deps knows no library $library" >&2
+            return 1
+            ;;
+        esac
+    done
+}
+
+# GoogleTest from the sources Debian's googletest package ships (libgtest-dev
+# is built for the build machine only).
+_cross_googletest() {
+    local target=$1 work=$2 prefix=$3
+    local version stamp="$prefix/share/skarvel-deps/googletest.version"
+    version=$(dpkg-query -W -f='${Version}' googletest)
+    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ]; then
+        echo "GoogleTest $version for $target: already built"
+        return 0
+    fi
+    echo "Cross-building GoogleTest $version for $target"
+    local configure=(cmake) root
+    root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+    case "$target" in
+    aarch64) configure+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake") ;;
+    wasm) configure=(emcmake cmake) ;;
+    esac
+    rm -rf "$work"
+    (_cross_run "$target" "${configure[@]}" -S /usr/src/googletest -B "$work" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=ON \
+        -Dgtest_disable_pthreads="$([ "$target" = wasm ] && echo ON || echo OFF)" >/dev/null &&
+        cmake --build "$work" -j2 >/dev/null && cmake --install "$work" >/dev/null) || {
+        echo "error: building GoogleTest for $target failed" >&2
+        return 1
+    }
+    mkdir -p "$(dirname "$stamp")"
+    echo "$version" >"$stamp"
 }
 
 # Runs a configure script or make for <target>: emscripten's wrappers for
