@@ -51,7 +51,8 @@ constexpr ControlRow Row(std::string_view name, ControlKind kind, std::string_vi
                       tabOrder, font, flags,  focusControl, {},  nullptr, {},     {}};
 }
 
-// A row that no label names carries the name a screen reader announces.
+// The name a screen reader announces for a row that no label names, or for a
+// label whose caption abbreviates (the control it names is announced by it too).
 constexpr ControlRow Named(ControlRow row, std::string_view accessibleName) {
     row.accessibleName = accessibleName;
     return row;
@@ -73,8 +74,9 @@ auto ControlRows(Language language) {
             "edtL"),
         Row("lbl2", Label, "grp1", 13, 46, 90, 13, Text(ShaftDiameterLabel), -1, kLabelFont, 0,
             "edtD"),
-        Row("lbl3", Label, "grp1", 13, 69, 90, 13, Text(BallCentreDiameterLabel), -1, kLabelFont, 0,
-            "edtBCD"),
+        Named(Row("lbl3", Label, "grp1", 13, 69, 90, 13, Text(BallCentreDiameterLabel), -1,
+                  kLabelFont, 0, "edtBCD"),
+              Text(BallCentreDiameterName)),
         Row("lbl4", Label, "grp1", 13, 91, 90, 13, Text(LeadLabel), -1, kLabelFont, 0, "edtPh"),
         Row("lbl5", Label, "grp1", 13, 114, 90, 13, Text(PreloadLabel), -1, kLabelFont, 0,
             "edtFa0"),
@@ -82,8 +84,9 @@ auto ControlRows(Language language) {
             "txtLDrate"),
         Row("lbl7", Label, "grp1", 13, 159, 90, 13, Text(PrecisionClassLabel), -1, kLabelFont, 0,
             "cbbPC"),
-        Row("lbl8", Label, "grp1", 13, 181, 90, 13, Text(VariationRateLabel), -1, kLabelFont, 0,
-            "txtTVrate"),
+        Named(Row("lbl8", Label, "grp1", 13, 181, 90, 13, Text(VariationRateLabel), -1, kLabelFont,
+                  0, "txtTVrate"),
+              Text(VariationRateName)),
         Row("lbl11", Label, "grp1", 208, 24, 22, 13, "[mm]", -1, {}, kUnit, "edtL"),
         Row("lbl12", Label, "grp1", 208, 48, 22, 13, "[mm]", -1, {}, kUnit, "edtD"),
         Row("lbl13", Label, "grp1", 208, 71, 22, 13, "[mm]", -1, {}, kUnit, "edtBCD"),

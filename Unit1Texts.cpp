@@ -35,6 +35,9 @@ constexpr std::array<TextRow, static_cast<std::size_t>(TextId::Count)> kTexts = 
     {Source, {"参考：THK综合产品目录514C", "Source: THK General Catalog 514C"}},
     {TableName, {"扭矩变动率容许值表", "Permissible torque variation rates"}},
     {TorqueVariationKgfcmName, {"扭矩变动值（kgf·cm）", "Torque variation (kgf·cm)"}},
+    // Said in full where the caption has to abbreviate.
+    {BallCentreDiameterName, {"钢球中心直径", "Ball centre diameter"}},
+    {VariationRateName, {"扭矩变动率", "Torque variation rate"}},
     {TableTorqueHeader, {"标准扭矩\n(N·mm)", "Standard torque\n(N·mm)"}},
     {TableLowerBoundHeader, {"超过", "Over"}},
     {TableUpperBoundHeader, {"以下", "Up to"}},

@@ -40,9 +40,12 @@ enum class TextId {
     TorqueVariationLabel,
     // The source line under the table picture.
     Source,
-    // Names a screen reader announces for controls no label names.
+    // Names a screen reader announces for controls no label names, and in
+    // full for the captions that abbreviate.
     TableName,
     TorqueVariationKgfcmName,
+    BallCentreDiameterName,
+    VariationRateName,
     // The table picture's headers ("\n" breaks a line).
     TableTorqueHeader,
     TableLowerBoundHeader,

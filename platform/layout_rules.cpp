@@ -151,7 +151,8 @@ std::string AccessibleName(const Layout& layout, const ControlRow& row) {
         return std::string(row.accessibleName);
     }
     if (const ControlRow* label = NamingLabel(layout, row, false)) {
-        return WithoutTrailingColon(label->text);
+        return label->accessibleName.empty() ? WithoutTrailingColon(label->text)
+                                             : std::string(label->accessibleName);
     }
     if (row.kind == ControlKind::Label || row.kind == ControlKind::GroupBox) {
         return WithoutTrailingColon(row.text);

@@ -46,7 +46,7 @@ def expectations(language):
     fields = [
         ("text", name_of(t["ThreadLengthLabel"]), "mm"),
         ("text", name_of(t["ShaftDiameterLabel"]), "mm"),
-        ("text", name_of(t["BallCentreDiameterLabel"]), "mm"),
+        ("text", t["BallCentreDiameterName"], "mm"),
         ("text", name_of(t["LeadLabel"]), "mm"),
         ("text", name_of(t["PreloadLabel"]), "N"),
         ("text", name_of(t["StandardTorqueLabel"]), ""),
@@ -54,7 +54,7 @@ def expectations(language):
         ("text", t["TorqueVariationKgfcmName"], ""),
     ]
     # (name, text shown): the read-only displays.
-    displays = [(name_of(t["RatioLabel"]), "32.5"), (name_of(t["VariationRateLabel"]), "±30%")]
+    displays = [(name_of(t["RatioLabel"]), "32.5"), (t["VariationRateName"], "±30%")]
     combo = (name_of(t["PrecisionClassLabel"]), "C3")
     # The table's content as sentences: its bands, column groups and classes.
     parts = [

@@ -24,8 +24,9 @@ namespace {
 using platform::ControlKind;
 using platform::ControlRow;
 
-const ControlRow& LayoutRow(std::string_view name) {
-    const auto& rows = Form1Layout().controls;
+const ControlRow& LayoutRow(std::string_view name,
+                            Language language = Language::SimplifiedChinese) {
+    const auto& rows = Form1Layout(language).controls;
     const auto found = std::find_if(rows.begin(), rows.end(),
                                     [&](const ControlRow& row) { return row.name == name; });
     if (found == rows.end()) {
@@ -100,6 +101,23 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.control);
     });
 
+// The English captions that abbreviate are announced in full, on the label
+// and on the control it names; the others as their caption says.
+TEST(Form1Announcements, EnglishSaysAbbreviatedCaptionsInFull) {
+    const struct {
+        const char* control;
+        const char* name;
+    } cases[] = {{"lbl3", "Ball centre diameter"},  {"edtBCD", "Ball centre diameter"},
+                 {"lbl8", "Torque variation rate"}, {"txtTVrate", "Torque variation rate"},
+                 {"edtL", "Thread length"},         {"cbbPC", "Accuracy grade"}};
+    const platform::Layout& layout = Form1Layout(Language::English);
+    for (const auto& expected : cases) {
+        EXPECT_EQ(platform::AccessibleName(layout, LayoutRow(expected.control, Language::English)),
+                  expected.name)
+            << expected.control;
+    }
+}
+
 // What the real layout does not show: an ASCII colon, a unit written without
 // brackets, and a row's own name before the label that names it.
 TEST(Announcements, ColonsBracketsAndOwnNames) {
@@ -120,6 +138,13 @@ TEST(Announcements, ColonsBracketsAndOwnNames) {
     EXPECT_EQ(platform::AccessibleName(layout, rows[1]), "own name");
     EXPECT_EQ(platform::AccessibleDescription(layout, rows[1]), "own description");
     EXPECT_EQ(platform::AccessibleName(layout, rows[4]), "Not this");
+    // A label that abbreviates names itself and its field in full.
+    ControlRow shortLabel = NameLabel("shortLabel", "Ball dia.:", "short");
+    shortLabel.accessibleName = "Ball diameter";
+    const std::vector<ControlRow> abbreviated = {Row("short", ControlKind::Edit), shortLabel};
+    const platform::Layout abbreviatedLayout = LayoutOf(abbreviated);
+    EXPECT_EQ(platform::AccessibleName(abbreviatedLayout, abbreviated[0]), "Ball diameter");
+    EXPECT_EQ(platform::AccessibleName(abbreviatedLayout, abbreviated[1]), "Ball diameter");
     // A field that no label names, with no name of its own, has none.
     const ControlRow alone = Row("alone", ControlKind::StaticText);
     EXPECT_EQ(platform::AccessibleName(layout, alone), "");
