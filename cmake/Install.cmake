@@ -165,7 +165,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
         "ratio and the standard torque of the preloaded screw, the accuracy grades\n"
         "C0 to C7 that the torque-variation tolerance table allows, and for a chosen\n"
         "grade the permitted variation rate and the torque band in N.m and kgf.cm.\n"
-        "The window's texts are in Simplified Chinese.\n"
+        "The window speaks Simplified Chinese to users whose language is Chinese and\n"
+        "English to everyone else.\n"
         "\n"
         "The package holds the calculator window (skarvel) and a command-line tool\n"
         "(skarvel-calc) that computes the same texts for one screw or a CSV list.")
@@ -176,9 +177,9 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
         if(DEFINED SKARVEL_AUTHOR_URL)
             set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${SKARVEL_AUTHOR_URL}")
         endif()
-        # The window's texts are Chinese: without a CJK font they show as boxes,
-        # and without Qt's translations the toolkit's own texts (context menus,
-        # standard buttons) stay English. Opening the author's page goes
+        # The Chinese window's texts show as boxes without a CJK font, and
+        # without Qt's translations its toolkit texts (context menus, standard
+        # buttons) stay English. Opening the author's page goes
         # through xdg-open.
         set(CPACK_DEBIAN_PACKAGE_DEPENDS
             "fonts-wqy-microhei | fonts-wqy-zenhei | fonts-noto-cjk | fonts-arphic-uming, qt6-translations-l10n")
