@@ -3,8 +3,9 @@
 # Makes the README screenshots: builds the screenshot tool and renders the real
 # calculator window as it opens, under Qt's offscreen platform (no display
 # needed), at 100 % (docs/screenshot.png) and at 200 % (docs/screenshot-200.png,
-# two device pixels per logical pixel, as on a high-resolution screen). The
-# window frame belongs to the desktop and is not part of the pictures.
+# two device pixels per logical pixel, as on a high-resolution screen), and the
+# English window the same way (docs/screenshot-en.png, docs/screenshot-en@2x.png).
+# The window frame belongs to the desktop and is not part of the pictures.
 #   SKARVEL_BUILD_DIR   build directory (default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,3 +21,8 @@ QT_QPA_PLATFORM=offscreen "$build_dir/skarvel_screenshot" docs/screenshot.png
 echo "wrote docs/screenshot.png"
 QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 "$build_dir/skarvel_screenshot" docs/screenshot-200.png
 echo "wrote docs/screenshot-200.png"
+QT_QPA_PLATFORM=offscreen "$build_dir/skarvel_screenshot" --lang en docs/screenshot-en.png
+echo "wrote docs/screenshot-en.png"
+QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 "$build_dir/skarvel_screenshot" --lang en \
+    docs/screenshot-en@2x.png
+echo "wrote docs/screenshot-en@2x.png"

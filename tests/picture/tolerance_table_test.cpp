@@ -85,6 +85,34 @@ TEST(ToleranceTableDrawing, HeaderNamesTheTorqueBoundsAndTheClassesOfEachGroup) 
     }
 }
 
+// The English picture is the same grid with the same cells, colours and
+// band rows; its headers are the English texts.
+TEST(ToleranceTableDrawing, EnglishDiffersInTheHeaderWordsOnly) {
+    const platform::Drawing chinese = picture::ToleranceTableDrawing(Language::SimplifiedChinese);
+    const platform::Drawing english = picture::ToleranceTableDrawing(Language::English);
+    ASSERT_EQ(english.cells.size(), chinese.cells.size());
+    EXPECT_EQ(english.width, chinese.width);
+    EXPECT_EQ(english.height, chinese.height);
+    EXPECT_EQ(english.fontPixels, chinese.fontPixels);
+    for (std::size_t i = 0; i < chinese.cells.size(); ++i) {
+        const DrawingCell& zh = chinese.cells[i];
+        const DrawingCell& en = english.cells[i];
+        EXPECT_EQ(en.box, zh.box) << en.text;
+        EXPECT_EQ(en.fill, zh.fill) << en.text;
+        EXPECT_EQ(en.bold, zh.bold) << en.text;
+        const bool words = zh.text != en.text;
+        // Words only in the header rows, and there in every cell but the classes.
+        EXPECT_EQ(words, zh.box.top < 107 && zh.text.front() != 'C') << zh.text << " / " << en.text;
+    }
+    const auto rows = GridRows(english);
+    EXPECT_EQ(Texts(rows[0]), (std::vector<std::string>{"Standard torque\n(N·mm)",
+                                                        "Effective thread length (mm)"}));
+    EXPECT_EQ(Texts(rows[1]), (std::vector<std::string>{"Up to 4000", "Over 4000\nup to 10000"}));
+    EXPECT_EQ(Texts(rows[2]), (std::vector<std::string>{"L/D ≤ 40", "40 < L/D ≤ 60"}));
+    EXPECT_EQ(Texts(rows[3]).front(), "Over");
+    EXPECT_EQ(Texts(rows[3])[1], "Up to");
+}
+
 struct BandCase {
     const char* name;
     int band;
@@ -137,34 +165,44 @@ TEST(ToleranceTableDrawing, BandRowsAreStripedAndBoundsShaded) {
 struct SentenceCase {
     const char* name;
     std::string sentence;
+    Language language = Language::SimplifiedChinese;
 };
 
 class ToleranceTableSentence : public testing::TestWithParam<SentenceCase> {};
 
 // One sentence a band, in words a screen reader says well: no "±", no dash.
 TEST_P(ToleranceTableSentence, DescribesTheBand) {
-    const std::string description = picture::ToleranceTableDescription();
+    const std::string description = picture::ToleranceTableDescription(GetParam().language);
     EXPECT_NE(description.find("\n" + GetParam().sentence + "\n"), std::string::npos)
         << description;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Bands, ToleranceTableSentence,
-    testing::Values(SentenceCase{"First",
-                                 "标准扭矩超过200 N·mm、400 N·mm以下："
-                                 "有效螺纹长度4000 mm以下、长径比40以下，"
-                                 "C0级正负30%，C1级正负35%，C3级正负40%，C5级正负50%，C7级无规定；"
-                                 "有效螺纹长度4000 mm以下、长径比超过40且60以下，"
-                                 "C0级正负40%，C1级正负40%，C3级正负50%，C5级正负60%，C7级无规定；"
-                                 "有效螺纹长度超过4000 mm且10000 mm以下，各等级均无规定。"},
-                    SentenceCase{"Fifth",
-                                 "标准扭矩超过2500 N·mm、6300 N·mm以下："
-                                 "有效螺纹长度4000 mm以下、长径比40以下，"
-                                 "C0级正负10%，C1级正负15%，C3级正负20%，C5级正负25%，C7级正负30%；"
-                                 "有效螺纹长度4000 mm以下、长径比超过40且60以下，"
-                                 "C0级正负20%，C1级正负20%，C3级正负25%，C5级正负30%，C7级正负35%；"
-                                 "有效螺纹长度超过4000 mm且10000 mm以下，"
-                                 "C3级正负30%，C5级正负35%，C7级正负40%。"}),
+    testing::Values(
+        SentenceCase{"First", "标准扭矩超过200 N·mm、400 N·mm以下："
+                              "有效螺纹长度4000 mm以下、长径比40以下，"
+                              "C0级正负30%，C1级正负35%，C3级正负40%，C5级正负50%，C7级无规定；"
+                              "有效螺纹长度4000 mm以下、长径比超过40且60以下，"
+                              "C0级正负40%，C1级正负40%，C3级正负50%，C5级正负60%，C7级无规定；"
+                              "有效螺纹长度超过4000 mm且10000 mm以下，各等级均无规定。"},
+        SentenceCase{"Fifth", "标准扭矩超过2500 N·mm、6300 N·mm以下："
+                              "有效螺纹长度4000 mm以下、长径比40以下，"
+                              "C0级正负10%，C1级正负15%，C3级正负20%，C5级正负25%，C7级正负30%；"
+                              "有效螺纹长度4000 mm以下、长径比超过40且60以下，"
+                              "C0级正负20%，C1级正负20%，C3级正负25%，C5级正负30%，C7级正负35%；"
+                              "有效螺纹长度超过4000 mm且10000 mm以下，"
+                              "C3级正负30%，C5级正负35%，C7级正负40%。"},
+        SentenceCase{"FirstInEnglish",
+                     "Standard torque over 200 N·mm up to 400 N·mm: "
+                     "thread length up to 4000 mm and L/D ratio up to 40, "
+                     "C0 plus or minus 30%, C1 plus or minus 35%, C3 plus or minus 40%, "
+                     "C5 plus or minus 50%, C7 not specified; "
+                     "thread length up to 4000 mm and L/D ratio over 40 up to 60, "
+                     "C0 plus or minus 40%, C1 plus or minus 40%, C3 plus or minus 50%, "
+                     "C5 plus or minus 60%, C7 not specified; "
+                     "thread length over 4000 mm up to 10000 mm, no grade specified.",
+                     Language::English}),
     [](const testing::TestParamInfo<SentenceCase>& info) { return info.param.name; });
 
 TEST(ToleranceTableDescription, IsPlainSentencesOnePerBand) {

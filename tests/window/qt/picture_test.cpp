@@ -211,19 +211,29 @@ private slots:
 
     void pictureFollowsTheScreensRatio_data() {
         QTest::addColumn<QList<qreal>>("ratios"); // the screens the window visits
-        QTest::newRow("ratio 1") << QList<qreal>{1};
-        QTest::newRow("ratio 2") << QList<qreal>{2};
-        QTest::newRow("ratio 1 to 2") << QList<qreal>{1, 2};
-        QTest::newRow("ratio 2 back to 1") << QList<qreal>{2, 1};
+        QTest::addColumn<int>("languageIndex");
+        constexpr int zh = static_cast<int>(Language::SimplifiedChinese);
+        constexpr int en = static_cast<int>(Language::English);
+        QTest::newRow("ratio 1") << QList<qreal>{1} << zh;
+        QTest::newRow("ratio 2") << QList<qreal>{2} << zh;
+        QTest::newRow("ratio 1 to 2") << QList<qreal>{1, 2} << zh;
+        QTest::newRow("ratio 2 back to 1") << QList<qreal>{2, 1} << zh;
+        QTest::newRow("en ratio 1") << QList<qreal>{1} << en;
+        QTest::newRow("en ratio 2") << QList<qreal>{2} << en;
+        QTest::newRow("en ratio 2 back to 1") << QList<qreal>{2, 1} << en;
     }
 
-    // At ratio 1 the picture is the shipped JPEG, pixel for pixel; at 2 it is
-    // the drawing painted with twice the pixels each way, in the same 626 x
-    // 299 logical pixels, and moving the window repaints it for its screen.
+    // At ratio 1 the Chinese picture is the shipped JPEG, pixel for pixel; at
+    // 2 it is the drawing painted with twice the pixels each way, in the same
+    // 626 x 299 logical pixels, and moving the window repaints it for its
+    // screen. The English picture, which has no JPEG, is its drawing at
+    // every ratio.
     void pictureFollowsTheScreensRatio() {
         QFETCH(QList<qreal>, ratios);
+        QFETCH(int, languageIndex);
+        const auto language = static_cast<Language>(languageIndex);
         ErrorBoxGuard guard;
-        const auto form = std::make_unique<TForm1>();
+        const auto form = std::make_unique<TForm1>(language);
         form->Show();
         for (const qreal ratio : ratios) {
             MoveTo(Window(*form), ScreenWithRatio(ratio));
@@ -236,8 +246,9 @@ private slots:
         QCOMPARE(form->img1->PictureWidth(), 626);
         QCOMPARE(form->img1->PictureHeight(), 299);
         const QImage expected =
-            ratio == 1 ? DecodedJpeg()
-                       : platform::qt::RenderDrawing(picture::ToleranceTableDrawing(), ratio);
+            ratio == 1 && language == Language::SimplifiedChinese
+                ? DecodedJpeg()
+                : platform::qt::RenderDrawing(picture::ToleranceTableDrawing(language), ratio);
         QCOMPARE(Pixels(shown.toImage()), Pixels(expected));
         QVERIFY(guard.Unexpected().isEmpty());
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The program started where no window can be opened: one line on stderr and
-// status 1, not the toolkit's abort.
+// status 1, not the toolkit's abort; and its command line, which is read
+// before any window: --help, and a language it does not have refused with
+// status 2.
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
@@ -50,6 +52,62 @@ private slots:
         QVERIFY2(lines.front().startsWith(QLatin1String("skarvel: cannot open the window: ")),
                  qPrintable(errors));
         QVERIFY(program.readAllStandardOutput().isEmpty());
+    }
+
+    void commandLineIsReadBeforeTheWindow_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("environmentLanguage"); // SKARVEL_LANG, empty: unset
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("output"); // the start of stdout
+        QTest::addColumn<QString>("error");  // the first line of stderr
+        QTest::newRow("help") << QStringList{"--help"} << "" << 0 << "Usage: skarvel [--lang zh|en]"
+                              << "";
+        QTest::newRow("help despite a wrong SKARVEL_LANG")
+            << QStringList{"--lang", "en", "--help"} << "fr" << 0 << "Usage: skarvel"
+            << "";
+        QTest::newRow("unknown language")
+            << QStringList{"--lang", "de"} << "" << 2 << ""
+            << "skarvel: --lang: unknown language \"de\" (use zh or en)";
+        QTest::newRow("language missing") << QStringList{"--lang"} << "" << 2 << ""
+                                          << "skarvel: --lang needs a language (zh or en)";
+        QTest::newRow("unknown SKARVEL_LANG")
+            << QStringList{} << "zh_CN" << 2 << ""
+            << "skarvel: SKARVEL_LANG: unknown language \"zh_CN\" (use zh or en)";
+    }
+
+    // No display is needed for any of these: the program ends before it
+    // would open one.
+    void commandLineIsReadBeforeTheWindow() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, environmentLanguage);
+        QFETCH(int, status);
+        QFETCH(QString, output);
+        QFETCH(QString, error);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("SKARVEL_LANG"));
+        if (!environmentLanguage.isEmpty()) {
+            environment.insert(QStringLiteral("SKARVEL_LANG"), environmentLanguage);
+        }
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(SKARVEL_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), status);
+        const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        if (output.isEmpty()) {
+            QVERIFY2(out.isEmpty(), qPrintable(out));
+        } else {
+            QVERIFY2(out.startsWith(output), qPrintable(out));
+        }
+        if (error.isEmpty()) {
+            QVERIFY2(errors.isEmpty(), qPrintable(errors));
+        } else {
+            QCOMPARE(errors.split(QLatin1Char('\n')).front(), error);
+        }
     }
 };
 
