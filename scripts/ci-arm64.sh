@@ -129,9 +129,20 @@ echo "$golden_files golden input files and $count random screws (seed $seed):" \
 step "arm64 Debian package of skarvel-calc"
 cmake --build "$build_dir" -j2 --target all
 rm -f "$build_dir"/skarvel-calc_*.deb
-# dpkg-shlibdeps looks for the libraries of the target: the C and C++ run
-# time of the cross compiler's sysroot, named by the arm64 packages.
-(cd "$build_dir" && DEB_HOST_ARCH=arm64 cpack -G DEB)
+# The library dependencies, as dpkg-shlibdeps finds them in the cross
+# compiler's sysroot: its packages name the arm64 ones either as
+# "libc6:arm64" or as "libgcc-s1-arm64-cross", which an arm64 machine knows
+# as libc6 and libgcc-s1.
+shlibs_dir="$build_dir/shlibdeps"
+rm -rf "$shlibs_dir"
+mkdir -p "$shlibs_dir/debian"
+printf 'Source: skarvel\n\nPackage: skarvel-calc\nArchitecture: arm64\n' \
+    >"$shlibs_dir/debian/control"
+depends=$(cd "$shlibs_dir" && DEB_HOST_ARCH=arm64 dpkg-shlibdeps -O -l"$sysroot/lib" "$calc" \
+    2>/dev/null | sed -n 's/^shlibs:Depends=//p' | sed -e 's/:arm64//g' -e 's/-arm64-cross//g')
+[ -n "$depends" ] || fail "dpkg-shlibdeps found no library dependencies of $calc"
+(cd "$build_dir" && cpack -G DEB -D CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF \
+    -D CPACK_DEBIAN_PACKAGE_DEPENDS="$depends")
 shopt -s nullglob
 debs=("$build_dir"/skarvel-calc_*_arm64.deb)
 [ ${#debs[@]} -eq 1 ] || fail "expected one skarvel-calc_*_arm64.deb, found ${#debs[@]}"
@@ -153,9 +164,13 @@ expected_files="./usr/bin/skarvel-calc
 ./usr/share/man/man1/skarvel-calc.1.gz"
 files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 [ "$files" = "$expected_files" ] || fail "the package holds other files:"$'\n'"$files"
+# The package links GMP, MPFR and the workbook libraries statically (built
+# here from Debian's sources; Debian's own arm64 libraries are not installed
+# on an amd64 machine), which lintian reports as embedded libraries. Every
+# other error fails the check.
 lintian_log="$build_dir/lintian.log"
 lintian --no-tag-display-limit "$deb" | tee "$lintian_log" || true
-! grep -q '^E: ' "$lintian_log" || fail "lintian reports errors"
+! grep '^E: ' "$lintian_log" | grep -v ': embedded-library ' || fail "lintian reports errors"
 
 step "The packed skarvel-calc under qemu"
 # An arm64 package does not install on this machine: its files are unpacked
