@@ -407,12 +407,12 @@ mingw_build_libxlsxwriter() {
         fi
     fi
     rm -rf "$build"
-    # The toolchain files look for libraries in the prefix they are given
-    # (each under its own name).
+    # The toolchain file looks for libraries in the prefix it is given.
+    local prefix_variable=SKARVEL_CROSS_PREFIX
+    [[ "$triplet" != *-mingw32 ]] || prefix_variable=SKARVEL_MINGW_PREFIX
     cmake -S "$src" -B "$build" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$prefix" -DSKARVEL_MINGW_PREFIX="$prefix" \
-        -DSKARVEL_CROSS_PREFIX="$prefix" \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -D"$prefix_variable"="$prefix" \
         -DBUILD_SHARED_LIBS=OFF -DUSE_SYSTEM_MINIZIP=ON -DMINIZIP_ROOT="$prefix" \
         -DZLIB_ROOT="$prefix" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF >/dev/null
     cmake --build "$build" -j2 >/dev/null
