@@ -154,7 +154,10 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Architecture)" = arm64 ] || fail "package architecture is '$(field Architecture)'"
 depends=$(field Depends)
 for library in libc6 libstdc++6; do
-    [[ "$depends" =~ (^|, )$library( |,|$) ]] || fail "Depends lacks $library: $depends"
+    case ", $depends," in
+    *", $library "* | *", $library,"*) ;;
+    *) fail "Depends lacks $library: $depends" ;;
+    esac
 done
 [[ "$depends" != *:* ]] || fail "Depends names an architecture: $depends"
 # The program and its manual page, and Debian's documents, nothing else.
