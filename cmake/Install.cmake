@@ -72,8 +72,15 @@ string(STRIP "${SKARVEL_LICENSE_TEXT}" SKARVEL_LICENSE_TEXT)
 string(REGEX REPLACE "\n\n" "\n.\n" SKARVEL_LICENSE_TEXT "${SKARVEL_LICENSE_TEXT}")
 string(REGEX REPLACE "\n" "\n " SKARVEL_LICENSE_TEXT " ${SKARVEL_LICENSE_TEXT}")
 set(SKARVEL_DOC_DIR "${PROJECT_BINARY_DIR}/doc")
-# The package is "skarvel"; GNUInstallDirs would name the folder after the project.
-set(SKARVEL_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/skarvel")
+# The Debian package is "skarvel"; a build without the window (the arm64 one)
+# packs the command-line tool alone as "skarvel-calc". GNUInstallDirs would
+# name the folder after the project.
+if(TARGET skarvel)
+    set(SKARVEL_DEB_PACKAGE skarvel)
+else()
+    set(SKARVEL_DEB_PACKAGE skarvel-calc)
+endif()
+set(SKARVEL_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/${SKARVEL_DEB_PACKAGE}")
 configure_file(resources/debian/copyright.in "${SKARVEL_DOC_DIR}/copyright" @ONLY)
 configure_file(resources/debian/changelog.in "${SKARVEL_DOC_DIR}/changelog" @ONLY)
 if(NOT WIN32)
@@ -153,6 +160,7 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    set(CPACK_PACKAGE_NAME "${SKARVEL_DEB_PACKAGE}")
     set(CPACK_GENERATOR "DEB")
     set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -164,12 +172,20 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
         "centre diameter, lead and preload) and Skarvel shows the length-to-diameter\n"
         "ratio and the standard torque of the preloaded screw, the accuracy grades\n"
         "C0 to C7 that the torque-variation tolerance table allows, and for a chosen\n"
-        "grade the permitted variation rate and the torque band in N.m and kgf.cm.\n"
-        "The window speaks Simplified Chinese to users whose language is Chinese and\n"
-        "English to everyone else.\n"
-        "\n"
-        "The package holds the calculator window (skarvel) and a command-line tool\n"
-        "(skarvel-calc) that computes the same texts for one screw or a CSV list.")
+        "grade the permitted variation rate and the torque band in N.m and kgf.cm.\n")
+    if(TARGET skarvel)
+        string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION
+            "The window speaks Simplified Chinese to users whose language is Chinese and\n"
+            "English to everyone else.\n"
+            "\n"
+            "The package holds the calculator window (skarvel) and a command-line tool\n"
+            "(skarvel-calc) that computes the same texts for one screw or a CSV list.")
+    else()
+        string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION
+            "\n"
+            "The package holds the command-line tool (skarvel-calc), which computes\n"
+            "these texts for one screw or a CSV list.")
+    endif()
     # The shared libraries (Qt 6 Widgets, libturbojpeg, the C++ run time) are
     # found by dpkg-shlibdeps from the programs themselves.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -32,6 +32,9 @@ packages=(
     # The Windows resource script is compiled by a test: windres runs the
     # MinGW C compiler as its preprocessor and needs the Windows headers.
     binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+    # The arm64 build: Debian's cross compiler, GMP's configure (m4), and the
+    # emulator its tests run under (scripts/ci-arm64.sh).
+    g++-aarch64-linux-gnu m4 qemu-user
 )
 
 . "$(dirname "$0")/lib/packages.sh"

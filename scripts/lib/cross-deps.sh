@@ -10,7 +10,14 @@
 #                            build the libraries (gmp, mpfr, googletest) for
 #                            <target> (aarch64 or wasm) unless they are there
 #                            already; sets cross_prefix to the prefix
-#                            (include/, lib/, lib/cmake/)
+#                            (include/, lib/, lib/cmake/). For aarch64 also
+#                            what skarvel-calc links (cli11, zlib, minizip,
+#                            expat, libxlsxwriter: the Windows builders of
+#                            scripts/lib/mingw-deps.sh, given the target's
+#                            triplet and toolchain file), and gconv: the
+#                            C library's character set modules (lib/gconv),
+#                            which iconv loads at run time, for running
+#                            arm64 programs under qemu-user
 #
 #   SKARVEL_AARCH64_DEPS_DIR  where the arm64 libraries are built (default
 #                             build-deps-aarch64; the prefix is its prefix/)
@@ -46,6 +53,18 @@ cross_deps() {
         gmp) _cross_build "$target" gmp libgmp-dev lib/libgmp.a "$dir/gmp" "$cross_prefix" ;;
         mpfr) _cross_build "$target" mpfr4 libmpfr-dev lib/libmpfr.a "$dir/mpfr" "$cross_prefix" ;;
         googletest) _cross_googletest "$target" "$dir/googletest" "$cross_prefix" ;;
+        cli11 | zlib | minizip | expat | libxlsxwriter | gconv)
+            if [ "$target" != aarch64 ]; then
+                echo "error: cross_deps builds $library for aarch64 only" >&2
+                return 1
+            fi
+            ;;&
+        cli11) mingw_copy_cli11 "$cross_prefix" aarch64-linux-gnu ;;
+        gconv) _cross_gconv "$dir/gconv" "$cross_prefix" ;;
+        zlib | minizip | expat | libxlsxwriter)
+            "mingw_build_$library" "$dir/$library" "$cross_prefix" \
+                "$(_cross_toolchain "$target")" aarch64-linux-gnu
+            ;;
         *)
             echo "error: cross_deps knows no library $library" >&2
             return 1
@@ -65,10 +84,9 @@ _cross_googletest() {
         return 0
     fi
     echo "Cross-building GoogleTest $version for $target"
-    local configure=(cmake) root
-    root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+    local configure=(cmake)
     case "$target" in
-    aarch64) configure+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake") ;;
+    aarch64) configure+=(-DCMAKE_TOOLCHAIN_FILE="$(_cross_toolchain "$target")") ;;
     wasm) configure=(emcmake cmake) ;;
     esac
     rm -rf "$work"
@@ -81,6 +99,51 @@ _cross_googletest() {
     }
     mkdir -p "$(dirname "$stamp")"
     echo "$version" >"$stamp"
+}
+
+# glibc's iconv loads the converters of the legacy encodings (windows-1252,
+# GBK...) at run time from gconv modules, which Debian's cross C library leaves
+# out; they come from the arm64 libc6 package itself, fetched with apt-get
+# download through a private list for arm64 (the machine's apt configuration
+# stays as it is) and unpacked into <prefix>/lib/gconv.
+_cross_gconv() {
+    local work=$1 prefix=$2
+    local stamp="$prefix/share/skarvel-deps/gconv.version" apt_dir="$work/apt"
+    if [ -f "$stamp" ] && [ -f "$prefix/lib/gconv/gconv-modules" ]; then
+        echo "gconv modules of libc6:arm64 $(cat "$stamp"): already there"
+        return 0
+    fi
+    rm -rf "$work"
+    mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$work/deb"
+    _mingw_deb_src_list "$apt_dir/sources.list.d/deb.sources"
+    sed -i 's/^Types: deb-src$/Types: deb/' "$apt_dir/sources.list.d/deb.sources"
+    if [ -s "$apt_dir/sources.list.d/deb.sources.list" ]; then
+        sed 's/^deb-src\([ \t]\)/deb\1/' "$apt_dir/sources.list.d/deb.sources.list" \
+            >"$apt_dir/sources.list"
+    else
+        : >"$apt_dir/sources.list"
+    fi
+    rm -f "$apt_dir/sources.list.d/deb.sources.list"
+    local arm64=(-o APT::Architecture=arm64 -o APT::Architectures::=arm64)
+    echo "Fetching libc6:arm64 for its gconv modules"
+    _mingw_apt "$apt_dir" "${arm64[@]}" update >/dev/null
+    (cd "$work/deb" && _mingw_apt "$apt_dir" "${arm64[@]}" download libc6 >/dev/null) || {
+        echo "error: libc6:arm64 cannot be fetched" >&2
+        return 1
+    }
+    local deb
+    deb=$(echo "$work"/deb/libc6_*_arm64.deb)
+    dpkg-deb -x "$deb" "$work/tree"
+    rm -rf "$prefix/lib/gconv"
+    mkdir -p "$prefix/lib" "$(dirname "$stamp")"
+    cp -r "$work/tree/usr/lib/aarch64-linux-gnu/gconv" "$prefix/lib/gconv"
+    dpkg-deb -f "$deb" Version >"$stamp"
+    rm -rf "$apt_dir/lists"
+}
+
+# The CMake toolchain file of <target> (aarch64).
+_cross_toolchain() {
+    echo "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/cmake/$1-linux-gnu.cmake"
 }
 
 # Runs a configure script or make for <target>: emscripten's wrappers for

@@ -26,6 +26,8 @@
 # The workbook libraries are static, with pkg-config files in prefix/lib/
 # pkgconfig that cmake/mingw-w64-x86_64.cmake points pkg-config at. A library
 # needs the ones before it in this list: zlib, minizip, expat, libxlsxwriter.
+# Their builders take the target's GNU triplet (default x86_64-w64-mingw32),
+# so scripts/lib/cross-deps.sh builds the same libraries for arm64 Linux.
 #
 # Needs: cmake, make, dpkg-dev (the source packages), pkg-config, googletest
 # (googletest), libcli11-dev (cli11), MinGW-w64 GCC; installed by the caller.
@@ -42,8 +44,8 @@ mingw_deps() {
         libjpeg-turbo) mingw_build_libjpeg_turbo "$dir/libjpeg-turbo" "$mingw_prefix" "$toolchain" ;;
         googletest) mingw_build_googletest "$dir/googletest" "$mingw_prefix" "$toolchain" ;;
         cli11) mingw_copy_cli11 "$mingw_prefix" ;;
-        zlib) mingw_build_zlib "$dir/zlib" "$mingw_prefix" ;;
-        minizip) mingw_build_minizip "$dir/minizip" "$mingw_prefix" ;;
+        zlib) mingw_build_zlib "$dir/zlib" "$mingw_prefix" "$toolchain" ;;
+        minizip) mingw_build_minizip "$dir/minizip" "$mingw_prefix" "$toolchain" ;;
         expat) mingw_build_expat "$dir/expat" "$mingw_prefix" "$toolchain" ;;
         libxlsxwriter) mingw_build_libxlsxwriter "$dir/libxlsxwriter" "$mingw_prefix" "$toolchain" ;;
         *)
@@ -218,15 +220,15 @@ mingw_build_googletest() {
 
 # CLI11 is headers only; its CMake package computes its prefix from its own
 # location, so a copy next to the headers serves the cross build without
-# exposing the host's /usr/include to the Windows compiler. Copied once per
+# exposing the host's /usr/include to the cross compiler. Copied once per
 # version, so the headers keep their times and the builds that include them
 # do not recompile. Needs libcli11-dev.
 mingw_copy_cli11() {
-    local prefix=$1
+    local prefix=$1 triplet=${2:-x86_64-w64-mingw32}
     local version stamp="$prefix/share/skarvel-deps/cli11.version"
     version=$(dpkg-query -W -f='${Version}' libcli11-dev)
     if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ]; then
-        echo "CLI11 $version for MinGW-w64: already copied"
+        echo "CLI11 $version for $(_deps_target_name "$triplet"): already copied"
         return 0
     fi
     mkdir -p "$prefix/include" "$prefix/share/cmake" "$(dirname "$stamp")"
@@ -247,11 +249,11 @@ _mingw_linux_version() {
 # mirror no longer had it, on the second) and <file> exists. Says so when it
 # was.
 _mingw_built() {
-    local prefix=$1 library=$2 wanted=$3 file=$4
+    local prefix=$1 library=$2 wanted=$3 file=$4 triplet=${5:-x86_64-w64-mingw32}
     local stamp="$prefix/share/skarvel-deps/$library.version"
     [ -n "$wanted" ] && [ -f "$stamp" ] && [ "$(head -n1 "$stamp")" = "$wanted" ] &&
         [ -f "$prefix/$file" ] || return 1
-    echo "$library $(tail -n1 "$stamp") for MinGW-w64: already built"
+    echo "$library $(tail -n1 "$stamp") for $(_deps_target_name "$triplet"): already built"
 }
 
 _mingw_stamp() {
@@ -260,31 +262,50 @@ _mingw_stamp() {
     printf '%s\n%s\n' "${wanted:-$built}" "$built" >"$prefix/share/skarvel-deps/$library.version"
 }
 
-_mingw_cc() {
-    command -v x86_64-w64-mingw32-gcc-posix || command -v x86_64-w64-mingw32-gcc
+# The C compiler and archiver for the target <triplet>; MinGW-w64's with
+# POSIX threads, as the toolchain file picks it.
+_deps_cc() {
+    command -v "$1-gcc-posix" || command -v "$1-gcc"
+}
+
+_deps_ar() {
+    command -v "$1-ar"
+}
+
+# The target <triplet> as the messages name it.
+_deps_target_name() {
+    case "$1" in
+    x86_64-w64-mingw32) echo MinGW-w64 ;;
+    aarch64-linux-gnu) echo arm64 ;;
+    *) echo "$1" ;;
+    esac
 }
 
 # zlib: its sources compiled and archived as libz.a, as its own Windows
 # makefile does (Debian's source package leaves that makefile out).
 mingw_build_zlib() {
-    local work=$1 prefix=$2
+    local work=$1 prefix=$2 triplet=${4:-x86_64-w64-mingw32}
     local wanted cc
     wanted=$(_mingw_linux_version zlib1g-dev)
-    if _mingw_built "$prefix" zlib "$wanted" lib/libz.a; then
+    if _mingw_built "$prefix" zlib "$wanted" lib/libz.a "$triplet"; then
         return 0
     fi
     _mingw_source "$work" zlib "$wanted"
     local src="$work/source/tree" build="$work/build" f
-    echo "Cross-building zlib $mingw_source_version (static) for MinGW-w64"
-    cc=$(_mingw_cc)
+    echo "Cross-building zlib $mingw_source_version (static) for $(_deps_target_name "$triplet")"
+    cc=$(_deps_cc "$triplet")
+    # On POSIX the file functions come from <unistd.h> (zlib's configure
+    # says so in zconf.h; here it is said on the command line).
+    local flags=(-O2 -DNDEBUG)
+    [[ "$triplet" = *-mingw32 ]] || flags+=(-DZ_HAVE_UNISTD_H)
     rm -rf "$build"
     mkdir -p "$build" "$prefix/lib/pkgconfig" "$prefix/include"
     for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast \
         inflate inftrees trees uncompr zutil; do
-        "$cc" -O2 -DNDEBUG -c "$src/$f.c" -o "$build/$f.o"
+        "$cc" "${flags[@]}" -c "$src/$f.c" -o "$build/$f.o"
     done
     rm -f "$prefix/lib/libz.a"
-    x86_64-w64-mingw32-ar rcs "$prefix/lib/libz.a" "$build"/*.o
+    "$(_deps_ar "$triplet")" rcs "$prefix/lib/libz.a" "$build"/*.o
     cp "$src/zlib.h" "$src/zconf.h" "$prefix/include/"
     local version
     version=$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$src/zlib.h")
@@ -295,27 +316,33 @@ mingw_build_zlib() {
 }
 
 # minizip from Debian's minizip source package (what libminizip-dev is built
-# from), with its Win32 file functions, which libxlsxwriter uses to open a
-# workbook by its wide (Unicode) path. Needs zlib.
+# from), for Windows with its Win32 file functions, which libxlsxwriter uses to
+# open a workbook by its wide (Unicode) path. Needs zlib.
 mingw_build_minizip() {
-    local work=$1 prefix=$2
+    local work=$1 prefix=$2 triplet=${4:-x86_64-w64-mingw32}
     local wanted cc
     wanted=$(_mingw_linux_version libminizip-dev)
-    if _mingw_built "$prefix" minizip "$wanted" lib/libminizip.a; then
+    if _mingw_built "$prefix" minizip "$wanted" lib/libminizip.a "$triplet"; then
         return 0
     fi
     _mingw_source "$work" minizip "$wanted"
     local src="$work/source/tree" build="$work/build" f
-    echo "Cross-building minizip $mingw_source_version (static) for MinGW-w64"
-    cc=$(_mingw_cc)
+    echo "Cross-building minizip $mingw_source_version (static) for $(_deps_target_name "$triplet")"
+    cc=$(_deps_cc "$triplet")
+    local units=(ioapi unzip zip mztools) headers=(ioapi unzip zip mztools crypt)
+    case "$triplet" in
+    *-mingw32) units+=(iowin32) headers+=(iowin32) ;;
+    esac
     rm -rf "$build"
     mkdir -p "$build" "$prefix/lib/pkgconfig" "$prefix/include/minizip"
-    for f in ioapi unzip zip mztools iowin32; do
+    for f in "${units[@]}"; do
         "$cc" -O2 -DNDEBUG -I"$prefix/include" -c "$src/$f.c" -o "$build/$f.o"
     done
     rm -f "$prefix/lib/libminizip.a"
-    x86_64-w64-mingw32-ar rcs "$prefix/lib/libminizip.a" "$build"/*.o
-    cp "$src"/{ioapi,unzip,zip,mztools,iowin32,crypt}.h "$prefix/include/minizip/"
+    "$(_deps_ar "$triplet")" rcs "$prefix/lib/libminizip.a" "$build"/*.o
+    for f in "${headers[@]}"; do
+        cp "$src/$f.h" "$prefix/include/minizip/"
+    done
     local version
     version=$(sed -n 's/^AC_INIT(\[minizip\], \[\([^]]*\)\].*/\1/p' "$src/configure.ac")
     sed -e "s|@prefix@|$prefix|; s|@exec_prefix@|\${prefix}|; s|@libdir@|\${exec_prefix}/lib|" \
@@ -325,17 +352,17 @@ mingw_build_minizip() {
     _mingw_stamp "$prefix" minizip "$wanted" "$mingw_source_version"
 }
 
-# expat, static. Its header marks the functions as imported from a DLL unless
-# XML_STATIC is defined, so the pkg-config file defines it.
+# expat, static. Its header marks the functions as imported from a DLL on
+# Windows unless XML_STATIC is defined, so the pkg-config file defines it.
 mingw_build_expat() {
-    local work=$1 prefix=$2 toolchain=$3
+    local work=$1 prefix=$2 toolchain=$3 triplet=${4:-x86_64-w64-mingw32}
     local wanted
     wanted=$(_mingw_linux_version libexpat1-dev)
-    if _mingw_built "$prefix" expat "$wanted" lib/libexpat.a; then
+    if _mingw_built "$prefix" expat "$wanted" lib/libexpat.a "$triplet"; then
         return 0
     fi
     _mingw_source "$work" expat "$wanted"
-    echo "Cross-building expat $mingw_source_version (static) for MinGW-w64"
+    echo "Cross-building expat $mingw_source_version (static) for $(_deps_target_name "$triplet")"
     local build="$work/build"
     # Debian builds expat with its configure script, which defines XML_DTD as
     # 1, and its patches test "#if XML_DTD == 1"; the CMake build defines it
@@ -360,26 +387,32 @@ mingw_build_expat() {
 # the Windows code are dropped, so it takes UTF-8 paths and opens them as
 # wide paths, as its Windows build does. Needs zlib and minizip.
 mingw_build_libxlsxwriter() {
-    local work=$1 prefix=$2 toolchain=$3
+    local work=$1 prefix=$2 toolchain=$3 triplet=${4:-x86_64-w64-mingw32}
     local wanted
     wanted=$(_mingw_linux_version libxlsxwriter-dev)
-    if _mingw_built "$prefix" libxlsxwriter "$wanted" lib/libxlsxwriter.a; then
+    if _mingw_built "$prefix" libxlsxwriter "$wanted" lib/libxlsxwriter.a "$triplet"; then
         return 0
     fi
     _mingw_source "$work" libxlsxwriter "$wanted"
     local src="$work/source/tree" build="$work/build"
-    echo "Cross-building libxlsxwriter $mingw_source_version (static) for MinGW-w64"
-    # Drop "#ifdef __MINGW32__ / #undef _WIN32 / #endif".
-    sed -i '/^#ifdef __MINGW32__$/{N;N;/\n#undef _WIN32\n#endif$/d}' \
-        "$src/src/packager.c" "$src/src/utility.c"
-    if grep -q '^#undef _WIN32' "$src/src/packager.c" "$src/src/utility.c"; then
-        echo "error: libxlsxwriter's MinGW exclusion was not found where expected" >&2
-        return 1
+    echo "Cross-building libxlsxwriter $mingw_source_version (static) for" \
+        "$(_deps_target_name "$triplet")"
+    if [[ "$triplet" = *-mingw32 ]]; then
+        # Drop "#ifdef __MINGW32__ / #undef _WIN32 / #endif".
+        sed -i '/^#ifdef __MINGW32__$/{N;N;/\n#undef _WIN32\n#endif$/d}' \
+            "$src/src/packager.c" "$src/src/utility.c"
+        if grep -q '^#undef _WIN32' "$src/src/packager.c" "$src/src/utility.c"; then
+            echo "error: libxlsxwriter's MinGW exclusion was not found where expected" >&2
+            return 1
+        fi
     fi
     rm -rf "$build"
+    # The toolchain file looks for libraries in the prefix it is given.
+    local prefix_variable=SKARVEL_CROSS_PREFIX
+    [[ "$triplet" != *-mingw32 ]] || prefix_variable=SKARVEL_MINGW_PREFIX
     cmake -S "$src" -B "$build" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$prefix" -DSKARVEL_MINGW_PREFIX="$prefix" \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -D"$prefix_variable"="$prefix" \
         -DBUILD_SHARED_LIBS=OFF -DUSE_SYSTEM_MINIZIP=ON -DMINIZIP_ROOT="$prefix" \
         -DZLIB_ROOT="$prefix" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF >/dev/null
     cmake --build "$build" -j2 >/dev/null

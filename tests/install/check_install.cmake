@@ -24,10 +24,16 @@ if(NOT status EQUAL 0)
 endif()
 
 set(icon_sizes 16 22 24 32 48 64 128 256)
+# Debian's documents go into the folder of the package: skarvel, or
+# skarvel-calc for the command-line tool alone.
+set(package skarvel-calc)
+if(WITH_WINDOW)
+    set(package skarvel)
+endif()
 set(expected
     bin/skarvel-calc
-    share/doc/skarvel/changelog.gz
-    share/doc/skarvel/copyright
+    share/doc/${package}/changelog.gz
+    share/doc/${package}/copyright
     share/man/man1/skarvel-calc.1.gz)
 if(WITH_WINDOW)
     list(APPEND expected
