@@ -10,8 +10,6 @@
 #include "platform/backend.h"
 #include "platform/web/dom.h"
 
-#include <emscripten/emscripten.h>
-
 #include <string>
 
 namespace platform {
@@ -26,6 +24,20 @@ Application::Application(int& argc, char** argv)
 }
 
 Application::~Application() {
+    if (impl_ && impl_->running) {
+        // main() returns once the window is shown, while the page goes on: the
+        // windows, and the error handling their handlers need, move to an
+        // application object that lasts as long as the page.
+        static int noArguments = 0;
+        auto* page = new Application(noArguments, nullptr);
+        impl_->running = false;
+        page->impl_ = std::move(impl_);
+        page->forms_ = std::move(forms_);
+        page->title_ = std::move(title_);
+        page->presenter_ = std::move(presenter_);
+        page->exceptionText_ = std::move(exceptionText_);
+        return;
+    }
     forms_.clear();
     backend::SetCurrentApplication(nullptr);
     impl_.reset();
@@ -36,9 +48,9 @@ int Application::Run() {
         return 0;
     }
     forms_.front()->Show();
-    // The browser's event loop runs the page from here; main() must not
-    // return, or the windows would go with the objects that own them.
-    emscripten_exit_with_live_runtime();
+    // The browser's event loop runs the page from here on; main() returns,
+    // and the runtime stays (it is built not to exit).
+    impl_->running = true;
     return 0;
 }
 

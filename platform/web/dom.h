@@ -77,6 +77,8 @@ struct FormImpl {
 
 struct ApplicationImpl {
     int openBoxes = 0;
+    // Run has shown the main window: the page lives on after main().
+    bool running = false;
 };
 
 } // namespace backend

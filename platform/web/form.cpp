@@ -25,7 +25,7 @@ std::string ElementId(int form, std::string_view name) {
     return "skarvel" + std::to_string(form) + "-" + std::string(name);
 }
 
-const char* TagOf(const Layout& layout, const ControlRow& row) {
+const char* TagOf(const ControlRow& row) {
     switch (row.kind) {
     case ControlKind::Picture:
         return "canvas";
@@ -33,7 +33,6 @@ const char* TagOf(const Layout& layout, const ControlRow& row) {
         // A label that names a control is its <label>; the unit labels and
         // the rest are plain text.
         const bool names = !row.focusControl.empty() && (row.flags & kUnit) == 0;
-        (void)layout;
         return names ? "label" : "span";
     }
     case ControlKind::GroupBox:
@@ -72,7 +71,7 @@ std::unique_ptr<Control> CreateControl(const Layout& layout, const ControlRow& r
     backend::ControlImplPtr impl(new backend::ControlImpl);
     backend::ControlImpl& slot = *impl;
     std::unique_ptr<Control> control = CreateFace(row, std::move(impl));
-    val element = web::CreateElement(TagOf(layout, row));
+    val element = web::CreateElement(TagOf(row));
     slot.element = element;
     element.set("id", ElementId(form, row.name));
     element.call<void>("setAttribute", val("data-control"), val(std::string(row.name)));
