@@ -68,8 +68,9 @@ endif()
 if(SKARVEL_BACKEND STREQUAL "web")
     set(SKARVEL_WEB_SHELL "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/shell.html")
     set_target_properties(skarvel PROPERTIES OUTPUT_NAME index SUFFIX ".html")
+    # MINIFY_HTML=0: Debian's emscripten 3.1.6 fails when it runs its HTML minifier.
     target_link_options(skarvel PRIVATE -sSINGLE_FILE=1 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-        "SHELL:--shell-file ${SKARVEL_WEB_SHELL}")
+        -sMINIFY_HTML=0 "SHELL:--shell-file ${SKARVEL_WEB_SHELL}")
     set_property(TARGET skarvel APPEND PROPERTY LINK_DEPENDS "${SKARVEL_WEB_SHELL}")
     return()
 endif()

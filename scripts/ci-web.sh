@@ -28,6 +28,6 @@ unzip -q "dist/skarvel-$version-web.zip" -d "$unpacked"
 
 # The empty page the start-up time is held against: the same page around it.
 mkdir -p "$build/empty"
-em++ -Os -sSINGLE_FILE=1 -sENVIRONMENT=web --shell-file platform/web/shell.html \
+em++ -Os -sSINGLE_FILE=1 -sENVIRONMENT=web -sMINIFY_HTML=0 --shell-file platform/web/shell.html \
     tests/web/empty_page.cpp -o "$build/empty/index.html"
 /usr/bin/python3 tests/web/page_timings.py "$unpacked/skarvel-$version-web" "$build/empty"

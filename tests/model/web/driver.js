@@ -121,7 +121,8 @@ Module['skarvelDriver'] = (function () {
     shiftInsert: function (input) { if (key(input, 'Insert', false, true)) { paste(input); } },
     ctrlInsert: function (input) { if (key(input, 'Insert', true, false)) { copy(input); } },
     // The Paste entry of the field's context menu.
-    menuPaste: function (input) { paste(input); },
+    // It offers Paste only when there is something to paste.
+    menuPaste: function (input) { if (clipboard !== '') { paste(input); } },
     // The user picks an item of a closed list.
     pick: function (list, index) {
       if (index < 0 || index >= list.options.length || list.selectedIndex === index) {
