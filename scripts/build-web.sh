@@ -24,9 +24,9 @@ if [ "$tests" = ON ]; then
 fi
 cross_deps wasm "${libraries[@]}"
 
-# Emscripten's pkg-config looks in its own sysroot; the shared prefix is
-# added to it and to the roots CMake finds packages under.
-EM_PKG_CONFIG_PATH="$cross_prefix/lib/pkgconfig" emcmake cmake -S . -B "$build" \
+# pkg-config and CMake look for the libraries in the shared prefix only, never
+# among the build machine's own.
+PKG_CONFIG_LIBDIR="$cross_prefix/lib/pkgconfig" PKG_CONFIG_PATH= emcmake cmake -S . -B "$build" \
     -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_FIND_ROOT_PATH="$cross_prefix" \
     -DSKARVEL_BACKEND=web -DSKARVEL_EXTENDED=software \

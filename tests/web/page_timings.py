@@ -10,7 +10,8 @@
   which the window handles to the end before they return;
 - the time to a ready page (the window in the page) from disk, the median of
   several loads, beside the same for an empty Emscripten page;
-- the page's size, gzipped.
+- the page's size, gzipped;
+- with --screenshot, the window as it first shows.
 
 Exits with 1 when a keystroke's median exceeds 2 ms."""
 
@@ -68,6 +69,8 @@ def main():
     parser.add_argument('empty')
     parser.add_argument('--keystrokes', type=int, default=1000)
     parser.add_argument('--loads', type=int, default=7)
+    parser.add_argument('--screenshot', metavar='PNG',
+                        help='also save the window as it first shows (docs/screenshot-web.png)')
     options = parser.parse_args()
     page = pathlib.Path(options.page).resolve() / 'index.html'
     empty = pathlib.Path(options.empty).resolve() / 'index.html'
@@ -77,6 +80,9 @@ def main():
         loads = [ready_time(browser, page.as_uri()) for _ in range(options.loads)]
         empty_loads = [ready_time(browser, empty.as_uri()) for _ in range(options.loads)]
         ready_time(browser, page.as_uri())
+        if options.screenshot:
+            browser.find_element(By.CSS_SELECTOR, 'section.skarvel-window').screenshot(
+                options.screenshot)
         times = []
         for field in ('edtD', 'edtBCD'):
             # Each field's changes recompute the texts that depend on it.
