@@ -152,8 +152,11 @@ def check_use(checks, browser, page):
     # The key filter: letters, a second point and spaces are discarded.
     page.type_at_end('edtBCD', 'a .5x')
     checks.equal('filtered typing', page.text('edtBCD'), '41.755')
+    # A new torque offers the classes again, none picked yet.
     page.retype('edtBCD', '41.75')
-    checks.equal('retyped', page.texts(START_UP), START_UP)
+    checks.equal('retyped', page.texts(['edtBCD', 'edtST', 'txtTVrate', 'edtTV']),
+                 {'edtBCD': '41.75', 'edtST': '865 N.mm', 'txtTVrate': '----', 'edtTV': '----'})
+    checks.equal('classes after retyping', page.classes(), (['C0', 'C1', 'C3', 'C5', 'C7'], -1))
 
     page.retype('edtPh', '5')
     checks.equal('after a new lead', page.texts(['txtLDrate', 'txtTVrate', 'edtST', 'edtTV']),
@@ -202,8 +205,11 @@ def check_use(checks, browser, page):
 
 @contextlib.contextmanager
 def local_server(folder):
-    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=str(folder))
-    handler.log_message = lambda *args: None
+    class QuietHandler(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+    handler = functools.partial(QuietHandler, directory=str(folder))
     server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
