@@ -147,10 +147,12 @@ Module['skarvelDriver'] = (function () {
     mouse: function (target, type) {
       target.dispatchEvent(new MouseEvent(type, { bubbles: type === 'click', cancelable: true }));
     },
-    // What the error boxes in the page show.
+    // What the error boxes that have opened since the last call show. (The
+    // driver may act while a box is open, and then asks again.)
     openBoxes: function () {
       var boxes = [];
-      document.querySelectorAll('dialog.skarvel-error').forEach(function (box) {
+      document.querySelectorAll('dialog.skarvel-error:not([data-seen])').forEach(function (box) {
+        box.setAttribute('data-seen', '');
         var buttons = box.querySelectorAll('button');
         boxes.push({
           open: box.open,
