@@ -38,7 +38,9 @@ def main():
                                    [('env', e) for e in options.env])
     browser = start_chromium()
     try:
-        browser.set_script_timeout(60)
+        # A test program runs in one call from the page's event loop, which
+        # answers the runner's questions only when it is done.
+        browser.set_script_timeout(options.timeout)
         browser.get(page.as_uri() + ('?' + query if query else ''))
         shown = 0
         deadline = time.monotonic() + options.timeout
