@@ -80,8 +80,7 @@ void Application::ShowErrorBox(const std::string& text) {
     box.call<void>("appendChild", buttons);
     document["body"].call<void>("appendChild", box);
     // A closed box leaves the page.
-    box.call<void>("addEventListener", val("close"),
-                   val::module_property("skarvelRemoveTarget"));
+    box.call<void>("addEventListener", val("close"), val::module_property("skarvelRemoveTarget"));
     if (box["showModal"].isUndefined()) {
         // A browser without modal dialogs still tells the user.
         val::global("window").call<void>("alert", val(title_ + "\n\n" + text));

@@ -115,19 +115,18 @@ void OnBeforeInput(Edit& edit, const val& event) {
 
 void ListenToEdit(Edit& edit) {
     backend::ControlImpl& impl = edit.Impl();
-    impl.registration =
-        Listen(impl.element, {"keydown", "beforeinput", "input"},
-               [&edit](const std::string& type, const val& event) {
-                   if (type == "input") {
-                       Changed(edit);
-                   } else if (Filtering(edit)) {
-                       if (type == "keydown") {
-                           OnKeyDown(edit, event);
-                       } else {
-                           OnBeforeInput(edit, event);
-                       }
-                   }
-               });
+    impl.registration = Listen(impl.element, {"keydown", "beforeinput", "input"},
+                               [&edit](const std::string& type, const val& event) {
+                                   if (type == "input") {
+                                       Changed(edit);
+                                   } else if (Filtering(edit)) {
+                                       if (type == "keydown") {
+                                           OnKeyDown(edit, event);
+                                       } else {
+                                           OnBeforeInput(edit, event);
+                                       }
+                                   }
+                               });
 }
 
 } // namespace web

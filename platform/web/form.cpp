@@ -257,11 +257,10 @@ Rect Form::ClientBounds() const {
     // In the page's coordinates, which stand for the desktop's.
     const val box = impl_->client.call<val>("getBoundingClientRect");
     const val page = val::global("window");
-    return Rect{static_cast<int>(std::lround(box["left"].as<double>() +
-                                             page["scrollX"].as<double>())),
-                static_cast<int>(std::lround(box["top"].as<double>() +
-                                             page["scrollY"].as<double>())),
-                impl_->client["offsetWidth"].as<int>(), impl_->client["offsetHeight"].as<int>()};
+    return Rect{
+        static_cast<int>(std::lround(box["left"].as<double>() + page["scrollX"].as<double>())),
+        static_cast<int>(std::lround(box["top"].as<double>() + page["scrollY"].as<double>())),
+        impl_->client["offsetWidth"].as<int>(), impl_->client["offsetHeight"].as<int>()};
 }
 
 void Form::Show() {
@@ -272,7 +271,8 @@ void Form::Show() {
     if (!impl_->linksInKeyboardOrder) {
         impl_->linksInKeyboardOrder = true;
         for (const std::unique_ptr<Control>& control : controls_) {
-            if (auto* label = dynamic_cast<Label*>(control.get()); label != nullptr && label->OnClick) {
+            if (auto* label = dynamic_cast<Label*>(control.get());
+                label != nullptr && label->OnClick) {
                 web::MakeLink(*label);
             }
         }

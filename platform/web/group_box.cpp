@@ -7,7 +7,8 @@
 namespace platform {
 
 std::string GroupBox::Caption() const {
-    return Impl().element.call<web::val>("querySelector", web::val("legend"))["textContent"]
+    return Impl()
+        .element.call<web::val>("querySelector", web::val("legend"))["textContent"]
         .as<std::string>();
 }
 

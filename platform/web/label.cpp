@@ -44,10 +44,9 @@ void OnLabelEvent(Label& label, const std::string& type, const val& event) {
 void ListenToLabel(Label& label) {
     backend::ControlImpl& impl = label.Impl();
     Unlisten(impl.registration);
-    impl.registration = Listen(impl.element, {"mouseenter", "mouseleave", "click", "keydown"},
-                               [&label](const std::string& type, const val& event) {
-                                   OnLabelEvent(label, type, event);
-                               });
+    impl.registration = Listen(
+        impl.element, {"mouseenter", "mouseleave", "click", "keydown"},
+        [&label](const std::string& type, const val& event) { OnLabelEvent(label, type, event); });
 }
 
 void MakeLink(Label& label) {
@@ -57,7 +56,8 @@ void MakeLink(Label& label) {
     link.set("id", impl.element["id"]);
     link.set("className", impl.element["className"]);
     link.call<void>("setAttribute", val("data-control"), val(std::string(label.Name())));
-    link.call<void>("setAttribute", val("style"), impl.element.call<val>("getAttribute", val("style")));
+    link.call<void>("setAttribute", val("style"),
+                    impl.element.call<val>("getAttribute", val("style")));
     link.set("textContent", impl.element["textContent"]);
     // What the handler opens goes to a new tab that cannot reach back into
     // this page.

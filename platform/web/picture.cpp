@@ -98,8 +98,8 @@ void Paint(val canvas, const Drawing& drawing, double ratio) {
         const double width = box.width - 1;
         const double height = box.height - 1;
         const std::vector<std::string> lines = Lines(context, cell.text, width);
-        double y = top + (height - lineHeight * static_cast<double>(lines.size())) / 2 +
-                   lineHeight / 2;
+        double y =
+            top + (height - lineHeight * static_cast<double>(lines.size())) / 2 + lineHeight / 2;
         for (const std::string& line : lines) {
             context.call<void>("fillText", val(line), left + width / 2, y);
             y += lineHeight;
