@@ -57,7 +57,13 @@ public:
 
     // Every double is exact (denormal doubles become normal values).
     constexpr SoftExtended(double value) noexcept { // NOLINT: implicit, as for long double
+#ifdef __cpp_lib_bit_cast
         const auto bits = std::bit_cast<std::uint64_t>(value);
+#else
+        // Emscripten's C++ library (WebAssembly) lacks std::bit_cast; its
+        // compiler has the builtin the library would wrap.
+        const auto bits = __builtin_bit_cast(std::uint64_t, value);
+#endif
         const auto sign = static_cast<std::uint16_t>((bits >> 63) != 0 ? kSignBit : 0);
         const int biased = static_cast<int>((bits >> 52) & 0x7FF);
         const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -205,7 +211,11 @@ public:
                               : std::pair<int, std::uint64_t>{x.signExponent_ & kExponentMask,
                                                               x.significand_};
         };
-        const auto order = magnitude(a) <=> magnitude(b);
+        // Field by field: Emscripten's C++ library has no <=> for std::pair.
+        const auto [aExponent, aSignificand] = magnitude(a);
+        const auto [bExponent, bSignificand] = magnitude(b);
+        const auto order = aExponent != bExponent ? aExponent <=> bExponent
+                                                  : aSignificand <=> bSignificand;
         return aNegative ? 0 <=> order : order <=> 0;
     }
 

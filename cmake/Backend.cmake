@@ -5,7 +5,7 @@
 # and bench/. A new backend is a folder in each of those and its name in the
 # list below.
 
-set(SKARVEL_BACKENDS qt win32)
+set(SKARVEL_BACKENDS qt win32 web)
 if(WIN32)
     set(_skarvel_default_backend win32)
 else()
@@ -26,4 +26,18 @@ endif()
 if(SKARVEL_BACKEND STREQUAL "win32" AND NOT WIN32)
     message(FATAL_ERROR "SKARVEL_BACKEND=win32 needs a build for Windows "
                         "(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake)")
+endif()
+# The web backend is a page: WebAssembly built with Emscripten (emcmake cmake,
+# scripts/build-web.sh), whose exceptions are WebAssembly's own.
+if(SKARVEL_BACKEND STREQUAL "web")
+    if(NOT EMSCRIPTEN)
+        message(FATAL_ERROR "SKARVEL_BACKEND=web needs a build with Emscripten "
+                            "(emcmake cmake ... -DSKARVEL_BACKEND=web)")
+    endif()
+    if(SKARVEL_BUILD_CLI)
+        message(FATAL_ERROR "skarvel-calc needs the workbook libraries, which are not built for "
+                            "WebAssembly: configure the web build with -DSKARVEL_BUILD_CLI=OFF")
+    endif()
+    add_compile_options(-fwasm-exceptions)
+    add_link_options(-fwasm-exceptions)
 endif()

@@ -62,6 +62,19 @@ if(WIN32)
     skarvel_windows_resources(skarvel "Skarvel")
 endif()
 
+# In the browser the program is the page: index.html with its script and its
+# WebAssembly inlined (one file that also works opened from disk), packed by
+# scripts/build-web.sh rather than installed.
+if(SKARVEL_BACKEND STREQUAL "web")
+    set(SKARVEL_WEB_SHELL "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/shell.html")
+    set_target_properties(skarvel PROPERTIES OUTPUT_NAME index SUFFIX ".html")
+    # MINIFY_HTML=0: Debian's emscripten 3.1.6 fails when it runs its HTML minifier.
+    target_link_options(skarvel PRIVATE -sSINGLE_FILE=1 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+        -sMINIFY_HTML=0 "SHELL:--shell-file ${SKARVEL_WEB_SHELL}")
+    set_property(TARGET skarvel APPEND PROPERTY LINK_DEPENDS "${SKARVEL_WEB_SHELL}")
+    return()
+endif()
+
 include(GNUInstallDirs)
 install(TARGETS skarvel RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 if(UNIX AND NOT APPLE)

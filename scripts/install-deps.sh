@@ -35,6 +35,9 @@ packages=(
     # The arm64 build: Debian's cross compiler, GMP's configure (m4), and the
     # emulator its tests run under (scripts/ci-arm64.sh).
     g++-aarch64-linux-gnu m4 qemu-user
+    # The page (scripts/build-web.sh): WebAssembly with GMP and MPFR built from
+    # their Debian sources, packed as a zip, and tested in headless Chromium.
+    emscripten dpkg-dev m4 zip unzip chromium chromium-driver python3-selenium
 )
 
 . "$(dirname "$0")/lib/packages.sh"

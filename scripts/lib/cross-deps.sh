@@ -79,6 +79,14 @@ _cross_googletest() {
     local target=$1 work=$2 prefix=$3
     local version stamp="$prefix/share/skarvel-deps/googletest.version"
     version=$(dpkg-query -W -f='${Version}' googletest)
+    local flags=()
+    if [ "$target" = wasm ]; then
+        # The tests throw and catch with WebAssembly's own exceptions, as the
+        # page's code does; a library built with the other kind does not link
+        # with it. The stamp says which kind, so an older build is redone.
+        flags+=(-DCMAKE_CXX_FLAGS=-fwasm-exceptions)
+        version="$version wasm-exceptions"
+    fi
     if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ]; then
         echo "GoogleTest $version for $target: already built"
         return 0
@@ -91,7 +99,7 @@ _cross_googletest() {
     esac
     rm -rf "$work"
     (_cross_run "$target" "${configure[@]}" -S /usr/src/googletest -B "$work" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=ON \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=ON "${flags[@]}" \
         -Dgtest_disable_pthreads="$([ "$target" = wasm ] && echo ON || echo OFF)" >/dev/null &&
         cmake --build "$work" -j2 >/dev/null && cmake --install "$work" >/dev/null) || {
         echo "error: building GoogleTest for $target failed" >&2

@@ -296,6 +296,12 @@ void WindowModel::Apply(const Action& action) {
         if (action.index < 0 || action.index >= static_cast<int>(state_.classes.size())) {
             return;
         }
+#ifdef __EMSCRIPTEN__
+        // A page's list reports a pick only when it changes the selection.
+        if (action.index == state_.selected) {
+            return;
+        }
+#endif
         state_.selected = action.index;
         ClassPicked();
         return;

@@ -1,0 +1,269 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""The page from outside: the folder's index.html opened in headless Chromium
+from disk and from a static server on 127.0.0.1, and used as a user does
+(typing, picking a class, pasting, the error dialog, the link) in both
+languages, the language chosen by the browser's languages and by ?lang=.
+
+    page_test.py FOLDER
+
+Exits with 0 when every check passed; each failed check is reported."""
+
+import contextlib
+import functools
+import http.server
+import pathlib
+import sys
+import threading
+
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from chromium import start_chromium  # noqa: E402
+
+TITLE = 'SkarvelV1.0'
+NOT_A_NUMBER = ' is not a valid floating point value.'
+
+# What the window says in each language: accessible names of some controls.
+NAMES = {
+    'zh': {'edtL': '螺纹部长度', 'edtST': '标准扭矩', 'edtTVK': '扭矩变动值（kgf·cm）',
+           'img1': '扭矩变动率容许值表', 'grp1': '输入区'},
+    'en': {'edtL': 'Thread length', 'edtST': 'Standard torque',
+           'edtTVK': 'Torque variation (kgf·cm)', 'img1': 'Permissible torque variation rates',
+           'grp1': 'Input'},
+}
+
+# (language shown, the browser's languages, the address's query)
+LANGUAGE_CASES = [
+    ('zh', 'zh-CN,zh', ''),
+    ('en', 'en-US,en', ''),
+    ('en', 'zh-CN,zh', '?lang=en'),
+    ('zh', 'en-US,en', '?lang=zh'),
+]
+
+START_UP = {'edtL': '1300', 'edtD': '40', 'edtBCD': '41.75', 'edtPh': '10', 'edtFa0': '3000',
+            'txtLDrate': '32.5', 'txtTVrate': '±30%', 'edtST': '865 N.mm',
+            'edtTV': '0.61~1.12 N.m', 'edtTVK': '6.17~11.46 Kgf.cm'}
+
+
+class Checks:
+    def __init__(self):
+        self.failures = []
+        self.where = ''
+
+    def equal(self, what, got, expected):
+        if got != expected:
+            self.failures.append(f'{self.where}: {what}: got {got!r}, expected {expected!r}')
+
+
+class Page:
+    """The window in the browser, its controls found by their layout names."""
+
+    def __init__(self, browser):
+        self.browser = browser
+
+    def control(self, name):
+        return self.browser.find_element(By.CSS_SELECTOR, f'[data-control="{name}"]')
+
+    def text(self, name):
+        element = self.control(name)
+        return element.get_attribute('value') if element.tag_name == 'input' else element.text
+
+    def texts(self, names):
+        return {name: self.text(name) for name in names}
+
+    def classes(self):
+        element = self.control('cbbPC')
+        return ([o.text for o in element.find_elements(By.TAG_NAME, 'option')],
+                int(element.get_property('selectedIndex')))
+
+    def retype(self, name, text):
+        """Selects the whole field and types the text key by key."""
+        field = self.control(name)
+        field.click()
+        field.send_keys(Keys.CONTROL, Keys.END)
+        field.send_keys(Keys.SHIFT, Keys.HOME)
+        field.send_keys(text)
+
+    def type_at_end(self, name, text):
+        field = self.control(name)
+        field.click()
+        field.send_keys(Keys.END)
+        field.send_keys(text)
+
+    def paste(self, name, text):
+        """Copies the text from a scratch field of the page, then pastes it
+        over the whole field with Ctrl+V: a real paste, with the key filter
+        on."""
+        self.browser.execute_script(
+            'var t = document.createElement("textarea"); t.id = "scratch";'
+            't.value = arguments[0]; document.body.appendChild(t); t.select();', text)
+        scratch = self.browser.find_element(By.ID, 'scratch')
+        scratch.send_keys(Keys.CONTROL, 'c')
+        self.browser.execute_script('document.getElementById("scratch").remove();')
+        field = self.control(name)
+        field.click()
+        field.send_keys(Keys.CONTROL, 'a')  # discarded by the filter of the inputs
+        field.send_keys(Keys.END, Keys.SHIFT, Keys.HOME)
+        field.send_keys(Keys.CONTROL, 'v')
+
+
+def open_page(browser, address):
+    browser.get(address)
+    WebDriverWait(browser, 30).until(
+        lambda b: b.find_elements(By.CSS_SELECTOR, 'section.skarvel-window'))
+
+
+def check_window(checks, browser, page, language):
+    checks.equal('title', browser.title, TITLE)
+    checks.equal('language of the window',
+                 browser.find_element(By.CSS_SELECTOR, 'section.skarvel-window')
+                 .get_attribute('lang')[:2], language)
+    client = browser.find_element(By.CSS_SELECTOR, '.skarvel-client')
+    checks.equal('client size', (client.size['width'], client.size['height']), (892, 335))
+    # Centred in the page (the caption bar above the client area included).
+    frame = browser.find_element(By.CSS_SELECTOR, 'section.skarvel-window').rect
+    viewport = browser.execute_script('return [window.innerWidth, window.innerHeight];')
+    centre = (round(frame['x'] + frame['width'] / 2), round(frame['y'] + frame['height'] / 2))
+    checks.equal('window centred', all(abs(c - v / 2) <= 1 for c, v in zip(centre, viewport)), True)
+    # Placed from the layout: one CSS pixel per layout pixel.
+    checks.equal('place of edtL in its group', (page.control('edtL').get_property('offsetLeft'),
+                                                 page.control('edtL').get_property('offsetTop')),
+                 (105, 20))
+    checks.equal('start-up texts', page.texts(START_UP), START_UP)
+    checks.equal('start-up classes', page.classes(), (['C0', 'C1', 'C3', 'C5', 'C7'], 2))
+    for name, expected in NAMES[language].items():
+        checks.equal(f'accessible name of {name}', page.control(name).accessible_name, expected)
+    # The unit of a field is its description; a label names its field.
+    described = page.control('edtL').get_attribute('aria-describedby')
+    checks.equal('description of edtL',
+                 browser.find_element(By.ID, described).get_attribute('textContent'), 'mm')
+    label = browser.find_element(By.CSS_SELECTOR, 'label[data-control="lbl1"]')
+    checks.equal('label of edtL', label.get_attribute('for'), page.control('edtL').get_attribute('id'))
+    # The picture is painted for the screen's device pixels.
+    canvas = page.control('img1')
+    checks.equal('picture', (canvas.get_property('width'), canvas.get_property('height'),
+                             canvas.get_attribute('role')), (626, 299, 'img'))
+
+
+def check_use(checks, browser, page):
+    # The key filter: letters, a second point and spaces are discarded.
+    page.type_at_end('edtBCD', 'a .5x')
+    checks.equal('filtered typing', page.text('edtBCD'), '41.755')
+    # A new torque offers the classes again, none picked yet.
+    page.retype('edtBCD', '41.75')
+    checks.equal('retyped', page.texts(['edtBCD', 'edtST', 'txtTVrate', 'edtTV']),
+                 {'edtBCD': '41.75', 'edtST': '865 N.mm', 'txtTVrate': '----', 'edtTV': '----'})
+    checks.equal('classes after retyping', page.classes(), (['C0', 'C1', 'C3', 'C5', 'C7'], -1))
+
+    page.retype('edtPh', '5')
+    checks.equal('after a new lead', page.texts(['txtLDrate', 'txtTVrate', 'edtST', 'edtTV']),
+                 {'txtLDrate': '32.5', 'txtTVrate': '----', 'edtST': '611 N.mm',
+                  'edtTV': '----'})
+    checks.equal('classes offered', page.classes(), (['C0', 'C1', 'C3', 'C5', 'C7'], -1))
+    page.control('cbbPC').send_keys('C0')  # picks by keyboard
+    checks.equal('rate of C0', page.text('txtTVrate'), '±20%')
+
+    # Pasting bypasses the filter; what the core refuses is said in a modal
+    # alert dialog with the title, the message and an OK button.
+    page.paste('edtPh', 'abc')
+    checks.equal('pasted text', page.text('edtPh'), 'abc')
+    dialogs = browser.find_elements(By.CSS_SELECTOR, 'dialog[open]')
+    checks.equal('one dialog open', len(dialogs), 1)
+    if dialogs:
+        dialog = dialogs[0]
+        checks.equal('dialog role', dialog.get_attribute('role'), 'alertdialog')
+        checks.equal('dialog is modal', browser.execute_script(
+            'return arguments[0].matches(":modal");', dialog), True)
+        checks.equal('dialog name', dialog.accessible_name, TITLE)
+        checks.equal('dialog message', dialog.find_element(By.TAG_NAME, 'p').text,
+                     "'abc'" + NOT_A_NUMBER)
+        button = dialog.find_element(By.TAG_NAME, 'button')
+        checks.equal('dialog button', button.text, 'OK')
+        button.click()
+        WebDriverWait(browser, 5).until(
+            lambda b: not b.find_elements(By.CSS_SELECTOR, 'dialog[open]'))
+
+    # The link opens its address in a new tab that cannot reach back. The
+    # click is recorded, and kept from leaving this machine.
+    link = page.control('lbl17')
+    checks.equal('link', (link.tag_name, link.get_attribute('target'), link.get_attribute('rel'),
+                          link.get_attribute('role')), ('a', '_blank', 'noopener', 'link'))
+    browser.execute_script(
+        'window.opened = [];'
+        'document.addEventListener("click", function (e) {'
+        '  var a = e.target.closest("a[href]"); if (!a) return;'
+        '  window.opened.push([a.href, a.target, a.rel]); e.preventDefault(); }, true);')
+    link.click()
+    link.send_keys(Keys.ENTER)
+    checks.equal('addresses opened', browser.execute_script('return window.opened;'),
+                 [['https://example.org/skarvel', '_blank', 'noopener']] * 2)
+    checks.equal('tabs', len(browser.window_handles), 1)
+
+
+@contextlib.contextmanager
+def local_server(folder):
+    class QuietHandler(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+    handler = functools.partial(QuietHandler, directory=str(folder))
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield f'http://127.0.0.1:{server.server_address[1]}/index.html'
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    folder = pathlib.Path(sys.argv[1]).resolve()
+    if not (folder / 'index.html').is_file():
+        print(f'page_test: no index.html in {folder}', file=sys.stderr)
+        return 2
+    checks = Checks()
+    with local_server(folder) as served:
+        for how, address in (('from disk', (folder / 'index.html').as_uri()), ('served', served)):
+            for language, preferred, query in LANGUAGE_CASES:
+                checks.where = f'{how}, {preferred}{query}'
+                browser = start_chromium(preferred)
+                try:
+                    open_page(browser, address + query)
+                    page = Page(browser)
+                    check_window(checks, browser, page, language)
+                    check_use(checks, browser, page)
+                    # Nothing was asked of any other host, nothing went wrong.
+                    errors = [e['message'] for e in browser.get_log('browser')
+                              if e['level'] == 'SEVERE']
+                    checks.equal('console errors', errors, [])
+                finally:
+                    browser.quit()
+                print(f'page_test: {checks.where}: done', flush=True)
+        # A language the window does not have is said in the page.
+        checks.where = 'from disk, ?lang=fr'
+        browser = start_chromium()
+        try:
+            browser.get((folder / 'index.html').as_uri() + '?lang=fr')
+            WebDriverWait(browser, 30).until(
+                lambda b: b.find_element(By.ID, 'skarvel-status').text)
+            status = browser.find_element(By.ID, 'skarvel-status').text
+            checks.equal('unknown language refused', status.startswith('skarvel: ') and
+                         'fr' in status, True)
+        finally:
+            browser.quit()
+    for failure in checks.failures:
+        print(f'FAILED {failure}')
+    print('page_test: ' + ('all checks passed' if not checks.failures
+                           else f'{len(checks.failures)} checks failed'))
+    return 1 if checks.failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
