@@ -71,6 +71,16 @@ file(READ "${PROJECT_SOURCE_DIR}/LICENSE" SKARVEL_LICENSE_TEXT)
 string(STRIP "${SKARVEL_LICENSE_TEXT}" SKARVEL_LICENSE_TEXT)
 string(REGEX REPLACE "\n\n" "\n.\n" SKARVEL_LICENSE_TEXT "${SKARVEL_LICENSE_TEXT}")
 string(REGEX REPLACE "\n" "\n " SKARVEL_LICENSE_TEXT " ${SKARVEL_LICENSE_TEXT}")
+# A build with the extended format in software links GMP and MPFR (LGPL): the
+# copyright file says so, in the words the page's zip carries too.
+set(SKARVEL_LINKED_LIBRARIES "")
+if(SKARVEL_EXTENDED STREQUAL "software")
+    file(READ "${PROJECT_SOURCE_DIR}/resources/linked-libraries.txt" SKARVEL_LINKED_LIBRARIES)
+    string(STRIP "${SKARVEL_LINKED_LIBRARIES}" SKARVEL_LINKED_LIBRARIES)
+    string(REGEX REPLACE "\n\n" "\n.\n" SKARVEL_LINKED_LIBRARIES "${SKARVEL_LINKED_LIBRARIES}")
+    string(REGEX REPLACE "\n" "\n " SKARVEL_LINKED_LIBRARIES "${SKARVEL_LINKED_LIBRARIES}")
+    set(SKARVEL_LINKED_LIBRARIES "\nComment:\n ${SKARVEL_LINKED_LIBRARIES}")
+endif()
 set(SKARVEL_DOC_DIR "${PROJECT_BINARY_DIR}/doc")
 # The Debian package is "skarvel"; a build without the window (the arm64 one)
 # packs the command-line tool alone as "skarvel-calc". GNUInstallDirs would

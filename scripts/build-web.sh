@@ -42,6 +42,8 @@ rm -rf "$build/package"
 mkdir -p "$stage" dist
 cp "$build/index.html" "$stage/index.html"
 cp LICENSE "$stage/LICENSE"
+# The page links GMP and MPFR (LGPL): which, and where their source is.
+cp resources/linked-libraries.txt "$stage/LINKED-LIBRARIES.txt"
 zip="$PWD/dist/$name.zip"
 rm -f "$zip"
 (cd "$build/package" && zip -q -r -X "$zip" "$name")
