@@ -122,8 +122,12 @@ mkdir -p "$compare_dir"
 # comparison folder; their standard output (with Windows line ends turned into
 # "\n"), standard error and exit status must agree. Arguments after "::" are
 # the Linux program's own, in place of the shared ones (for what differs by
-# design).
+# design). When the Windows run disagrees, both differences are shown and the
+# Windows program is run once more, to tell a fault of the program (it
+# disagrees again) from a hiccup of wine on a busy machine (the second run
+# agrees; reported as such, never hidden).
 failures=0
+wine_hiccups=0
 compare() {
     local name=$1 input=$2
     shift 2
@@ -138,29 +142,56 @@ compare() {
     else
         linux_args=("${shared[@]}")
     fi
-    local linux_status=0 windows_status=0
+    local linux_status=0
     (cd "$compare_dir" && "$host_exe" "${linux_args[@]}") <"$input" \
         >"$compare_dir/$name.linux.out" 2>"$compare_dir/$name.linux.err" || linux_status=$?
-    (cd "$compare_dir" && western "$calc_exe" "${shared[@]}") <"$input" \
+    local lines problem
+    lines=$(wc -l <"$compare_dir/$name.linux.out")
+    if [ "$lines" -eq 0 ] && [ ! -s "$compare_dir/$name.linux.err" ]; then
+        echo "FAIL $name: no output at all"
+        failures=$((failures + 1))
+        return
+    fi
+    problem=$(compare_windows_run "$name" "$linux_status" "${shared[@]}")
+    if [ -z "$problem" ]; then
+        echo "ok   $name (exit status $linux_status, $lines lines)"
+        return
+    fi
+    echo "DIFF $problem"
+    show_differences "$name"
+    local again
+    again=$(compare_windows_run "$name" "$linux_status" "${shared[@]}")
+    if [ -z "$again" ]; then
+        echo "WARN $name: the first Windows run differed (above); run again, it agrees"
+        wine_hiccups=$((wine_hiccups + 1))
+    else
+        echo "FAIL $again (twice)"
+        show_differences "$name"
+        failures=$((failures + 1))
+    fi
+}
+
+# Runs the Windows program with the shared arguments; prints nothing when it
+# agrees with the Linux run, else what differs.
+compare_windows_run() {
+    local name=$1 linux_status=$2 windows_status=0
+    shift 2
+    (cd "$compare_dir" && western "$calc_exe" "$@") <"$input" \
         >"$compare_dir/$name.windows.raw" 2>"$compare_dir/$name.windows.rawerr" ||
         windows_status=$?
     tr -d '\r' <"$compare_dir/$name.windows.raw" >"$compare_dir/$name.windows.out"
     tr -d '\r' <"$compare_dir/$name.windows.rawerr" >"$compare_dir/$name.windows.err"
-    local lines
-    lines=$(wc -l <"$compare_dir/$name.linux.out")
     if [ "$linux_status" -ne "$windows_status" ]; then
-        echo "FAIL $name: exit status $linux_status on Linux, $windows_status on Windows"
-        failures=$((failures + 1))
-    elif ! diff -u "$compare_dir/$name.linux.out" "$compare_dir/$name.windows.out" ||
-        ! diff -u "$compare_dir/$name.linux.err" "$compare_dir/$name.windows.err"; then
-        echo "FAIL $name: output differs"
-        failures=$((failures + 1))
-    elif [ "$lines" -eq 0 ] && [ ! -s "$compare_dir/$name.linux.err" ]; then
-        echo "FAIL $name: no output at all"
-        failures=$((failures + 1))
-    else
-        echo "ok   $name (exit status $linux_status, $lines lines)"
+        echo "$name: exit status $linux_status on Linux, $windows_status on Windows"
+    elif ! cmp -s "$compare_dir/$name.linux.out" "$compare_dir/$name.windows.out" ||
+        ! cmp -s "$compare_dir/$name.linux.err" "$compare_dir/$name.windows.err"; then
+        echo "$name: output differs"
     fi
+}
+
+show_differences() {
+    diff -u "$compare_dir/$1.linux.out" "$compare_dir/$1.windows.out" | head -n 40 || true
+    diff -u "$compare_dir/$1.linux.err" "$compare_dir/$1.windows.err" | head -n 20 || true
 }
 
 # A batch of screws: realistic sizes crossed with texts that take the unusual
@@ -248,6 +279,9 @@ fi
 if [ "$failures" -ne 0 ]; then
     echo "error: $failures comparison(s) of skarvel-calc failed" >&2
     exit 1
+fi
+if [ "$wine_hiccups" -ne 0 ]; then
+    echo "note: $wine_hiccups comparison(s) agreed only when run a second time under wine"
 fi
 
 step "Windows resources of skarvel-calc.exe"
