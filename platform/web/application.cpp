@@ -59,6 +59,9 @@ void Application::ShowErrorBox(const std::string& text) {
     const std::string number = std::to_string(++impl_->openBoxes);
     val box = web::CreateElement("dialog");
     box.set("className", "skarvel-error");
+    if (!web::ToolkitLocale().empty()) {
+        box.set("lang", web::LanguageTag(web::ToolkitLocale()));
+    }
     box.call<void>("setAttribute", val("role"), val("alertdialog"));
     val title = web::CreateElement("h2");
     title.set("id", "skarvel-error-title-" + number);
@@ -72,7 +75,7 @@ void Application::ShowErrorBox(const std::string& text) {
     val buttons = web::CreateElement("form");
     buttons.set("method", "dialog");
     val ok = web::CreateElement("button");
-    ok.set("textContent", "OK");
+    ok.set("textContent", web::OkButtonText());
     ok.set("autofocus", true);
     buttons.call<void>("appendChild", ok);
     box.call<void>("appendChild", title);

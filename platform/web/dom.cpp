@@ -3,6 +3,7 @@
 
 #include <emscripten/bind.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -60,6 +61,34 @@ void Unlisten(int registration) noexcept {
     if (registration >= 0 && static_cast<std::size_t>(registration) < handlers.size()) {
         handlers[static_cast<std::size_t>(registration)] = nullptr;
     }
+}
+
+namespace {
+
+std::string& CurrentToolkitLocale() {
+    static std::string locale;
+    return locale;
+}
+
+} // namespace
+
+void SetToolkitLocale(std::string_view locale) {
+    CurrentToolkitLocale() = std::string(locale);
+}
+
+const std::string& ToolkitLocale() {
+    return CurrentToolkitLocale();
+}
+
+std::string LanguageTag(std::string_view locale) {
+    std::string tag(locale);
+    std::replace(tag.begin(), tag.end(), '_', '-');
+    return tag;
+}
+
+std::string OkButtonText() {
+    // What the desktop's message boxes say on a Chinese system.
+    return ToolkitLocale().starts_with("zh") ? "确定" : "OK";
 }
 
 val Document() {

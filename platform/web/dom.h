@@ -48,6 +48,17 @@ void ListenToComboBox(ComboBox& combo);
 void ListenToLabel(Label& label);
 // Turns a label with a click handler into a link of the keyboard order.
 void MakeLink(Label& label);
+// The page is its own toolkit: the toolkit's texts (the error box's button)
+// speak the language of the window made last, as a desktop toolkit's
+// translation does. `locale` is the window row's toolkit locale ("zh_CN"),
+// empty for English.
+void SetToolkitLocale(std::string_view locale);
+const std::string& ToolkitLocale();
+// A locale name as a page's language tag: "zh_CN" -> "zh-CN".
+std::string LanguageTag(std::string_view locale);
+// The caption of the error box's button in the toolkit's language.
+std::string OkButtonText();
+
 // Throws std::runtime_error when the row has no drawing: the page paints
 // pictures, it decodes no JPEG.
 void PaintPicture(Picture& picture);

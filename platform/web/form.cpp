@@ -196,10 +196,9 @@ backend::FormImplPtr backend::MakeForm(Form& face,
     val frame = web::CreateElement("section");
     frame.set("className", "skarvel-window");
     frame.call<void>("setAttribute", val("data-window"), val(std::string(window.name)));
+    web::SetToolkitLocale(window.toolkitLocale);
     if (!window.toolkitLocale.empty()) {
-        std::string language(window.toolkitLocale);
-        std::replace(language.begin(), language.end(), '_', '-');
-        frame.set("lang", language);
+        frame.set("lang", web::LanguageTag(window.toolkitLocale));
     }
     val caption = web::CreateElement("h1");
     caption.set("className", "skarvel-caption");

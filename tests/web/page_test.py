@@ -35,6 +35,10 @@ NAMES = {
            'grp1': 'Input'},
 }
 
+# The error box's button: the page is its own toolkit, and says what a
+# desktop's message box says in the window's language.
+OK_BUTTON = {'zh': '确定', 'en': 'OK'}
+
 # (language shown, the browser's languages, the address's query)
 LANGUAGE_CASES = [
     ('zh', 'zh-CN,zh', ''),
@@ -148,7 +152,7 @@ def check_window(checks, browser, page, language):
                              canvas.get_attribute('role')), (626, 299, 'img'))
 
 
-def check_use(checks, browser, page):
+def check_use(checks, browser, page, language):
     # The key filter: letters, a second point and spaces are discarded.
     page.type_at_end('edtBCD', 'a .5x')
     checks.equal('filtered typing', page.text('edtBCD'), '41.755')
@@ -181,7 +185,7 @@ def check_use(checks, browser, page):
         checks.equal('dialog message', dialog.find_element(By.TAG_NAME, 'p').text,
                      "'abc'" + NOT_A_NUMBER)
         button = dialog.find_element(By.TAG_NAME, 'button')
-        checks.equal('dialog button', button.text, 'OK')
+        checks.equal('dialog button', button.text, OK_BUTTON[language])
         button.click()
         WebDriverWait(browser, 5).until(
             lambda b: not b.find_elements(By.CSS_SELECTOR, 'dialog[open]'))
@@ -238,7 +242,7 @@ def main():
                     open_page(browser, address + query)
                     page = Page(browser)
                     check_window(checks, browser, page, language)
-                    check_use(checks, browser, page)
+                    check_use(checks, browser, page, language)
                     # Nothing was asked of any other host, nothing went wrong.
                     errors = [e['message'] for e in browser.get_log('browser')
                               if e['level'] == 'SEVERE']

@@ -26,6 +26,12 @@ val Helper() {
     return val::module_property("skarvelDriver");
 }
 
+// The box's button speaks the window's language, as a Chinese system's
+// message boxes say "确定".
+std::string ExpectedOkButton() {
+    return DriverLanguage() == Language::SimplifiedChinese ? "确定" : "OK";
+}
+
 class WebWindowDriver : public WindowDriver {
 public:
     WebWindowDriver(BoxMode boxMode, OpenerMode openerMode);
@@ -79,8 +85,9 @@ void WebWindowDriver::TakeBoxes() {
         }
         if (!box["open"].as<bool>() || !box["modal"].as<bool>() ||
             box["role"].as<std::string>() != "alertdialog" ||
-            box["buttons"].as<std::string>() != "OK") {
-            AddProblem("an error dialog that is not a modal alert dialog with one OK button");
+            box["buttons"].as<std::string>() != ExpectedOkButton()) {
+            AddProblem("an error dialog that is not a modal alert dialog with one " +
+                       ExpectedOkButton() + " button: " + box["buttons"].as<std::string>());
         }
         BoxShown(box["title"].as<std::string>(), box["text"].as<std::string>());
     }
