@@ -24,7 +24,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-    cmake make dpkg-dev pkg-config m4 python3 unzip
+    cmake make dpkg-dev pkg-config m4 python3
     g++ libcli11-dev googletest zlib1g-dev libminizip-dev libexpat1-dev libxlsxwriter-dev
     libgmp-dev libmpfr-dev
     emscripten nodejs
@@ -105,18 +105,32 @@ compare_calc windows-1252-refused "$empty" check "$fixtures/de-1252.csv"
 compare_calc windows-1252 "$empty" check "$fixtures/de-1252.csv" --encoding windows-1252 \
     --decimal-comma --numbers
 compare_calc utf-16 "$empty" --csv "$fixtures/zh-utf16.csv" --class C3
-# The workbook each writes: its worksheet and strings (the rest holds the
-# time it was made).
+# The workbook each writes, part by part, but for the time it was made
+# (docProps/core.xml): its number cells are numbers the program read back
+# from its own texts.
+workbook_parts() {
+    python3 -c '
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as book:
+    for name in sorted(book.namelist()):
+        if name != "docProps/core.xml":
+            sys.stdout.buffer.write(b"== " + name.encode() + b"\n" + book.read(name) + b"\n")
+' "$1"
+}
 for i in 0 1; do
     label=${compare_labels[i]}
+    rm -f "$compare_dir/written.$label.xlsx"
     "${compare_commands[i]}" check tests/cli/xlsx/libreoffice.xlsx --numbers \
         -o "$compare_dir/written.$label.xlsx" >/dev/null 2>&1 || true
-    unzip -p "$compare_dir/written.$label.xlsx" xl/worksheets/sheet1.xml xl/sharedStrings.xml \
-        >"$compare_dir/written.$label.xml" 2>/dev/null || : >"$compare_dir/written.$label.xml"
+    if [ -f "$compare_dir/written.$label.xlsx" ]; then
+        workbook_parts "$compare_dir/written.$label.xlsx" >"$compare_dir/written.$label.parts"
+    else
+        : >"$compare_dir/written.$label.parts"
+    fi
 done
-if [ -s "$compare_dir/written.x86.xml" ] &&
-    cmp -s "$compare_dir/written.x86.xml" "$compare_dir/written.wasm.xml"; then
-    echo "ok   written-workbook ($(wc -c <"$compare_dir/written.x86.xml") bytes of worksheet)"
+if [ -s "$compare_dir/written.x86.parts" ] &&
+    cmp -s "$compare_dir/written.x86.parts" "$compare_dir/written.wasm.parts"; then
+    echo "ok   written-workbook ($(grep -c '^== ' "$compare_dir/written.x86.parts") parts)"
 else
     echo "FAIL written-workbook: the workbooks written differ, or one was not written"
     compare_failures=$((compare_failures + 1))
