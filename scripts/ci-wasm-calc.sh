@@ -88,13 +88,17 @@ wasm_calc() {
 compare_calc_begin "$build_dir/compare" x86 "$host_calc" wasm wasm_calc
 compare_calc_screws "$seed" "$count"
 empty="$compare_dir/empty"
-# Workbooks, named and as standard input (which is then a file to seek in).
+# Workbooks, named and as standard input (then a file to seek in).
 for input in tests/cli/xlsx/*.xlsx; do
     name=$(basename "$input" .xlsx)
     compare_calc "workbook-$name" "$empty" check "$input"
     compare_calc "workbook-$name-numbers" "$empty" check "$input" --numbers
 done
 compare_calc workbook-standard-input tests/cli/xlsx/libreoffice.xlsx check -
+# Through a pipe the program keeps the input aside to read it twice.
+compare_calc_piped workbook-pipe tests/cli/xlsx/libreoffice.xlsx check -
+compare_calc_piped golden-failures-pipe tests/cli/golden/failures.in.csv --csv
+compare_calc_piped random-screws-pipe "$compare_dir/screws.csv" --csv --numbers
 # CSV in legacy encodings: refused with the encoding it likely is, and read
 # with the encoding given.
 fixtures=tests/cli/fixtures

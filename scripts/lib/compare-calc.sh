@@ -12,6 +12,9 @@
 #   compare_calc <name> <input> [<argument>...]
 #                        runs both programs with <input> as standard input;
 #                        says ok or FAIL, and counts the failures
+#   compare_calc_piped <name> <input> [<argument>...]
+#                        the same with <input> coming through a pipe, which a
+#                        program cannot seek in
 #   compare_calc_screws <seed> <count>
 #                        the common set: a default screw, a number that is
 #                        none, every golden input (tests/cli/golden/*.in.csv)
@@ -38,7 +41,12 @@ compare_calc() {
     for i in 0 1; do
         out[i]="$compare_dir/$name.${compare_labels[i]}.out"
         err[i]="$compare_dir/$name.${compare_labels[i]}.err"
-        "${compare_commands[i]}" "$@" <"$input" >"${out[i]}" 2>"${err[i]}" || status[i]=$?
+        if [ -n "${compare_piped:-}" ]; then
+            "${compare_commands[i]}" "$@" < <(cat "$input") >"${out[i]}" 2>"${err[i]}" ||
+                status[i]=$?
+        else
+            "${compare_commands[i]}" "$@" <"$input" >"${out[i]}" 2>"${err[i]}" || status[i]=$?
+        fi
     done
     local lines
     lines=$(wc -l <"${out[0]}")
@@ -57,6 +65,10 @@ compare_calc() {
     else
         echo "ok   $name (exit status ${status[0]}, $lines lines)"
     fi
+}
+
+compare_calc_piped() {
+    compare_piped=1 compare_calc "$@"
 }
 
 compare_calc_screws() {
