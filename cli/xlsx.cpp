@@ -986,7 +986,9 @@ std::optional<double> NumberValue(std::string_view text) {
     // double. strtod, under the "C" numeric locale the sink writes in, reads
     // the same texts once the blanks it skips and the hexadecimal form it
     // also takes are turned away; infinity and NaN fail below as they do here.
-    if (text.empty() || text.find_first_of(" \t\n\v\f\rxX") != std::string_view::npos) {
+    // A second sign ("++1") is no number for from_chars either.
+    if (text.empty() || text.front() == '+' ||
+        text.find_first_of(" \t\n\v\f\rxX") != std::string_view::npos) {
         return std::nullopt;
     }
     const std::string copy(text); // strtod reads up to a NUL
