@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -979,11 +981,30 @@ std::optional<double> NumberValue(std::string_view text) {
         text.remove_prefix(1);
     }
     double value = 0;
+#if defined(_LIBCPP_VERSION) && !defined(__cpp_lib_to_chars)
+    // LLVM's C++ library of the WebAssembly build has no std::from_chars for
+    // double. strtod, under the "C" numeric locale the sink writes in, reads
+    // the same texts once the blanks it skips and the hexadecimal form it
+    // also takes are turned away; infinity and NaN fail below as they do here.
+    // A second sign ("++1") is no number for from_chars either.
+    if (text.empty() || text.front() == '+' ||
+        text.find_first_of(" \t\n\v\f\rxX") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string copy(text); // strtod reads up to a NUL
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(copy.c_str(), &end);
+    if (errno != 0 || end != copy.c_str() + copy.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+#else
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
         !std::isfinite(value)) {
         return std::nullopt;
     }
+#endif
     return value;
 }
 } // namespace

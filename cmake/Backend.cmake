@@ -28,16 +28,32 @@ if(SKARVEL_BACKEND STREQUAL "win32" AND NOT WIN32)
                         "(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake)")
 endif()
 # The web backend is a page: WebAssembly built with Emscripten (emcmake cmake,
-# scripts/build-web.sh), whose exceptions are WebAssembly's own.
-if(SKARVEL_BACKEND STREQUAL "web")
-    if(NOT EMSCRIPTEN)
-        message(FATAL_ERROR "SKARVEL_BACKEND=web needs a build with Emscripten "
-                            "(emcmake cmake ... -DSKARVEL_BACKEND=web)")
+# scripts/build-web.sh).
+if(SKARVEL_BACKEND STREQUAL "web" AND NOT EMSCRIPTEN)
+    message(FATAL_ERROR "SKARVEL_BACKEND=web needs a build with Emscripten "
+                        "(emcmake cmake ... -DSKARVEL_BACKEND=web)")
+endif()
+if(EMSCRIPTEN)
+    if(NOT SKARVEL_BACKEND STREQUAL "web")
+        message(FATAL_ERROR "A build with Emscripten has the web backend only: "
+                            "configure it with -DSKARVEL_BACKEND=web")
     endif()
-    if(SKARVEL_BUILD_CLI)
-        message(FATAL_ERROR "skarvel-calc needs the workbook libraries, which are not built for "
-                            "WebAssembly: configure the web build with -DSKARVEL_BUILD_CLI=OFF")
-    endif()
+    # Every WebAssembly build throws and catches with WebAssembly's own
+    # exceptions, as GoogleTest in the shared prefix was built.
     add_compile_options(-fwasm-exceptions)
     add_link_options(-fwasm-exceptions)
 endif()
+
+# skarvel_node_program(<target>): a WebAssembly build's command-line program
+# (skarvel-calc and the tests of the core and of skarvel-calc) is a script
+# that node runs: it reads and writes the machine's own files and standard
+# streams, and its exit status is the process's. Nothing in other builds.
+# cli/node_stdin.js makes its standard input seekable exactly when it is a file.
+function(skarvel_node_program target)
+    if(EMSCRIPTEN)
+        set(stdin_script "${PROJECT_SOURCE_DIR}/cli/node_stdin.js")
+        target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+                                              -sALLOW_MEMORY_GROWTH=1 "SHELL:--pre-js ${stdin_script}")
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${stdin_script}")
+    endif()
+endfunction()

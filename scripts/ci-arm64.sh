@@ -34,6 +34,7 @@ packages=(
 . scripts/lib/steps.sh
 . scripts/lib/windows.sh
 . scripts/lib/cross-deps.sh
+. scripts/lib/compare-calc.sh
 ensure_packages "${packages[@]}"
 
 build_dir="${SKARVEL_ARM64_BUILD_DIR:-build-arm64}"
@@ -76,55 +77,12 @@ done
 step "skarvel-calc: arm64 against x86"
 host_calc=$(realpath "$(host_skarvel_calc "$build_dir/host")")
 echo "x86 build: $host_calc"
-compare_dir="$build_dir/compare"
-rm -rf "$compare_dir"
-mkdir -p "$compare_dir"
-failures=0
-# Runs both programs on <input> with the further arguments; standard output,
-# standard error and exit status must agree.
-compare() {
-    local name=$1 input=$2
-    shift 2
-    local x86_status=0 arm64_status=0
-    "$host_calc" "$@" <"$input" >"$compare_dir/$name.x86.out" 2>"$compare_dir/$name.x86.err" ||
-        x86_status=$?
-    arm64 "$calc" "$@" <"$input" >"$compare_dir/$name.arm64.out" \
-        2>"$compare_dir/$name.arm64.err" || arm64_status=$?
-    local lines
-    lines=$(wc -l <"$compare_dir/$name.x86.out")
-    if [ "$x86_status" -ne "$arm64_status" ]; then
-        echo "FAIL $name: exit status $x86_status on x86, $arm64_status on arm64"
-        failures=$((failures + 1))
-    elif ! cmp -s "$compare_dir/$name.x86.out" "$compare_dir/$name.arm64.out" ||
-        ! cmp -s "$compare_dir/$name.x86.err" "$compare_dir/$name.arm64.err"; then
-        echo "FAIL $name: output differs; x86 (<) against arm64 (>):"
-        diff "$compare_dir/$name.x86.out" "$compare_dir/$name.arm64.out" | head -n 20 || true
-        diff "$compare_dir/$name.x86.err" "$compare_dir/$name.arm64.err" | head -n 10 || true
-        failures=$((failures + 1))
-    elif [ "$lines" -eq 0 ] && [ ! -s "$compare_dir/$name.x86.err" ]; then
-        echo "FAIL $name: no output at all"
-        failures=$((failures + 1))
-    else
-        echo "ok   $name (exit status $x86_status, $lines lines)"
-    fi
+arm64_calc() {
+    arm64 "$calc" "$@"
 }
-
-: >"$compare_dir/empty"
-compare default-screw "$compare_dir/empty" 1300 40 41.75 10 3000
-compare not-a-number "$compare_dir/empty" 1300 40 4x 10 3000
-golden_files=0
-for input in tests/cli/golden/*.in.csv; do
-    name=$(basename "$input" .in.csv)
-    compare "golden-$name" "$input" --csv
-    compare "golden-$name-numbers" "$input" --csv --numbers
-    golden_files=$((golden_files + 1))
-done
-python3 scripts/lib/random_screws.py "$seed" "$count" >"$compare_dir/screws.csv"
-compare "random-screws" "$compare_dir/screws.csv" --csv
-compare "random-screws-numbers" "$compare_dir/screws.csv" --csv --numbers
-[ "$failures" -eq 0 ] || fail "$failures comparison(s) of skarvel-calc failed"
-echo "$golden_files golden input files and $count random screws (seed $seed):" \
-    "arm64 and x86 output identical"
+compare_calc_begin "$build_dir/compare" x86 "$host_calc" arm64 arm64_calc
+compare_calc_screws "$seed" "$count"
+compare_calc_end
 
 step "arm64 Debian package of skarvel-calc"
 cmake --build "$build_dir" -j2 --target all

@@ -4,7 +4,9 @@
 # into the shared prefix), the page and its zip (scripts/build-web.sh), the
 # window's suites built for the browser and run in headless Chromium (ctest),
 # the page from the zip used from outside (from disk and served on 127.0.0.1,
-# in both languages), and its timings and size held against their budgets.
+# in both languages), and its timings and size held against their budgets;
+# then skarvel-calc built for WebAssembly and held against the x86 build
+# (scripts/ci-wasm-calc.sh, a build of its own: the page stays as it is).
 #   SKARVEL_WEB_BUILD_DIR    the build (default build-web)
 #   SKARVEL_WASM_DEPS_DIR    the shared prefix of the WebAssembly libraries
 set -euo pipefail
@@ -31,3 +33,5 @@ mkdir -p "$build/empty"
 em++ -Os -sSINGLE_FILE=1 -sENVIRONMENT=web -sMINIFY_HTML=0 --shell-file platform/web/shell.html \
     tests/web/empty_page.cpp -o "$build/empty/index.html"
 /usr/bin/python3 tests/web/page_timings.py "$unpacked/skarvel-$version-web" "$build/empty"
+
+bash scripts/ci-wasm-calc.sh

@@ -10,14 +10,17 @@
 #                            build the libraries (gmp, mpfr, googletest) for
 #                            <target> (aarch64 or wasm) unless they are there
 #                            already; sets cross_prefix to the prefix
-#                            (include/, lib/, lib/cmake/). For aarch64 also
-#                            what skarvel-calc links (cli11, zlib, minizip,
-#                            expat, libxlsxwriter: the Windows builders of
+#                            (include/, lib/, lib/cmake/). Also what
+#                            skarvel-calc links (cli11, zlib, minizip, expat,
+#                            libxlsxwriter: the Windows builders of
 #                            scripts/lib/mingw-deps.sh, given the target's
-#                            triplet and toolchain file), and gconv: the
-#                            C library's character set modules (lib/gconv),
-#                            which iconv loads at run time, for running
-#                            arm64 programs under qemu-user
+#                            triplet and toolchain file; for WebAssembly
+#                            emcc and emar, and emscripten's own toolchain
+#                            file), and for aarch64 gconv: the C library's
+#                            character set modules (lib/gconv), which iconv
+#                            loads at run time, for running arm64 programs
+#                            under qemu-user (emscripten's C library has its
+#                            converters built in)
 #
 #   SKARVEL_AARCH64_DEPS_DIR  where the arm64 libraries are built (default
 #                             build-deps-aarch64; the prefix is its prefix/)
@@ -48,22 +51,27 @@ cross_deps() {
     mkdir -p "$dir"
     dir="$(cd "$dir" && pwd)"
     cross_prefix="$dir/prefix"
+    if [ "$target" = wasm ]; then
+        # Debian's emscripten finds its node modules only there; emcc runs
+        # them when it links, also within the libraries' own CMake checks.
+        export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+    fi
     for library in "$@"; do
         case "$library" in
         gmp) _cross_build "$target" gmp libgmp-dev lib/libgmp.a "$dir/gmp" "$cross_prefix" ;;
         mpfr) _cross_build "$target" mpfr4 libmpfr-dev lib/libmpfr.a "$dir/mpfr" "$cross_prefix" ;;
         googletest) _cross_googletest "$target" "$dir/googletest" "$cross_prefix" ;;
-        cli11 | zlib | minizip | expat | libxlsxwriter | gconv)
+        gconv)
             if [ "$target" != aarch64 ]; then
                 echo "error: cross_deps builds $library for aarch64 only" >&2
                 return 1
             fi
-            ;;&
-        cli11) mingw_copy_cli11 "$cross_prefix" aarch64-linux-gnu ;;
-        gconv) _cross_gconv "$dir/gconv" "$cross_prefix" ;;
+            _cross_gconv "$dir/gconv" "$cross_prefix"
+            ;;
+        cli11) mingw_copy_cli11 "$cross_prefix" "$(_cross_triplet "$target")" ;;
         zlib | minizip | expat | libxlsxwriter)
             "mingw_build_$library" "$dir/$library" "$cross_prefix" \
-                "$(_cross_toolchain "$target")" aarch64-linux-gnu
+                "$(_cross_toolchain "$target")" "$(_cross_triplet "$target")"
             ;;
         *)
             echo "error: cross_deps knows no library $library" >&2
@@ -149,9 +157,21 @@ _cross_gconv() {
     rm -rf "$apt_dir/lists"
 }
 
-# The CMake toolchain file of <target> (aarch64).
+# The CMake toolchain file of <target>: the tree's for aarch64, emscripten's
+# own for WebAssembly.
 _cross_toolchain() {
-    echo "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/cmake/$1-linux-gnu.cmake"
+    case "$1" in
+    wasm) echo /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake ;;
+    *) echo "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/cmake/$1-linux-gnu.cmake" ;;
+    esac
+}
+
+# The GNU triplet of <target>, by which the Windows builders know it.
+_cross_triplet() {
+    case "$1" in
+    wasm) echo wasm32-unknown-emscripten ;;
+    *) echo "$1-linux-gnu" ;;
+    esac
 }
 
 # Runs a configure script or make for <target>: emscripten's wrappers for

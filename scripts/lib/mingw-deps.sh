@@ -27,7 +27,8 @@
 # pkgconfig that cmake/mingw-w64-x86_64.cmake points pkg-config at. A library
 # needs the ones before it in this list: zlib, minizip, expat, libxlsxwriter.
 # Their builders take the target's GNU triplet (default x86_64-w64-mingw32),
-# so scripts/lib/cross-deps.sh builds the same libraries for arm64 Linux.
+# so scripts/lib/cross-deps.sh builds the same libraries for arm64 Linux and
+# WebAssembly.
 #
 # Needs: cmake, make, dpkg-dev (the source packages), pkg-config, googletest
 # (googletest), libcli11-dev (cli11), MinGW-w64 GCC; installed by the caller.
@@ -263,13 +264,19 @@ _mingw_stamp() {
 }
 
 # The C compiler and archiver for the target <triplet>; MinGW-w64's with
-# POSIX threads, as the toolchain file picks it.
+# POSIX threads, as the toolchain file picks it; emscripten's for WebAssembly.
 _deps_cc() {
-    command -v "$1-gcc-posix" || command -v "$1-gcc"
+    case "$1" in
+    wasm32-*) command -v emcc ;;
+    *) command -v "$1-gcc-posix" || command -v "$1-gcc" ;;
+    esac
 }
 
 _deps_ar() {
-    command -v "$1-ar"
+    case "$1" in
+    wasm32-*) command -v emar ;;
+    *) command -v "$1-ar" ;;
+    esac
 }
 
 # The target <triplet> as the messages name it.
@@ -277,6 +284,7 @@ _deps_target_name() {
     case "$1" in
     x86_64-w64-mingw32) echo MinGW-w64 ;;
     aarch64-linux-gnu) echo arm64 ;;
+    wasm32-*) echo WebAssembly ;;
     *) echo "$1" ;;
     esac
 }
@@ -407,9 +415,13 @@ mingw_build_libxlsxwriter() {
         fi
     fi
     rm -rf "$build"
-    # The toolchain file looks for libraries in the prefix it is given.
+    # The toolchain file looks for libraries in the prefix it is given;
+    # emscripten's, in the roots CMAKE_FIND_ROOT_PATH lists.
     local prefix_variable=SKARVEL_CROSS_PREFIX
-    [[ "$triplet" != *-mingw32 ]] || prefix_variable=SKARVEL_MINGW_PREFIX
+    case "$triplet" in
+    *-mingw32) prefix_variable=SKARVEL_MINGW_PREFIX ;;
+    wasm32-*) prefix_variable=CMAKE_FIND_ROOT_PATH ;;
+    esac
     cmake -S "$src" -B "$build" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$prefix" -D"$prefix_variable"="$prefix" \
