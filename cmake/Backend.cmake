@@ -43,17 +43,3 @@ if(EMSCRIPTEN)
     add_compile_options(-fwasm-exceptions)
     add_link_options(-fwasm-exceptions)
 endif()
-
-# skarvel_node_program(<target>): a WebAssembly build's command-line program
-# (skarvel-calc and the tests of the core and of skarvel-calc) is a script
-# that node runs: it reads and writes the machine's own files and standard
-# streams, and its exit status is the process's. Nothing in other builds.
-# cli/node_stdin.js makes its standard input seekable exactly when it is a file.
-function(skarvel_node_program target)
-    if(EMSCRIPTEN)
-        set(stdin_script "${PROJECT_SOURCE_DIR}/cli/node_stdin.js")
-        target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
-                                              -sALLOW_MEMORY_GROWTH=1 "SHELL:--pre-js ${stdin_script}")
-        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${stdin_script}")
-    endif()
-endfunction()

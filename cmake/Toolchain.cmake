@@ -52,3 +52,21 @@ add_compile_options(-Wall -Wextra -Wpedantic -ffp-contract=off -fno-fast-math)
 if(SKARVEL_WERROR)
     add_compile_options(-Werror)
 endif()
+
+# skarvel_node_program(<target>): a WebAssembly build's command-line program
+# (skarvel-calc and the tests of the core and of skarvel-calc) is a script
+# that node runs: it reads and writes the machine's own files and standard
+# streams, and its exit status is the process's. Nothing in other builds.
+# cli/node_stdin.js makes its standard input seekable exactly when it is a file.
+# Defined with the toolchain, as every build that compiles cli/ includes this
+# file (the fuzzing build among them, which has no backend).
+get_filename_component(SKARVEL_NODE_STDIN_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/../cli/node_stdin.js"
+                       ABSOLUTE)
+function(skarvel_node_program target)
+    if(EMSCRIPTEN)
+        set(stdin_script "${SKARVEL_NODE_STDIN_SCRIPT}")
+        target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+                                              -sALLOW_MEMORY_GROWTH=1 "SHELL:--pre-js ${stdin_script}")
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${stdin_script}")
+    endif()
+endfunction()
