@@ -156,18 +156,31 @@ if grep -v '^This plugin does not support ' "$log"; then
 fi
 echo "started, kept running, printed nothing of its own"
 
-step "skarvel finds Qt's Chinese texts"
+step "skarvel finds Qt's Chinese texts, and only for the Chinese window"
 # The package depends on Qt's translations; the installed program must find
-# and open the Simplified Chinese one where the installed Qt keeps them.
+# and open the Simplified Chinese one where the installed Qt keeps them when
+# its window is Chinese, and leave it alone when the window is English. The
+# language is chosen on the command line: this machine's own locale says
+# nothing about either.
 trace="$build_dir/skarvel-translation.trace"
-QT_QPA_PLATFORM=offscreen timeout -s INT 3 strace -f -e trace=openat -o "$trace" \
-    /usr/bin/skarvel >/dev/null 2>&1 || true
-opened=$(grep -E 'qtbase_zh_CN\.qm", O_RDONLY[^)]*\) = [0-9]+' "$trace" || true)
-[ -n "$opened" ] || {
-    grep -F '_zh' "$trace" || true
-    fail "the installed skarvel does not open qtbase_zh_CN.qm"
-}
-echo "$opened"
+for lang in zh en; do
+    QT_QPA_PLATFORM=offscreen timeout -s INT 3 strace -f -e trace=openat -o "$trace" \
+        /usr/bin/skarvel --lang "$lang" >/dev/null 2>&1 || true
+    opened=$(grep -E 'qtbase_zh_CN\.qm", O_RDONLY[^)]*\) = [0-9]+' "$trace" || true)
+    if [ "$lang" = zh ]; then
+        [ -n "$opened" ] || {
+            grep -F '_zh' "$trace" || true
+            fail "the installed skarvel does not open qtbase_zh_CN.qm for its Chinese window"
+        }
+        echo "--lang zh: $opened"
+    else
+        [ -z "$opened" ] || {
+            echo "$opened"
+            fail "the installed skarvel opens qtbase_zh_CN.qm for its English window"
+        }
+        echo "--lang en: qtbase_zh_CN.qm left closed"
+    fi
+done
 
 step "skarvel, virtual X display"
 # On a real display server the window manager knows every top-level window:
