@@ -28,6 +28,10 @@ if(UNIX AND NOT SKARVEL_GZIP)
     message(FATAL_ERROR "gzip is needed to compress the manual pages and the changelog")
 endif()
 
+# The files the install rules take from the build tree besides the programs, so
+# that a package of a few programs can be made without building everything.
+add_custom_target(skarvel_install_data)
+
 # Compresses `source` into the build tree as <binary_dir>/<folder>/<name>.gz and
 # installs it into `destination`.
 function(skarvel_install_gzipped source folder destination)
@@ -43,6 +47,7 @@ function(skarvel_install_gzipped source folder destination)
         VERBATIM)
     string(MAKE_C_IDENTIFIER "skarvel_gz_${folder}_${name}" target)
     add_custom_target(${target} ALL DEPENDS "${output}")
+    add_dependencies(skarvel_install_data ${target})
     install(FILES "${output}" DESTINATION "${destination}")
 endfunction()
 
@@ -122,6 +127,7 @@ if(TARGET skarvel AND UNIX AND NOT APPLE)
         COMMENT "Scaling the icon to ${SKARVEL_ICON_SIZES}"
         VERBATIM)
     add_custom_target(skarvel_icon_theme ALL DEPENDS ${SKARVEL_ICON_FILES})
+    add_dependencies(skarvel_install_data skarvel_icon_theme)
     install(DIRECTORY "${SKARVEL_ICON_THEME_DIR}/"
             DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor")
 

@@ -70,6 +70,7 @@ arm64() {
 }
 
 step "Core and skarvel-calc tests under qemu"
+# One qemu process per test program, all its cases in it.
 for tests in calc cli; do
     ctest --test-dir "$build_dir/tests/$tests" --output-on-failure -j2
 done
@@ -85,7 +86,8 @@ compare_calc_screws "$seed" "$count"
 compare_calc_end
 
 step "arm64 Debian package of skarvel-calc"
-cmake --build "$build_dir" -j2 --target all
+# What the package holds, not the tests and benchmarks that "all" would add.
+cmake --build "$build_dir" -j2 --target skarvel-calc skarvel_install_data
 rm -f "$build_dir"/skarvel-calc_*.deb
 # The library dependencies, as dpkg-shlibdeps finds them in the cross
 # compiler's sysroot: its packages name the arm64 ones either as

@@ -41,16 +41,18 @@ step "Dependencies for MinGW-w64"
 mingw_deps "$src_dir/cmake/mingw-w64-x86_64.cmake" libjpeg-turbo googletest cli11 zlib minizip expat libxlsxwriter
 
 step "Wine"
-# The build lists the tests under wine without a display; the tests get one.
+# The build lists no tests under wine (each test program is one ctest test)
+# and needs no display; the tests get one of their own per pass.
 unset DISPLAY WAYLAND_DISPLAY
-# A system set to English unless a run says otherwise.
+# A system set to English unless a pass says otherwise.
 ensure_locale en_US.UTF-8
 ensure_locale zh_CN.UTF-8
 unset LC_ALL LC_MESSAGES LANGUAGE SKARVEL_LANG
 export LANG=en_US.UTF-8
-wine_window_prefix "$build_dir/wineprefix"
-trap wine_window_stop EXIT
-wine_window_server
+export SKARVEL_WINE_TEMPLATE="${SKARVEL_WINE_TEMPLATE:-$build_dir/wineprefix-template}"
+# Both templates now, before the passes that copy them run side by side.
+wine_window_template "$SKARVEL_WINE_TEMPLATE"
+wine_window_template "$SKARVEL_WINE_TEMPLATE-windows-fonts" windows-fonts
 
 step "Cross build"
 windows_configure "$build_dir" "$mingw_prefix" -DSKARVEL_BUILD_TESTS=ON >/dev/null
@@ -58,8 +60,8 @@ windows_configure "$build_dir" "$mingw_prefix" -DSKARVEL_BUILD_TESTS=ON >/dev/nu
 # and the empty window that scripts/bench-win32-startup.sh times skarvel.exe
 # against, so that it keeps building.
 test_targets=(skarvel window_scenarios_test window_layout_test web_address_test
-    window_error_handling_test window_model_test win32_backend_test win32_program_test
-    win32_empty_window)
+    window_error_handling_test window_model_test window_texts_test win32_backend_test
+    win32_program_test win32_empty_window)
 cmake --build "$build_dir" -j2 --target "${test_targets[@]}"
 
 exe="$build_dir/skarvel.exe"
@@ -81,19 +83,75 @@ if [ "$size" -gt "$limit" ]; then
     exit 1
 fi
 
-step "Window tests under wine"
-wine_window_display
+# Runs one pass of the window tests: its own wine prefix, X display and wine
+# server, so that passes run side by side without taking each other's focus;
+# the tests of a pass run one after another on its display. Arguments: the
+# pass's name, the prefix (and windows-fonts for a prefix without this
+# machine's fonts), the resolution, then ctest runs of "<ctest -R regex>
+# [<GTEST_FILTER>]"; the environment of the pass is the caller's. Its output
+# goes to <log>; its case counts to <log>.cases.
+window_pass() {
+    local name=$1 prefix=$2 fonts=$3 dpi=$4 log=$5
+    shift 5
+    local xml="$build_dir/test-results/$name" status=0 run regex filter
+    trap wine_window_stop EXIT
+    rm -rf "$xml"
+    mkdir -p "$xml"
+    {
+        wine_window_prefix "$prefix" $fonts &&
+            wine_window_dpi "$dpi" &&
+            wine_window_display &&
+            wine_window_server || return 1
+        # GoogleTest writes a report per program into the folder (one name
+        # per run of a program), which wine sees as a Windows path.
+        export GTEST_OUTPUT="xml:$(winepath -w "$xml")\\"
+        for run in "$@"; do
+            regex=${run%% *}
+            filter=${run#"$regex"}
+            filter=${filter# }
+            GTEST_FILTER="${filter:-*}" ctest --test-dir "$build_dir" -R "$regex" \
+                --output-on-failure --timeout 1200 || status=1
+        done
+        wine_window_stop
+        python3 - "$xml" >"$log.cases" <<'PY' || status=1
+import glob, sys, xml.etree.ElementTree as ET
+
+tests = failures = 0
+for path in sorted(glob.glob(sys.argv[1] + "/*.xml")):
+    root = ET.parse(path).getroot()
+    tests += int(root.get("tests")) - int(root.get("disabled", "0"))
+    failures += int(root.get("failures")) + int(root.get("errors", "0"))
+    for case in root.iter("testcase"):
+        if case.find("failure") is not None:
+            print("  failed: %s.%s" % (case.get("classname"), case.get("name")))
+print("%d cases, %d failed" % (tests, failures))
+PY
+        return "$status"
+    } >"$log" 2>&1
+}
+
+step "Window tests under wine: four passes side by side"
 # The random sessions drive the real window through SendInput, which under
 # wine takes some tens of milliseconds an action; the seeds keep their number,
 # the sessions are shorter than on Linux (SKARVEL_MODEL_ACTIONS overrides).
 export SKARVEL_MODEL_ACTIONS="${SKARVEL_MODEL_ACTIONS:-400}"
-SKARVEL_TEST_SYSTEM_LANGUAGE=en ctest --test-dir "$build_dir" -R '^window\.' \
-    --output-on-failure --timeout 1200
-
-step "skarvel.exe on a system set to Simplified Chinese"
-LC_ALL=zh_CN.UTF-8 SKARVEL_TEST_SYSTEM_LANGUAGE=zh ctest --test-dir "$build_dir" \
-    -R '^window\.win32\.(RunningProgram|Starts/ProgramLanguage)\.' --output-on-failure --timeout 1200
-
+logs="$build_dir/test-results"
+mkdir -p "$logs"
+pass_names=(english chinese-system dpi-144 dpi-192)
+pass_titles=("all window tests, a system set to English, 96 dpi"
+    "skarvel.exe on a system set to Simplified Chinese"
+    "at 144 dpi, with Windows' Chinese font only"
+    "at 192 dpi, with Windows' Chinese font only")
+pids=()
+# The whole window on a system set to English.
+(SKARVEL_TEST_SYSTEM_LANGUAGE=en window_pass english "$build_dir/wineprefix" "" 96 \
+    "$logs/english.log" '^window\.') &
+pids+=($!)
+# The running program on a system set to Simplified Chinese.
+(LC_ALL=zh_CN.UTF-8 SKARVEL_TEST_SYSTEM_LANGUAGE=zh window_pass chinese-system \
+    "$build_dir/wineprefix-chinese" "" 96 "$logs/chinese-system.log" \
+    '^window\.win32\.win32_program_test$ RunningProgram.*:Starts/ProgramLanguage.*') &
+pids+=($!)
 # Above 96 dpi, in prefixes of their own set to 150 % and 200 %, as most
 # Windows laptops run: the whole layout is scaled, the layout still reads back
 # in 96-dpi units, and the backend's tests check the resolution they run at
@@ -102,15 +160,29 @@ LC_ALL=zh_CN.UTF-8 SKARVEL_TEST_SYSTEM_LANGUAGE=zh ctest --test-dir "$build_dir"
 # no font linked to it, so the captions and the table's headers show as
 # glyphs only in the font the window asks Windows for.
 for dpi in 144 192; do
-    step "Window tests under wine at $dpi dpi, with Windows' Chinese font only"
-    wineserver -k 2>/dev/null || true
-    wine_window_prefix "$build_dir/wineprefix-windows-fonts-$dpi" windows-fonts
-    wine_window_dpi "$dpi"
-    wine_window_server
-    SKARVEL_TEST_DPI=$dpi SKARVEL_TEST_CHINESE_FACE="Microsoft YaHei" ctest --test-dir "$build_dir" \
-        -R '^window\.(en\.)?(win32\.|Form1/LayoutConformance\.|WindowLayout\.)' \
-        --output-on-failure --timeout 1200
+    (SKARVEL_TEST_DPI=$dpi SKARVEL_TEST_CHINESE_FACE="Microsoft YaHei" window_pass "dpi-$dpi" \
+        "$build_dir/wineprefix-windows-fonts-$dpi" windows-fonts "$dpi" "$logs/dpi-$dpi.log" \
+        '^window\.(en\.)?win32\.' \
+        '^window\.window_layout_test$ Form1/LayoutConformance.*:WindowLayout.*') &
+    pids+=($!)
 done
+failed=0
+for i in "${!pids[@]}"; do
+    status=0
+    wait "${pids[i]}" || status=$?
+    step "Window tests under wine: ${pass_titles[i]}"
+    cat "$logs/${pass_names[i]}.log"
+    if [ "$status" -ne 0 ]; then
+        echo "error: the pass ${pass_names[i]} failed (exit status $status)" >&2
+        failed=1
+    fi
+done
+echo
+echo "Window test passes:"
+for i in "${!pass_names[@]}"; do
+    printf '  %-15s %s\n' "${pass_names[i]}" "$(tail -n1 "$logs/${pass_names[i]}.log.cases" 2>/dev/null || echo "no report")"
+done
+[ "$failed" -eq 0 ] || fail "a pass of the window tests failed (above)"
 
 echo
 echo "Windows window check passed."

@@ -13,7 +13,8 @@
 # scripts/build-windows.sh; scripts/ci-windows-install.sh tests them.
 #
 #   SKARVEL_WERROR=ON|OFF          treat warnings as errors (default ON)
-#   SKARVEL_MINGW_BUILD_DIR        build directory (default build-mingw)
+#   SKARVEL_WIN32_BUILD_DIR        build directory, shared with the window's
+#                                  check and the packages (default build-win32)
 #   SKARVEL_MINGW_DEPS_DIR         the libraries built for MinGW-w64, shared
 #                                  with the other Windows builds (default
 #                                  build-deps-mingw)
@@ -39,7 +40,10 @@ packages=(
 . scripts/lib/wine-window.sh
 ensure_packages "${packages[@]}"
 
-build_dir="${SKARVEL_MINGW_BUILD_DIR:-build-mingw}"
+# The build that ships: the window's build (scripts/ci-win32-window.sh tests
+# the window in it, scripts/build-windows.sh packs it), so the programs tested
+# here are the ones in the packages.
+build_dir="${SKARVEL_WIN32_BUILD_DIR:-build-win32}"
 mkdir -p "$build_dir"
 build_dir="$(cd "$build_dir" && pwd)"
 toolchain="$src_dir/cmake/mingw-w64-x86_64.cmake"
@@ -47,20 +51,17 @@ jobs=2
 
 # Headless: these programs open no window.
 unset DISPLAY WAYLAND_DISPLAY
-wine_window_prefix "$build_dir/wineprefix"
+export SKARVEL_WINE_TEMPLATE="${SKARVEL_WINE_TEMPLATE:-$build_dir/wineprefix-template}"
+wine_window_prefix "$build_dir/wineprefix-headless"
 wine=$WINE
 
 # Debian's libgtest-dev is built for Linux; GoogleTest for Windows is built
 # from the sources the googletest package ships.
 step "Dependencies for MinGW-w64"
-mingw_deps "$toolchain" googletest cli11 zlib minizip expat libxlsxwriter
+mingw_deps "$toolchain" libjpeg-turbo googletest cli11 zlib minizip expat libxlsxwriter
 
 step "Cross build"
-cmake -S . -B "$build_dir" \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSKARVEL_MINGW_PREFIX="$mingw_prefix" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSKARVEL_BUILD_GUI=OFF -DSKARVEL_BUILD_BENCHMARKS=OFF -DSKARVEL_BUILD_TESTS=ON \
-    -DSKARVEL_WERROR="${SKARVEL_WERROR:-ON}"
+windows_configure "$build_dir" "$mingw_prefix" -DSKARVEL_BUILD_TESTS=ON
 cmake --build "$build_dir" -j"$jobs" --target skarvel-calc calc_tests cli_text_tests xlsx_tests
 
 calc_exe="$build_dir/cli/skarvel-calc.exe"

@@ -7,6 +7,8 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
+    # The compiler cache CI builds with (.ci/run); plain builds do not use it.
+    ccache
     libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev
     # The x87 extended format in software, for targets without an x87 unit

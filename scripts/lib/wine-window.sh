@@ -4,7 +4,9 @@
 # text, and a virtual X display to show them on.
 #
 #   wine_window_prefix <dir> [windows-fonts]
-#                              create (once) and configure the prefix; exports
+#                              create (once: a copy of SKARVEL_WINE_TEMPLATE
+#                              when that is set, see wine_window_template)
+#                              and configure the prefix; exports
 #                              WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES, WINE
 #                              (a prefix for headless programs too). With
 #                              windows-fonts, the prefix sees no font of this
@@ -29,29 +31,30 @@ wine_window_cjk_font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 wine_window_prefix() {
     local dir=$1 fonts_mode=${2:-}
     export WINEPREFIX="$dir"
-    if [ "$fonts_mode" = windows-fonts ]; then
-        # A fontconfig without font folders: wine then finds only its own
-        # fonts and those in the prefix's Fonts folder.
-        mkdir -p "$dir/fontconfig"
-        cat >"$dir/fontconfig/fonts.conf" <<CONF
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
-<fontconfig><cachedir>$dir/fontconfig/cache</cachedir></fontconfig>
-CONF
-        export FONTCONFIG_FILE="$dir/fontconfig/fonts.conf"
-    else
-        unset FONTCONFIG_FILE
-    fi
     export WINEDEBUG=-all
     # No offer to install Mono or Gecko; no menu entries on the host for the
     # Start-menu shortcuts a setup program creates.
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     WINE=$(command -v wine || command -v wine64)
     export WINE
+    unset FONTCONFIG_FILE
+    if [ "$fonts_mode" = windows-fonts ]; then
+        _wine_window_fontconfig "$dir/fontconfig"
+        export FONTCONFIG_FILE="$dir/fontconfig/fonts.conf"
+    fi
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        echo "Creating the wine prefix $WINEPREFIX"
-        DISPLAY= "$WINE" wineboot --init >/dev/null 2>&1 || true
-        wineserver -w 2>/dev/null || true
+        if [ -n "${SKARVEL_WINE_TEMPLATE:-}" ]; then
+            local template=$SKARVEL_WINE_TEMPLATE
+            [ "$fonts_mode" != windows-fonts ] || template+=-windows-fonts
+            wine_window_template "$template" "$fonts_mode" || return 1
+            echo "Creating the wine prefix $WINEPREFIX from $template"
+            _wine_window_copy "$template" "$WINEPREFIX"
+            # The copy took the folder away.
+            [ "$fonts_mode" != windows-fonts ] || _wine_window_fontconfig "$dir/fontconfig"
+        else
+            echo "Creating the wine prefix $WINEPREFIX"
+            _wine_window_boot "$WINEPREFIX" || return 1
+        fi
     fi
     local stamp="$WINEPREFIX/.skarvel-window-settings"
     if [ -f "$stamp" ]; then
@@ -71,7 +74,7 @@ CONF
     # The window's fonts have no Chinese glyphs; as on Windows, font linking
     # supplies them. Without any CJK font the window would paint boxes (or
     # hang half-painted).
-    cp -f "$wine_window_cjk_font" "$fonts/"
+    cp --remove-destination "$wine_window_cjk_font" "$fonts/"
     local face
     for face in "MS Sans Serif" "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2"; do
         DISPLAY= "$WINE" reg add \
@@ -80,6 +83,78 @@ CONF
     done
     wineserver -w 2>/dev/null || true
     touch "$stamp"
+}
+
+# Makes <dir> a freshly booted wine prefix unless it is one already; wine
+# prefixes made with SKARVEL_WINE_TEMPLATE set are copies of it (or of
+# "$SKARVEL_WINE_TEMPLATE-windows-fonts" for windows-fonts), which takes a
+# fraction of a second where booting takes many. The copy links the template's
+# files (the DLLs wine put there, which nothing writes to) and copies the
+# registry, which the wine server rewrites. The template gets none of the
+# settings of wine_window_prefix, each prefix makes its own; but a prefix
+# remembers the fonts it was booted with, so a prefix without this machine's
+# fonts comes from a template booted without them.
+wine_window_template() {
+    local dir=$1 fonts_mode=${2:-}
+    if [ -f "$dir/.skarvel-template" ]; then
+        return 0
+    fi
+    echo "Creating the wine prefix template $dir"
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    (
+        WINE=${WINE:-$(command -v wine || command -v wine64)}
+        export WINEPREFIX="$dir" WINEDEBUG=-all
+        export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+        unset FONTCONFIG_FILE
+        if [ "$fonts_mode" = windows-fonts ]; then
+            _wine_window_fontconfig "$dir/.fontconfig"
+            export FONTCONFIG_FILE="$dir/.fontconfig/fonts.conf"
+        fi
+        _wine_window_boot "$dir"
+    ) || return 1
+    rm -rf "$dir/.fontconfig"
+    touch "$dir/.skarvel-template"
+}
+
+# Copies the template <template> to the new prefix <dir>.
+_wine_window_copy() {
+    local template=$1 dir=$2 f
+    rm -rf "$dir"
+    mkdir -p "$(dirname "$dir")"
+    cp -al "$template" "$dir"
+    for f in "$dir"/*.reg; do
+        cp --remove-destination "$template/${f##*/}" "$f"
+    done
+    rm -f "$dir/.skarvel-template"
+}
+
+# Writes <dir>/fonts.conf: a fontconfig without font folders, with which wine
+# finds only its own fonts and those in the prefix's Fonts folder.
+_wine_window_fontconfig() {
+    local dir=$1
+    mkdir -p "$dir"
+    cat >"$dir/fonts.conf" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig><cachedir>$dir/cache</cachedir></fontconfig>
+CONF
+}
+
+# Boots the prefix WINEPREFIX names (<dir>) and waits for its server to end;
+# a prefix that did not come up stops the caller with wine's own words.
+_wine_window_boot() {
+    local dir=$1 log status=0
+    log=$(mktemp)
+    DISPLAY= "$WINE" wineboot --init >"$log" 2>&1 || status=$?
+    wineserver -w 2>/dev/null || true
+    if [ "$status" -ne 0 ] || [ ! -f "$dir/system.reg" ] || [ ! -d "$dir/drive_c/windows" ]; then
+        echo "error: wineboot --init did not make the wine prefix $dir (exit status $status); its output:" >&2
+        cat "$log" >&2
+        rm -f "$log"
+        return 1
+    fi
+    rm -f "$log"
 }
 
 # Writes the CJK font as a TrueType font whose every name is "Microsoft
