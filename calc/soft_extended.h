@@ -166,8 +166,12 @@ public:
         value.signExponent_ = signExponent;
         return value;
     }
-    constexpr std::uint64_t Significand() const noexcept { return significand_; }
-    constexpr std::uint16_t SignExponent() const noexcept { return signExponent_; }
+    constexpr std::uint64_t Significand() const noexcept {
+        return significand_;
+    }
+    constexpr std::uint16_t SignExponent() const noexcept {
+        return signExponent_;
+    }
 
     // Rounded to the nearest double (ties to even), infinite beyond the
     // double range, gradual underflow below it; the x87 store does the same.
@@ -178,16 +182,26 @@ public:
     constexpr SoftExtended operator-() const noexcept {
         return FromBits(significand_, static_cast<std::uint16_t>(signExponent_ ^ kSignBit));
     }
-    constexpr SoftExtended operator+() const noexcept { return *this; }
+    constexpr SoftExtended operator+() const noexcept {
+        return *this;
+    }
 
     friend SoftExtended operator+(const SoftExtended& a, const SoftExtended& b) noexcept;
     friend SoftExtended operator-(const SoftExtended& a, const SoftExtended& b) noexcept;
     friend SoftExtended operator*(const SoftExtended& a, const SoftExtended& b) noexcept;
     friend SoftExtended operator/(const SoftExtended& a, const SoftExtended& b) noexcept;
-    SoftExtended& operator+=(const SoftExtended& b) noexcept { return *this = *this + b; }
-    SoftExtended& operator-=(const SoftExtended& b) noexcept { return *this = *this - b; }
-    SoftExtended& operator*=(const SoftExtended& b) noexcept { return *this = *this * b; }
-    SoftExtended& operator/=(const SoftExtended& b) noexcept { return *this = *this / b; }
+    SoftExtended& operator+=(const SoftExtended& b) noexcept {
+        return *this = *this + b;
+    }
+    SoftExtended& operator-=(const SoftExtended& b) noexcept {
+        return *this = *this - b;
+    }
+    SoftExtended& operator*=(const SoftExtended& b) noexcept {
+        return *this = *this * b;
+    }
+    SoftExtended& operator/=(const SoftExtended& b) noexcept {
+        return *this = *this / b;
+    }
 
     friend constexpr bool operator==(const SoftExtended& a, const SoftExtended& b) noexcept {
         return (a <=> b) == 0;
@@ -214,8 +228,8 @@ public:
         // Field by field: Emscripten's C++ library has no <=> for std::pair.
         const auto [aExponent, aSignificand] = magnitude(a);
         const auto [bExponent, bSignificand] = magnitude(b);
-        const auto order = aExponent != bExponent ? aExponent <=> bExponent
-                                                  : aSignificand <=> bSignificand;
+        const auto order =
+            aExponent != bExponent ? aExponent <=> bExponent : aSignificand <=> bSignificand;
         return aNegative ? 0 <=> order : order <=> 0;
     }
 
