@@ -26,7 +26,7 @@ cross_deps wasm "${libraries[@]}"
 
 # pkg-config and CMake look for the libraries in the shared prefix only, never
 # among the build machine's own.
-PKG_CONFIG_LIBDIR="$cross_prefix/lib/pkgconfig" PKG_CONFIG_PATH= emcmake cmake -S . -B "$build" \
+PKG_CONFIG_LIBDIR="$cross_prefix/lib/pkgconfig" PKG_CONFIG_PATH='' emcmake cmake -S . -B "$build" \
     -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_FIND_ROOT_PATH="$cross_prefix" \
     -DSKARVEL_BACKEND=web -DSKARVEL_EXTENDED=software \

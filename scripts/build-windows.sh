@@ -171,6 +171,7 @@ esac
 # the NSIS plug-ins under $PLUGINSDIR.
 listing=$(7z l -slt "$build_dir/$setup_name")
 grep -qx 'Type = Nsis' <<<"$listing" || fail "7-Zip does not read $setup_name as an NSIS installer"
+# shellcheck disable=SC2016 # $PLUGINSDIR is NSIS's, matched literally
 setup_files=$(sed -n 's/^Path = //p' <<<"$listing" | tail -n +2 | grep -v '^\$PLUGINSDIR/' | sort)
 echo "$setup_files"
 wanted=$(printf '%s\n' "${shipped[@]}" Uninstall.exe | sort)

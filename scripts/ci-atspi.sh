@@ -35,6 +35,7 @@ xvfb_start
 check_language() { # <language code> <system locale>
     local log="$build_dir/skarvel-atspi-$1.log"
     step "the window on a system in $2"
+    # shellcheck disable=SC2016 # the script bash -c runs expands its own arguments
     XDG_RUNTIME_DIR="$runtime_dir" dbus-run-session -- env -u LANGUAGE -u LC_ALL \
         -u LC_MESSAGES -u SKARVEL_LANG LANG="$2" bash -c '
         set -euo pipefail

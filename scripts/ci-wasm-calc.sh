@@ -53,7 +53,7 @@ step "WebAssembly build"
 # static, so pkg-config names what each needs. node runs the programs, the
 # tests' listing at build time too; its fetch would take the .wasm file's
 # path for an address.
-PKG_CONFIG_LIBDIR="$cross_prefix/lib/pkgconfig" PKG_CONFIG_PATH= emcmake cmake -S . -B "$build_dir" \
+PKG_CONFIG_LIBDIR="$cross_prefix/lib/pkgconfig" PKG_CONFIG_PATH='' emcmake cmake -S . -B "$build_dir" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_FIND_ROOT_PATH="$cross_prefix" -DPKG_CONFIG_ARGN=--static \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" \

@@ -66,7 +66,7 @@ cmake --build "$build_dir" -j2 --target "${test_targets[@]}"
 
 exe="$build_dir/skarvel.exe"
 step "skarvel.exe: DLLs and size"
-dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort -u)
 echo "$dlls" | sed 's/^/  needs /'
 # Windows' own DLLs only (msvcrt.dll is part of every Windows since 2000).
 allowed='^(kernel32|user32|gdi32|comctl32|shell32|advapi32|msvcrt|ole32|oleaut32|version|uxtheme|shlwapi)\.dll$'

@@ -429,7 +429,7 @@ registry_type() {
 [ "$(registry_value DisplayIcon)" = 'C:\Program Files\Skarvel\skarvel.exe' ] ||
     fail "DisplayIcon is '$(registry_value DisplayIcon)'"
 for name in NoModify NoRepair; do
-    [ "$(registry_type "$name")" = REG_DWORD ] && [ "$(registry_value "$name")" = 0x1 ] ||
+    { [ "$(registry_type "$name")" = REG_DWORD ] && [ "$(registry_value "$name")" = 0x1 ]; } ||
         fail "$name is $(registry_type "$name") '$(registry_value "$name")', not REG_DWORD 1"
 done
 # EstimatedSize is in KiB: the installed files' size, within a KiB a file.
@@ -438,8 +438,8 @@ done
 estimated_kib=$(($(registry_value EstimatedSize)))
 installed_bytes=$(find "$install_dir" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
 installed_files=$(find "$install_dir" -type f | wc -l)
-[ $((estimated_kib * 1024)) -le "$installed_bytes" ] &&
-    [ $(((estimated_kib + installed_files) * 1024)) -ge "$installed_bytes" ] ||
+{ [ $((estimated_kib * 1024)) -le "$installed_bytes" ] &&
+    [ $(((estimated_kib + installed_files) * 1024)) -ge "$installed_bytes" ]; } ||
     fail "EstimatedSize is $estimated_kib KiB for $installed_bytes bytes"
 echo "uninstall entry: DisplayIcon, NoModify, NoRepair and EstimatedSize ($estimated_kib KiB) as expected"
 

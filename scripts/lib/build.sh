@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by run.sh, test.sh and build-deb.sh: configures and builds the project
 # in one build directory that they share, with the same settings, so whichever
 # runs second only builds what changed.

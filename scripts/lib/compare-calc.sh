@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the scripts that hold a skarvel-calc built for another machine
 # against the x86 build (scripts/ci-arm64.sh, scripts/ci-wasm-calc.sh): both
 # programs run on the same input with the same arguments, and their standard

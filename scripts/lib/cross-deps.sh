@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the scripts that build the core for a machine without the x87
 # unit (arm64 Linux, WebAssembly): cross-builds GMP and MPFR, which the
 # software extended format computes with, from Debian's own source packages

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the Windows build scripts: cross-builds the libraries that the
 # Windows builds need and Debian ships only for Linux, into one prefix that
 # every MinGW-w64 build of the tree shares (found through SKARVEL_MINGW_PREFIX),
@@ -430,6 +431,7 @@ mingw_build_libxlsxwriter() {
     cmake --build "$build" -j2 >/dev/null
     cmake --install "$build" >/dev/null
     # Linked statically, it needs minizip and zlib after it.
+    # shellcheck disable=SC2016 # ${libdir} is pkg-config's variable, written as it is
     sed -i -e 's|^Libs: .*|Libs: -L${libdir} -lxlsxwriter|' \
         -e '$a Requires.private: minizip zlib' "$prefix/lib/pkgconfig/xlsxwriter.pc"
     _mingw_stamp "$prefix" libxlsxwriter "$wanted" "$mingw_source_version"

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the project's scripts: installs the Debian packages given as
 # arguments that are not installed yet, and does nothing (no apt-get update,
 # no network) when all of them are. Needs root or sudo for an install.

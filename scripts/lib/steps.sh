@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the scripts that run in steps: how a step is announced and how a
 # check that does not hold ends the script.
 #

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the scripts that build Skarvel for Windows and test it under wine.
 # The shared dependency prefix is scripts/lib/mingw-deps.sh's, the wine prefix
 # and display scripts/lib/wine-window.sh's.

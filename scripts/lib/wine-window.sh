@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the scripts that run the Windows window under wine: a private
 # wine prefix set up for windows that open and close quickly and show Chinese
 # text, and a virtual X display to show them on.
@@ -62,7 +63,7 @@ wine_window_prefix() {
     fi
     # Unmanaged windows: the X driver then does not wait for a window manager
     # on every window that is destroyed.
-    DISPLAY= "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+    DISPLAY='' "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
     local fonts="$WINEPREFIX/drive_c/windows/Fonts"
     mkdir -p "$fonts"
     if [ "$fonts_mode" = windows-fonts ]; then
@@ -77,7 +78,7 @@ wine_window_prefix() {
     cp --remove-destination "$wine_window_cjk_font" "$fonts/"
     local face
     for face in "MS Sans Serif" "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2"; do
-        DISPLAY= "$WINE" reg add \
+        DISPLAY='' "$WINE" reg add \
             'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
             /v "$face" /t REG_MULTI_SZ /d "wqy-microhei.ttc,WenQuanYi Micro Hei" /f >/dev/null
     done
@@ -146,7 +147,7 @@ CONF
 _wine_window_boot() {
     local dir=$1 log status=0
     log=$(mktemp)
-    DISPLAY= "$WINE" wineboot --init >"$log" 2>&1 || status=$?
+    DISPLAY='' "$WINE" wineboot --init >"$log" 2>&1 || status=$?
     wineserver -w 2>/dev/null || true
     if [ "$status" -ne 0 ] || [ ! -f "$dir/system.reg" ] || [ ! -d "$dir/drive_c/windows" ]; then
         echo "error: wineboot --init did not make the wine prefix $dir (exit status $status); its output:" >&2
@@ -180,7 +181,7 @@ wine_window_dpi() {
     local dpi=$1
     # Wine 8 takes the system's resolution from the current hardware
     # profile's font settings (HKEY_CURRENT_CONFIG\Software\Fonts).
-    DISPLAY= "$WINE" reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
+    DISPLAY='' "$WINE" reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
         /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
     wineserver -w 2>/dev/null || true
 }

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the scripts that need a virtual X display.
 #
 #   xvfb_start [Xvfb option...]   starts Xvfb (a 1280 x 1024 screen in 24-bit
