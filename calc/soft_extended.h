@@ -204,6 +204,9 @@ public:
     }
 
     friend constexpr bool operator==(const SoftExtended& a, const SoftExtended& b) noexcept {
+        // clang-tidy 14 takes the 0 an ordering is compared with for a null
+        // pointer (libstdc++ accepts that operand as a pointer).
+        // NOLINTNEXTLINE(modernize-use-nullptr)
         return (a <=> b) == 0;
     }
     friend constexpr std::partial_ordering operator<=>(const SoftExtended& a,
@@ -230,6 +233,7 @@ public:
         const auto [bExponent, bSignificand] = magnitude(b);
         const auto order =
             aExponent != bExponent ? aExponent <=> bExponent : aSignificand <=> bSignificand;
+        // NOLINTNEXTLINE(modernize-use-nullptr): the 0 of an ordering, as above
         return aNegative ? 0 <=> order : order <=> 0;
     }
 
