@@ -90,6 +90,7 @@ fi
 echo "== The README's test command, inside the fresh root"
 # A clean environment, as a new root login would have it; CI's settings that
 # the scripts read are passed on.
+# shellcheck disable=SC2016 # the root's bash expands "$1", the repository's path there
 chroot "$root" /usr/bin/env -i \
     HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     LANG=C.UTF-8 TERM=dumb "${passed[@]}" \

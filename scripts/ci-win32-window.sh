@@ -98,13 +98,14 @@ window_pass() {
     rm -rf "$xml"
     mkdir -p "$xml"
     {
-        wine_window_prefix "$prefix" $fonts &&
+        wine_window_prefix "$prefix" "$fonts" &&
             wine_window_dpi "$dpi" &&
             wine_window_display &&
             wine_window_server || return 1
         # GoogleTest writes a report per program into the folder (one name
         # per run of a program), which wine sees as a Windows path.
-        export GTEST_OUTPUT="xml:$(winepath -w "$xml")\\"
+        GTEST_OUTPUT="xml:$(winepath -w "$xml")\\" || return 1
+        export GTEST_OUTPUT
         for run in "$@"; do
             regex=${run%% *}
             filter=${run#"$regex"}

@@ -272,6 +272,7 @@ wine_window_display
 # One server for all the programs below, instead of one per program.
 wine_window_server
 
+# shellcheck disable=SC2031 # wine_window_prefix set it here; only a template's subshell changes it
 drive_c="$WINEPREFIX/drive_c"
 install_dir="$drive_c/Program Files/Skarvel"
 start_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Skarvel"

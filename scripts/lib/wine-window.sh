@@ -103,8 +103,10 @@ wine_window_template() {
     echo "Creating the wine prefix template $dir"
     rm -rf "$dir"
     mkdir -p "$dir"
+    # The caller's wine when it has one, kept to this function as the settings
+    # below are kept to their subshell.
+    local WINE=${WINE:-$(command -v wine || command -v wine64)}
     (
-        WINE=${WINE:-$(command -v wine || command -v wine64)}
         export WINEPREFIX="$dir" WINEDEBUG=-all
         export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
         unset FONTCONFIG_FILE
