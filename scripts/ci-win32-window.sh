@@ -87,13 +87,14 @@ fi
 # server, so that passes run side by side without taking each other's focus;
 # the tests of a pass run one after another on its display. Arguments: the
 # pass's name, the prefix (and windows-fonts for a prefix without this
-# machine's fonts), the resolution, then ctest runs of "<ctest -R regex>
-# [<GTEST_FILTER>]"; the environment of the pass is the caller's. Its output
-# goes to <log>; its case counts to <log>.cases.
+# machine's fonts), the resolution, then ctest runs, each "<ctest arguments
+# that pick the programs>[ | <GTEST_FILTER>]"; the environment of the pass is
+# the caller's. Its output goes to <build>/test-results/<name>.log, the count
+# of its cases (from GoogleTest's reports) to <name>.cases.
 window_pass() {
-    local name=$1 prefix=$2 fonts=$3 dpi=$4 log=$5
-    shift 5
-    local xml="$build_dir/test-results/$name" status=0 run regex filter
+    local name=$1 prefix=$2 fonts=$3 dpi=$4
+    shift 4
+    local xml="$logs/$name" status=0 run selection filter
     trap wine_window_stop EXIT
     rm -rf "$xml"
     mkdir -p "$xml"
@@ -107,14 +108,15 @@ window_pass() {
         GTEST_OUTPUT="xml:$(winepath -w "$xml")\\" || return 1
         export GTEST_OUTPUT
         for run in "$@"; do
-            regex=${run%% *}
-            filter=${run#"$regex"}
-            filter=${filter# }
-            GTEST_FILTER="${filter:-*}" ctest --test-dir "$build_dir" -R "$regex" \
+            selection=${run%% | *}
+            filter='*'
+            [ "$selection" = "$run" ] || filter=${run#* | }
+            # shellcheck disable=SC2086 # the selection is ctest's words
+            GTEST_FILTER="$filter" ctest --test-dir "$build_dir" $selection \
                 --output-on-failure --timeout 1200 || status=1
         done
         wine_window_stop
-        python3 - "$xml" >"$log.cases" <<'PY' || status=1
+        python3 - "$xml" >"$logs/$name.cases" <<'PY' || status=1
 import glob, sys, xml.etree.ElementTree as ET
 
 tests = failures = 0
@@ -128,31 +130,44 @@ for path in sorted(glob.glob(sys.argv[1] + "/*.xml")):
 print("%d cases, %d failed" % (tests, failures))
 PY
         return "$status"
-    } >"$log" 2>&1
+    } >"$logs/$name.log" 2>&1
 }
 
-step "Window tests under wine: four passes side by side"
+step "Window tests under wine: the passes side by side"
 # The random sessions drive the real window through SendInput, which under
 # wine takes some tens of milliseconds an action; the seeds keep their number,
 # the sessions are shorter than on Linux (SKARVEL_MODEL_ACTIONS overrides).
+# Most of that time is spent waiting for the window, so their seeds are shared
+# out among passes of their own (GoogleTest's shards), side by side.
 export SKARVEL_MODEL_ACTIONS="${SKARVEL_MODEL_ACTIONS:-400}"
+model_shards="${SKARVEL_MODEL_SHARDS:-4}"
 logs="$build_dir/test-results"
 mkdir -p "$logs"
-pass_names=(english chinese-system dpi-144 dpi-192)
-pass_titles=("all window tests, a system set to English, 96 dpi"
-    "skarvel.exe on a system set to Simplified Chinese"
-    "at 144 dpi, with Windows' Chinese font only"
-    "at 192 dpi, with Windows' Chinese font only")
+pass_names=()
+pass_titles=()
 pids=()
-# The whole window on a system set to English.
-(SKARVEL_TEST_SYSTEM_LANGUAGE=en window_pass english "$build_dir/wineprefix" "" 96 \
-    "$logs/english.log" '^window\.') &
-pids+=($!)
+start_pass() {
+    pass_names+=("$1")
+    pass_titles+=("$2")
+    shift 2
+    (window_pass "$@") &
+    pids+=($!)
+}
+# The whole window on a system set to English, at 96 dpi.
+SKARVEL_TEST_SYSTEM_LANGUAGE=en start_pass english "all window tests but the random sessions, a system set to English" \
+    english "$build_dir/wineprefix" "" 96 '-R ^window\. -E _model_test$'
+for ((shard = 0; shard < model_shards; shard++)); do
+    SKARVEL_TEST_SYSTEM_LANGUAGE=en GTEST_TOTAL_SHARDS=$model_shards GTEST_SHARD_INDEX=$shard \
+        start_pass "model-$shard" \
+        "the random sessions, part $((shard + 1)) of $model_shards, a system set to English" \
+        "model-$shard" "$build_dir/wineprefix-model-$shard" "" 96 \
+        '-R ^window\.(en\.)?window_model_test$'
+done
 # The running program on a system set to Simplified Chinese.
-(LC_ALL=zh_CN.UTF-8 SKARVEL_TEST_SYSTEM_LANGUAGE=zh window_pass chinese-system \
-    "$build_dir/wineprefix-chinese" "" 96 "$logs/chinese-system.log" \
-    '^window\.win32\.win32_program_test$ RunningProgram.*:Starts/ProgramLanguage.*') &
-pids+=($!)
+LC_ALL=zh_CN.UTF-8 SKARVEL_TEST_SYSTEM_LANGUAGE=zh start_pass chinese-system \
+    "skarvel.exe on a system set to Simplified Chinese" \
+    chinese-system "$build_dir/wineprefix-chinese" "" 96 \
+    '-R ^window\.win32\.win32_program_test$ | RunningProgram.*:Starts/ProgramLanguage.*'
 # Above 96 dpi, in prefixes of their own set to 150 % and 200 %, as most
 # Windows laptops run: the whole layout is scaled, the layout still reads back
 # in 96-dpi units, and the backend's tests check the resolution they run at
@@ -161,11 +176,11 @@ pids+=($!)
 # no font linked to it, so the captions and the table's headers show as
 # glyphs only in the font the window asks Windows for.
 for dpi in 144 192; do
-    (SKARVEL_TEST_DPI=$dpi SKARVEL_TEST_CHINESE_FACE="Microsoft YaHei" window_pass "dpi-$dpi" \
-        "$build_dir/wineprefix-windows-fonts-$dpi" windows-fonts "$dpi" "$logs/dpi-$dpi.log" \
-        '^window\.(en\.)?win32\.' \
-        '^window\.window_layout_test$ Form1/LayoutConformance.*:WindowLayout.*') &
-    pids+=($!)
+    SKARVEL_TEST_DPI=$dpi SKARVEL_TEST_CHINESE_FACE="Microsoft YaHei" start_pass "dpi-$dpi" \
+        "at $dpi dpi, with Windows' Chinese font only" \
+        "dpi-$dpi" "$build_dir/wineprefix-windows-fonts-$dpi" windows-fonts "$dpi" \
+        '-R ^window\.(en\.)?win32\.' \
+        '-R ^window\.window_layout_test$ | Form1/LayoutConformance.*:WindowLayout.*'
 done
 failed=0
 for i in "${!pids[@]}"; do
@@ -179,9 +194,10 @@ for i in "${!pids[@]}"; do
     fi
 done
 echo
-echo "Window test passes:"
+echo "Window test passes (cases from GoogleTest's reports):"
 for i in "${!pass_names[@]}"; do
-    printf '  %-15s %s\n' "${pass_names[i]}" "$(tail -n1 "$logs/${pass_names[i]}.log.cases" 2>/dev/null || echo "no report")"
+    printf '  %-15s %s\n' "${pass_names[i]}" \
+        "$(tail -n1 "$logs/${pass_names[i]}.cases" 2>/dev/null || echo "no report")"
 done
 [ "$failed" -eq 0 ] || fail "a pass of the window tests failed (above)"
 
