@@ -25,6 +25,27 @@ function(skarvel_embed_file target file symbol)
     target_sources(${target} PRIVATE "${output}")
 endfunction()
 
+# skarvel_embed_nothing(<target> <symbol>)
+#
+# The same two objects holding no bytes (<symbol>_size is 0), for a build that
+# links code naming a file's bytes but never uses them.
+function(skarvel_embed_nothing target symbol)
+    if(NOT symbol MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+        message(FATAL_ERROR "skarvel_embed_nothing: '${symbol}' is not a C identifier")
+    endif()
+    set(output "${CMAKE_CURRENT_BINARY_DIR}/embedded/${symbol}.cpp")
+    file(CONFIGURE OUTPUT "${output}" CONTENT
+"// No bytes for ${symbol} in this build (cmake/EmbedFile.cmake).
+extern \"C\" {
+extern const unsigned char ${symbol}[];
+extern const unsigned long ${symbol}_size;
+const unsigned char ${symbol}[1] = {0};
+const unsigned long ${symbol}_size = 0;
+}
+")
+    target_sources(${target} PRIVATE "${output}")
+endfunction()
+
 # Script mode: write the source.
 if(CMAKE_SCRIPT_MODE_FILE AND DEFINED SKARVEL_EMBED_INPUT)
     file(READ "${SKARVEL_EMBED_INPUT}" bytes HEX)

@@ -45,7 +45,14 @@ add_subdirectory(platform)
 
 # --- the window ------------------------------------------------------------------
 add_library(skarvel_window STATIC Unit1.cpp Unit1.h)
-skarvel_embed_file(skarvel_window resources/tolerance_table.jpg skarvel_tolerance_table_jpg)
+if(SKARVEL_BACKEND STREQUAL "web")
+    # The page paints the table from its drawing at every scale and never
+    # decodes the JPEG, so it carries none of its bytes: the layout names the
+    # picture as everywhere, with nothing in it.
+    skarvel_embed_nothing(skarvel_window skarvel_tolerance_table_jpg)
+else()
+    skarvel_embed_file(skarvel_window resources/tolerance_table.jpg skarvel_tolerance_table_jpg)
+endif()
 skarvel_embed_file(skarvel_window resources/skarvel.png skarvel_icon_png)
 target_include_directories(skarvel_window PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
 target_link_libraries(skarvel_window PUBLIC skarvel_platform skarvel_calc skarvel_picture)

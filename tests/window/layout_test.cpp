@@ -17,6 +17,10 @@
 #include <string_view>
 #include <vector>
 
+// The bytes of the table's JPEG as the build links them (none in the page).
+extern "C" const unsigned char skarvel_tolerance_table_jpg[];
+extern "C" const unsigned long skarvel_tolerance_table_jpg_size;
+
 namespace platform {
 
 void PrintTo(const Rect& rect, std::ostream* out) {
@@ -165,8 +169,14 @@ TEST_P(WindowLayout, PictureCarriesTheTableAsADrawingAndAsText) {
     EXPECT_EQ(platform::AccessibleDescription(Form1Layout(GetParam()), row),
               picture::ToleranceTableDescription(GetParam()));
     // The committed JPEG has the Chinese headers: the English picture is
-    // only drawn.
-    EXPECT_EQ(row.picture.empty(), GetParam() != Language::SimplifiedChinese);
+    // only drawn. The page paints every picture from its drawing and links
+    // no JPEG bytes at all.
+    if (GetParam() == Language::SimplifiedChinese) {
+        EXPECT_EQ(row.picture.size(), skarvel_tolerance_table_jpg_size);
+        EXPECT_EQ(row.picture.data(), skarvel_tolerance_table_jpg);
+    } else {
+        EXPECT_TRUE(row.picture.empty());
+    }
 }
 
 // The control handles of the window are the controls of the table, in its
