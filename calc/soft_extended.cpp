@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "calc/soft_extended.h"
 
-#include <gmp.h>
-#include <mpfr.h>
+#include "calc/mpfr_include.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -12,9 +12,13 @@ namespace skarvel::soft {
 namespace {
 
 constexpr mpfr_prec_t kPrecision = 64;
-static_assert(kPrecision % GMP_NUMB_BITS == 0 && GMP_NAIL_BITS == 0,
-              "the 64-bit significand fills whole limbs");
-constexpr int kLimbs = kPrecision / GMP_NUMB_BITS;
+// MPFR uses every bit of a limb (it refuses a GMP with nail bits), so a limb
+// holds sizeof(mp_limb_t) * CHAR_BIT bits of the significand: 64 on arm64
+// and x86-64, 32 on WebAssembly. Counted from the type rather than from
+// GMP_NUMB_BITS, which mini-gmp does not define.
+constexpr int kLimbBits = static_cast<int>(sizeof(mp_limb_t)) * CHAR_BIT;
+static_assert(kPrecision % kLimbBits == 0, "the 64-bit significand fills whole limbs");
+constexpr int kLimbs = kPrecision / kLimbBits;
 
 // The x87 range in MPFR's convention (value = 0.1xxx... * 2^e): the largest
 // finite value is just below 2^16384, the smallest denormal is 2^-16445.
@@ -111,13 +115,13 @@ public:
 private:
     void SetLimbs(std::uint64_t m) noexcept {
         for (int i = 0; i < kLimbs; ++i)
-            limbs_[i] = static_cast<mp_limb_t>(m >> (i * GMP_NUMB_BITS));
+            limbs_[i] = static_cast<mp_limb_t>(m >> (i * kLimbBits));
     }
     std::uint64_t GetLimbs() const noexcept {
         const auto* limbs = static_cast<const mp_limb_t*>(mpfr_custom_get_significand(x_));
         std::uint64_t m = 0;
         for (int i = 0; i < kLimbs; ++i)
-            m |= static_cast<std::uint64_t>(limbs[i]) << (i * GMP_NUMB_BITS);
+            m |= static_cast<std::uint64_t>(limbs[i]) << (i * kLimbBits);
         return m;
     }
 

@@ -76,8 +76,10 @@ file(READ "${PROJECT_SOURCE_DIR}/LICENSE" SKARVEL_LICENSE_TEXT)
 string(STRIP "${SKARVEL_LICENSE_TEXT}" SKARVEL_LICENSE_TEXT)
 string(REGEX REPLACE "\n\n" "\n.\n" SKARVEL_LICENSE_TEXT "${SKARVEL_LICENSE_TEXT}")
 string(REGEX REPLACE "\n" "\n " SKARVEL_LICENSE_TEXT " ${SKARVEL_LICENSE_TEXT}")
-# A build with the extended format in software links GMP and MPFR (LGPL): the
-# copyright file says so, in the words the page's zip carries too.
+# A build with the extended format in software links MPFR (LGPL) with GMP's
+# mini-gmp inside it (LGPL or GPL), as scripts/lib/cross-deps.sh builds them
+# for arm64 and WebAssembly: the copyright file says so, in the words the
+# page's zip carries too.
 set(SKARVEL_LINKED_LIBRARIES "")
 if(SKARVEL_EXTENDED STREQUAL "software")
     file(READ "${PROJECT_SOURCE_DIR}/resources/linked-libraries.txt" SKARVEL_LINKED_LIBRARIES)

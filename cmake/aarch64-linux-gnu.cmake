@@ -8,8 +8,9 @@
 #       -DSKARVEL_CROSS_PREFIX=/path/to/cross-built/dependencies
 #
 # arm64 has no x87 unit, so the extended format is computed in software
-# (GMP and MPFR, cross-built by scripts/lib/cross-deps.sh into the prefix, with
-# the libraries skarvel-calc links, all static). The programs link the C and
+# (MPFR with GMP's mini-gmp compiled into it, no GMP library: cross-built by
+# scripts/lib/cross-deps.sh into the prefix, with the libraries skarvel-calc
+# links, all static; its mpfr.pc carries the MPFR_USE_MINI_GMP definition). The programs link the C and
 # C++ run time dynamically, as a Debian arm64 package does.
 # When qemu-user is installed, it is the emulator: ctest runs the tests
 # through it and GoogleTest's test discovery works at build time; the dynamic

@@ -5,8 +5,9 @@
 # WebAssembly inlined, so it works opened from disk and from any static
 # server) and the licence.
 #   SKARVEL_WEB_BUILD_DIR    the build (default build-web)
-#   SKARVEL_WASM_DEPS_DIR    GMP, MPFR and GoogleTest for WebAssembly, built
-#                            once and shared (default build-deps-wasm)
+#   SKARVEL_WASM_DEPS_DIR    MPFR (on GMP's mini-gmp) and GoogleTest for
+#                            WebAssembly, built once and shared (default
+#                            build-deps-wasm)
 #   SKARVEL_WEB_TESTS=ON     also build the window's suites for the browser
 #   SKARVEL_WERROR=ON|OFF    treat warnings as errors (default ON)
 set -euo pipefail
@@ -18,7 +19,7 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 bash scripts/install-deps.sh
 . scripts/lib/cross-deps.sh
-libraries=(gmp mpfr)
+libraries=(mpfr)
 if [ "$tests" = ON ]; then
     libraries+=(googletest)
 fi
@@ -42,7 +43,8 @@ rm -rf "$build/package"
 mkdir -p "$stage" dist
 cp "$build/index.html" "$stage/index.html"
 cp LICENSE "$stage/LICENSE"
-# The page links GMP and MPFR (LGPL): which, and where their source is.
+# The page links MPFR and GMP's mini-gmp (LGPL): which, and where their
+# source is.
 cp resources/linked-libraries.txt "$stage/LINKED-LIBRARIES.txt"
 zip="$PWD/dist/$name.zip"
 rm -f "$zip"

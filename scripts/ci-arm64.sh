@@ -23,7 +23,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-    cmake make dpkg-dev pkg-config m4 python3
+    cmake make dpkg-dev pkg-config python3
     g++ libcli11-dev googletest zlib1g-dev libminizip-dev libexpat1-dev libxlsxwriter-dev
     libgmp-dev libmpfr-dev
     g++-aarch64-linux-gnu qemu-user
@@ -45,7 +45,7 @@ count="${SKARVEL_SCREW_COUNT:-100000}"
 sysroot=/usr/aarch64-linux-gnu
 
 step "Dependencies for arm64"
-cross_deps aarch64 gmp mpfr googletest cli11 zlib minizip expat libxlsxwriter gconv
+cross_deps aarch64 mpfr googletest cli11 zlib minizip expat libxlsxwriter gconv
 
 step "Cross build"
 cmake -S . -B "$build_dir" \
@@ -60,6 +60,13 @@ cmake -S . -B "$build_dir" \
 extended=$(sed -n 's/^SKARVEL_EXTENDED:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
 [ "$extended" = software ] || fail "the arm64 build computes the extended format in '$extended'"
 cmake --build "$build_dir" -j2 --target skarvel-calc calc_tests cli_tests cli_text_tests xlsx_tests
+# MPFR with mini-gmp inside it, and no GMP library: what the prefix holds
+# (scripts/lib/cross-deps.sh), and so what the programs link.
+for program in cli/CMakeFiles/skarvel-calc tests/calc/CMakeFiles/calc_tests; do
+    link="$build_dir/$program.dir/link.txt"
+    grep -qF "$cross_prefix/lib/libmpfr.a" "$link" || fail "$link links no MPFR of the prefix"
+    ! grep -Eq -- '-lgmp|libgmp' "$link" || fail "$link links a GMP library"
+done
 
 calc="$build_dir/cli/skarvel-calc"
 file "$calc" | grep -q 'ARM aarch64' || fail "$calc is no arm64 program"
@@ -127,10 +134,10 @@ expected_files="./usr/bin/skarvel-calc
 ./usr/share/man/man1/skarvel-calc.1.gz"
 files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 [ "$files" = "$expected_files" ] || fail "the package holds other files:"$'\n'"$files"
-# The package links GMP, MPFR and the workbook libraries statically (built
-# here from Debian's sources; Debian's own arm64 libraries are not installed
-# on an amd64 machine), which lintian reports as embedded libraries. Every
-# other error fails the check.
+# The package links MPFR (with GMP's mini-gmp inside it) and the workbook
+# libraries statically (built here from Debian's sources; Debian's own arm64
+# libraries are not installed on an amd64 machine), which lintian reports as
+# embedded libraries. Every other error fails the check.
 lintian_log="$build_dir/lintian.log"
 lintian --no-tag-display-limit "$deb" | tee "$lintian_log" || true
 ! grep '^E: ' "$lintian_log" | grep -v ': embedded-library ' || fail "lintian reports errors"

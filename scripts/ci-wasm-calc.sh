@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # WebAssembly build check of skarvel-calc: builds the calculation core,
 # skarvel-calc and their tests with emscripten (the extended format in
-# software; the workbook libraries, GMP and MPFR from the shared WebAssembly
-# prefix), runs the tests under node, and holds the WebAssembly skarvel-calc's
+# software; the workbook libraries and MPFR on mini-gmp from the shared
+# WebAssembly prefix), runs the tests under node, and holds the WebAssembly skarvel-calc's
 # output against the x86 build's byte for byte: a default screw, a number that
 # is none, every golden input file, random realistic screws
 # (scripts/lib/random_screws.py) in the display format and as plain numbers,
@@ -24,7 +24,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-    cmake make dpkg-dev pkg-config m4 python3
+    cmake make dpkg-dev pkg-config python3
     g++ libcli11-dev googletest zlib1g-dev libminizip-dev libexpat1-dev libxlsxwriter-dev
     libgmp-dev libmpfr-dev
     emscripten nodejs
@@ -45,7 +45,7 @@ count="${SKARVEL_SCREW_COUNT:-100000}"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 step "Dependencies for WebAssembly"
-cross_deps wasm gmp mpfr googletest cli11 zlib minizip expat libxlsxwriter
+cross_deps wasm mpfr googletest cli11 zlib minizip expat libxlsxwriter
 
 step "WebAssembly build"
 # Configured as the page's build (scripts/build-web.sh), without the window:

@@ -34,12 +34,13 @@ packages=(
     # The Windows resource script is compiled by a test: windres runs the
     # MinGW C compiler as its preprocessor and needs the Windows headers.
     binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-    # The arm64 build: Debian's cross compiler, GMP's configure (m4), and the
-    # emulator its tests run under (scripts/ci-arm64.sh).
-    g++-aarch64-linux-gnu m4 qemu-user
-    # The page (scripts/build-web.sh): WebAssembly with GMP and MPFR built from
-    # their Debian sources, packed as a zip, and tested in headless Chromium.
-    emscripten dpkg-dev m4 zip unzip chromium chromium-driver python3-selenium
+    # The arm64 build: Debian's cross compiler and the emulator its tests run
+    # under (scripts/ci-arm64.sh).
+    g++-aarch64-linux-gnu qemu-user
+    # The page (scripts/build-web.sh): WebAssembly with MPFR on mini-gmp built
+    # from their Debian sources, packed as a zip, and tested in headless
+    # Chromium.
+    emscripten dpkg-dev zip unzip chromium chromium-driver python3-selenium
 )
 
 . "$(dirname "$0")/lib/packages.sh"

@@ -21,8 +21,15 @@
 # the mirror still carries), fetched with apt-get source through a private
 # deb-src list derived from the machine's apt sources, so neither the system's
 # apt configuration nor the repository names a mirror. Each library is built
-# once: a stamp in the prefix names its source version, and a later call with
-# the same version does nothing.
+# once: a stamp in the prefix names the source release asked for, the one
+# built and a hash of the recipe (_deps_recipe), and a later call that asks
+# for the same release with the same recipe does nothing. The release asked
+# for is the installed Linux package's; without that package, the newest the
+# mirror had when the library was built, kept until the package is installed.
+#
+# Two runs that share the folder (CI and a build by hand, say) take turns:
+# each holds a lock on <folder>/build.lock while it checks and builds, and a
+# second one waits for the first to finish.
 #
 # The workbook libraries are static, with pkg-config files in prefix/lib/
 # pkgconfig that cmake/mingw-w64-x86_64.cmake points pkg-config at. A library
@@ -41,6 +48,10 @@ mingw_deps() {
     mkdir -p "$dir"
     dir="$(cd "$dir" && pwd)"
     mingw_prefix="$dir/prefix"
+    _deps_lock "$dir"
+    # Released when this function returns; a failing build ends the script,
+    # and the lock with it.
+    trap '_deps_unlock; trap - RETURN' RETURN
     for library in "$@"; do
         case "$library" in
         libjpeg-turbo) mingw_build_libjpeg_turbo "$dir/libjpeg-turbo" "$mingw_prefix" "$toolchain" ;;
@@ -56,6 +67,47 @@ mingw_deps() {
             ;;
         esac
     done
+}
+
+# Takes the lock of the libraries' folder <dir>, waiting (and saying so) while
+# another run builds there. Held through a file descriptor, so the lock ends
+# with the process if the build fails.
+_deps_lock() {
+    local dir=$1
+    exec {_deps_lock_fd}>>"$dir/build.lock"
+    if ! flock -n "$_deps_lock_fd"; then
+        echo "Waiting for another run's build in $dir to finish (it holds $dir/build.lock)"
+        flock "$_deps_lock_fd"
+        echo "The other run's build in $dir has finished"
+    fi
+}
+
+_deps_unlock() {
+    exec {_deps_lock_fd}>&-
+}
+
+# The recipe of a library's build as one hash: the text of the shell
+# functions <function>... that build it (as declare -f prints them, so
+# comments do not count), the toolchain file <toolchain> they configure CMake
+# with (its lines other than comments; "" for none), and the versions of the
+# C and C++ compilers for <triplet> ("" when nothing is compiled). The stamp
+# keeps it beside the source release, so changed flags or patches rebuild the
+# library though its release is the same.
+_deps_recipe() {
+    local triplet=$1 toolchain=$2 function
+    shift 2
+    {
+        for function in "$@"; do
+            declare -f "$function"
+        done
+        if [ -n "$toolchain" ]; then
+            grep -v '^[[:space:]]*#' "$toolchain"
+        fi
+        if [ -n "$triplet" ]; then
+            "$(_deps_cc "$triplet")" --version 2>&1 | sed -n 1p
+            "$(_deps_cxx "$triplet")" --version 2>&1 | sed -n 1p
+        fi
+    } | sha256sum | cut -d' ' -f1
 }
 
 # Writes a deb822 list with Types: deb-src for every "deb" stanza of the
@@ -165,21 +217,22 @@ _mingw_source() {
 
 mingw_build_libjpeg_turbo() {
     local work=$1 prefix=$2 toolchain=$3
-    local version stamp="$prefix/share/skarvel-deps/libjpeg-turbo.version"
-    version=$(dpkg-query -W -f='${source:Version}' libjpeg62-turbo 2>/dev/null || true)
-    if [ -n "$version" ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ] &&
-        [ -f "$prefix/lib/libturbojpeg.a" ]; then
-        echo "libjpeg-turbo $version for MinGW-w64: already built"
+    local wanted recipe
+    # The source release of the Linux library the window's build uses, so
+    # both builds decode with the same code: its development packages are
+    # what install-deps.sh installs (the run-time library comes with them,
+    # but a machine may lack all three).
+    wanted=$(_mingw_linux_version libjpeg62-turbo-dev)
+    [ -n "$wanted" ] || wanted=$(_mingw_linux_version libturbojpeg0-dev)
+    recipe=$(_deps_recipe x86_64-w64-mingw32 "$toolchain" mingw_build_libjpeg_turbo)
+    if _deps_built "$prefix" libjpeg-turbo "$wanted" "$recipe" lib/libturbojpeg.a MinGW-w64; then
         return 0
     fi
 
-    # The source release of the installed Linux library when it is known, so
-    # both builds decode with the same code.
-    _mingw_source "$work" libjpeg-turbo "$version"
-    version=$mingw_source_version
+    _mingw_source "$work" libjpeg-turbo "$wanted"
     local src="$work/source"
 
-    echo "Cross-building libjpeg-turbo $version (static) for MinGW-w64"
+    echo "Cross-building libjpeg-turbo $mingw_source_version (static) for MinGW-w64"
     local build="$work/build"
     rm -rf "$build"
     # Static only, with the TurboJPEG API; no SIMD (it would need nasm and
@@ -193,31 +246,31 @@ mingw_build_libjpeg_turbo() {
     cmake --build "$build" -j2 --target turbojpeg-static jpeg-static >/dev/null
     # Install the two libraries and the headers by hand: the project's install
     # rules also want the tools and manuals that were not built.
-    mkdir -p "$prefix/lib" "$prefix/include" "$(dirname "$stamp")"
+    mkdir -p "$prefix/lib" "$prefix/include"
     cp "$build/libturbojpeg.a" "$build/libjpeg.a" "$prefix/lib/"
     cp "$src/tree/turbojpeg.h" "$src/tree/jpeglib.h" "$src/tree/jerror.h" \
         "$src/tree/jmorecfg.h" "$build/jconfig.h" "$prefix/include/"
-    echo "$version" >"$stamp"
+    _deps_stamp "$prefix" libjpeg-turbo "$wanted" "$mingw_source_version" "$recipe"
 }
 
 # GoogleTest for MinGW-w64 from the sources Debian's googletest package ships
 # (its libgtest-dev is built for Linux). Built once into the prefix.
 mingw_build_googletest() {
     local work=$1 prefix=$2 toolchain=$3
-    local version stamp="$prefix/share/skarvel-deps/googletest.version"
+    local version recipe
     version=$(dpkg-query -W -f='${Version}' googletest)
-    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ]; then
-        echo "GoogleTest $version for MinGW-w64: already built"
+    recipe=$(_deps_recipe x86_64-w64-mingw32 "$toolchain" mingw_build_googletest)
+    if _deps_built "$prefix" googletest "$version" "$recipe" lib/libgtest.a MinGW-w64; then
         return 0
     fi
     echo "Cross-building GoogleTest $version for MinGW-w64"
+    rm -rf "$work"
     cmake -S /usr/src/googletest -B "$work" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=ON >/dev/null
     cmake --build "$work" -j2 >/dev/null
     cmake --install "$work" >/dev/null
-    mkdir -p "$(dirname "$stamp")"
-    echo "$version" >"$stamp"
+    _deps_stamp "$prefix" googletest "$version" "$version" "$recipe"
 }
 
 # CLI11 is headers only; its CMake package computes its prefix from its own
@@ -227,17 +280,18 @@ mingw_build_googletest() {
 # do not recompile. Needs libcli11-dev.
 mingw_copy_cli11() {
     local prefix=$1 triplet=${2:-x86_64-w64-mingw32}
-    local version stamp="$prefix/share/skarvel-deps/cli11.version"
+    local version recipe
     version=$(dpkg-query -W -f='${Version}' libcli11-dev)
-    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ]; then
-        echo "CLI11 $version for $(_deps_target_name "$triplet"): already copied"
+    recipe=$(_deps_recipe "" "" mingw_copy_cli11)
+    if _deps_built "$prefix" cli11 "$version" "$recipe" share/cmake/CLI11/CLI11Config.cmake \
+        "$(_deps_target_name "$triplet")"; then
         return 0
     fi
-    mkdir -p "$prefix/include" "$prefix/share/cmake" "$(dirname "$stamp")"
+    mkdir -p "$prefix/include" "$prefix/share/cmake"
     rm -rf "$prefix/include/CLI" "$prefix/share/cmake/CLI11"
     cp -r /usr/include/CLI "$prefix/include/"
     cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
-    echo "$version" >"$stamp"
+    _deps_stamp "$prefix" cli11 "$version" "$version" "$recipe"
 }
 
 # The source release of an installed Linux package ("" when it is not
@@ -246,22 +300,27 @@ _mingw_linux_version() {
     dpkg-query -W -f='${source:Version}' "$1" 2>/dev/null || true
 }
 
-# Whether <library> was built from the release <wanted> already: its stamp
-# names the release asked for on its first line (the one built, when the
-# mirror no longer had it, on the second) and <file> exists. Says so when it
-# was.
-_mingw_built() {
-    local prefix=$1 library=$2 wanted=$3 file=$4 triplet=${5:-x86_64-w64-mingw32}
+# Whether <library> is in <prefix> as asked already: its stamp
+# (share/skarvel-deps/<library>.version) names the release asked for on its
+# first line ("newest" when no Linux package named one), the one built on the
+# second (an older one when the mirror no longer had it) and the recipe's hash
+# on the third, and <file> exists. Says so, for <target>, when it is.
+_deps_built() {
+    local prefix=$1 library=$2 wanted=${3:-newest} recipe=$4 file=$5 target=$6
     local stamp="$prefix/share/skarvel-deps/$library.version"
-    [ -n "$wanted" ] && [ -f "$stamp" ] && [ "$(head -n1 "$stamp")" = "$wanted" ] &&
-        [ -f "$prefix/$file" ] || return 1
-    echo "$library $(tail -n1 "$stamp") for $(_deps_target_name "$triplet"): already built"
+    [ -f "$stamp" ] && [ -f "$prefix/$file" ] &&
+        [ "$(sed -n 1p "$stamp")" = "$wanted" ] &&
+        [ "$(sed -n 3p "$stamp")" = "recipe $recipe" ] || return 1
+    echo "$library $(sed -n 2p "$stamp") for $target: already built"
 }
 
-_mingw_stamp() {
-    local prefix=$1 library=$2 wanted=$3 built=$4
+# Writes the stamp _deps_built reads: the release asked for (<wanted>, ""
+# for the newest), the release <built> and the recipe's hash.
+_deps_stamp() {
+    local prefix=$1 library=$2 wanted=${3:-newest} built=$4 recipe=$5
     mkdir -p "$prefix/share/skarvel-deps"
-    printf '%s\n%s\n' "${wanted:-$built}" "$built" >"$prefix/share/skarvel-deps/$library.version"
+    printf '%s\n%s\nrecipe %s\n' "$wanted" "$built" "$recipe" \
+        >"$prefix/share/skarvel-deps/$library.version"
 }
 
 # The C compiler and archiver for the target <triplet>; MinGW-w64's with
@@ -270,6 +329,13 @@ _deps_cc() {
     case "$1" in
     wasm32-*) command -v emcc ;;
     *) command -v "$1-gcc-posix" || command -v "$1-gcc" ;;
+    esac
+}
+
+_deps_cxx() {
+    case "$1" in
+    wasm32-*) command -v em++ ;;
+    *) command -v "$1-g++-posix" || command -v "$1-g++" ;;
     esac
 }
 
@@ -294,9 +360,11 @@ _deps_target_name() {
 # makefile does (Debian's source package leaves that makefile out).
 mingw_build_zlib() {
     local work=$1 prefix=$2 triplet=${4:-x86_64-w64-mingw32}
-    local wanted cc
+    local wanted cc recipe
     wanted=$(_mingw_linux_version zlib1g-dev)
-    if _mingw_built "$prefix" zlib "$wanted" lib/libz.a "$triplet"; then
+    recipe=$(_deps_recipe "$triplet" "" mingw_build_zlib _deps_cc _deps_ar)
+    if _deps_built "$prefix" zlib "$wanted" "$recipe" lib/libz.a \
+        "$(_deps_target_name "$triplet")"; then
         return 0
     fi
     _mingw_source "$work" zlib "$wanted"
@@ -321,7 +389,7 @@ mingw_build_zlib() {
     sed -e "s|@prefix@|$prefix|; s|@exec_prefix@|\${prefix}|; s|@libdir@|\${exec_prefix}/lib|" \
         -e "s|@sharedlibdir@|\${libdir}|; s|@includedir@|\${prefix}/include|; s|@VERSION@|$version|" \
         "$src/zlib.pc.in" >"$prefix/lib/pkgconfig/zlib.pc"
-    _mingw_stamp "$prefix" zlib "$wanted" "$mingw_source_version"
+    _deps_stamp "$prefix" zlib "$wanted" "$mingw_source_version" "$recipe"
 }
 
 # minizip from Debian's minizip source package (what libminizip-dev is built
@@ -329,9 +397,11 @@ mingw_build_zlib() {
 # open a workbook by its wide (Unicode) path. Needs zlib.
 mingw_build_minizip() {
     local work=$1 prefix=$2 triplet=${4:-x86_64-w64-mingw32}
-    local wanted cc
+    local wanted cc recipe
     wanted=$(_mingw_linux_version libminizip-dev)
-    if _mingw_built "$prefix" minizip "$wanted" lib/libminizip.a "$triplet"; then
+    recipe=$(_deps_recipe "$triplet" "" mingw_build_minizip _deps_cc _deps_ar)
+    if _deps_built "$prefix" minizip "$wanted" "$recipe" lib/libminizip.a \
+        "$(_deps_target_name "$triplet")"; then
         return 0
     fi
     _mingw_source "$work" minizip "$wanted"
@@ -358,16 +428,18 @@ mingw_build_minizip() {
         -e "s|@includedir@|\${prefix}/include|; s|@PACKAGE_VERSION@|${version:-1.1}|" \
         -e "s|^Libs.private: -lz|Requires.private: zlib|" \
         "$src/minizip.pc.in" >"$prefix/lib/pkgconfig/minizip.pc"
-    _mingw_stamp "$prefix" minizip "$wanted" "$mingw_source_version"
+    _deps_stamp "$prefix" minizip "$wanted" "$mingw_source_version" "$recipe"
 }
 
 # expat, static. Its header marks the functions as imported from a DLL on
 # Windows unless XML_STATIC is defined, so the pkg-config file defines it.
 mingw_build_expat() {
     local work=$1 prefix=$2 toolchain=$3 triplet=${4:-x86_64-w64-mingw32}
-    local wanted
+    local wanted recipe
     wanted=$(_mingw_linux_version libexpat1-dev)
-    if _mingw_built "$prefix" expat "$wanted" lib/libexpat.a "$triplet"; then
+    recipe=$(_deps_recipe "$triplet" "$toolchain" mingw_build_expat)
+    if _deps_built "$prefix" expat "$wanted" "$recipe" lib/libexpat.a \
+        "$(_deps_target_name "$triplet")"; then
         return 0
     fi
     _mingw_source "$work" expat "$wanted"
@@ -387,7 +459,7 @@ mingw_build_expat() {
     cmake --build "$build" -j2 >/dev/null
     cmake --install "$build" >/dev/null
     sed -i 's|^Cflags: \(.*\)|Cflags: \1 -DXML_STATIC|' "$prefix/lib/pkgconfig/expat.pc"
-    _mingw_stamp "$prefix" expat "$wanted" "$mingw_source_version"
+    _deps_stamp "$prefix" expat "$wanted" "$mingw_source_version" "$recipe"
 }
 
 # libxlsxwriter, static, on the minizip above (as Debian builds it, with the
@@ -397,9 +469,11 @@ mingw_build_expat() {
 # wide paths, as its Windows build does. Needs zlib and minizip.
 mingw_build_libxlsxwriter() {
     local work=$1 prefix=$2 toolchain=$3 triplet=${4:-x86_64-w64-mingw32}
-    local wanted
+    local wanted recipe
     wanted=$(_mingw_linux_version libxlsxwriter-dev)
-    if _mingw_built "$prefix" libxlsxwriter "$wanted" lib/libxlsxwriter.a "$triplet"; then
+    recipe=$(_deps_recipe "$triplet" "$toolchain" mingw_build_libxlsxwriter)
+    if _deps_built "$prefix" libxlsxwriter "$wanted" "$recipe" lib/libxlsxwriter.a \
+        "$(_deps_target_name "$triplet")"; then
         return 0
     fi
     _mingw_source "$work" libxlsxwriter "$wanted"
@@ -434,5 +508,5 @@ mingw_build_libxlsxwriter() {
     # shellcheck disable=SC2016 # ${libdir} is pkg-config's variable, written as it is
     sed -i -e 's|^Libs: .*|Libs: -L${libdir} -lxlsxwriter|' \
         -e '$a Requires.private: minizip zlib' "$prefix/lib/pkgconfig/xlsxwriter.pc"
-    _mingw_stamp "$prefix" libxlsxwriter "$wanted" "$mingw_source_version"
+    _deps_stamp "$prefix" libxlsxwriter "$wanted" "$mingw_source_version" "$recipe"
 }

@@ -8,10 +8,8 @@
 // seed and the number of operands for each operation (10^6 by default).
 
 #include "calc/extended.h"
+#include "calc/mpfr_include.h"
 #include "calc/soft_extended.h"
-
-#include <gmp.h>
-#include <mpfr.h>
 
 #include <gtest/gtest.h>
 
