@@ -50,169 +50,33 @@ mapfile -t shipped <"$build_dir/shipped-files.txt"
 host_calc=$(host_skarvel_calc "$build_dir/host")
 
 step "Probes for wine"
-probe_dir="$build_dir/setup-probes"
-rm -rf "$probe_dir"
-mkdir -p "$probe_dir"
-probe_cc() {
-    x86_64-w64-mingw32-gcc-posix -O2 -Wall -Wextra -Werror -static "$@"
-}
+# The small programs that look at the setup program as Windows shows it
+# (tests/install/win32) are built with the tests: in the window's build when
+# the packages come from it, otherwise in a build of their own beside the
+# packages' build, which has no tests; the window tests' outside harness is
+# built there too, further down.
+if [ -n "${SKARVEL_WIN32_BUILD_DIR:-}" ]; then
+    tests_build_dir=$build_dir
+else
+    tests_build_dir=$build_dir/harness
+    mingw_deps "$PWD/cmake/mingw-w64-x86_64.cmake" libjpeg-turbo googletest cli11 zlib minizip expat libxlsxwriter
+    windows_configure "$tests_build_dir" "$mingw_prefix" -DSKARVEL_BUILD_TESTS=ON >/dev/null
+fi
+cmake --build "$tests_build_dir" -j2 --target win32_ui_driver win32_version_info win32_stand_in
+probes="$tests_build_dir/tests/install/win32"
 
-# A probe that works a setup program's window as a user does, through window
-# messages, in the shown window whose title starts with TITLE (waiting up to
-# 30 s for it and for the control):
-#   click TITLE ID          presses the wizard's button ID (1 Next, 2 Cancel)
-#   text TITLE ID [TEXT]    prints the text of the shown control ID, after
-#                           waiting until it is TEXT when given
-#   checked TITLE ID        prints 1 when the check box ID is ticked, else 0
-#   toggle TITLE ID         clicks the check box ID
-cat >"$probe_dir/ui.c" <<'C'
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <wchar.h>
-#include <windows.h>
-
-static const wchar_t* gTitle;
-static int gId;
-static HWND gFound;
-
-static BOOL CALLBACK FindTopLevel(HWND window, LPARAM unused) {
-    (void)unused;
-    wchar_t title[256];
-    if (IsWindowVisible(window) && GetWindowTextW(window, title, 256) > 0 &&
-        wcsncmp(title, gTitle, wcslen(gTitle)) == 0) {
-        gFound = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-static BOOL CALLBACK FindChild(HWND window, LPARAM unused) {
-    (void)unused;
-    if (IsWindowVisible(window) && GetDlgCtrlID(window) == gId) {
-        gFound = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-static wchar_t* Text(HWND window) {
-    LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
-    wchar_t* text = calloc(length + 1, sizeof *text);
-    SendMessageW(window, WM_GETTEXT, length + 1, (LPARAM)text);
-    return text;
-}
-
-/* The control ID of the window, once shown (and showing WANTED if given). */
-static HWND WaitFor(const wchar_t* wanted) {
-    for (int i = 0; i < 300; ++i) {
-        gFound = NULL;
-        EnumWindows(FindTopLevel, 0);
-        if (gFound != NULL && gId != 0) {
-            HWND top = gFound;
-            gFound = NULL;
-            EnumChildWindows(top, FindChild, 0);
-        }
-        if (gFound != NULL) {
-            if (wanted == NULL) {
-                return gFound;
-            }
-            wchar_t* text = Text(gFound);
-            int same = wcscmp(text, wanted) == 0;
-            free(text);
-            if (same) {
-                return gFound;
-            }
-        }
-        Sleep(100);
-    }
-    return NULL;
-}
-
-int wmain(int argc, wchar_t** argv) {
-    if (argc < 4) {
-        return 2;
-    }
-    gTitle = argv[2];
-    int id = _wtoi(argv[3]);
-    if (wcscmp(argv[1], L"click") == 0) {
-        HWND top = WaitFor(NULL);
-        if (top != NULL) {
-            PostMessageW(top, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(top, id));
-        }
-        return top != NULL ? 0 : 1;
-    }
-    gId = id;
-    HWND control = WaitFor(argc > 4 ? argv[4] : NULL);
-    if (control == NULL) {
-        fprintf(stderr, "no control %d%s%ls in a window titled %ls\n", id, argc > 4 ? " showing " : "",
-                argc > 4 ? argv[4] : L"", gTitle);
-        return 1;
-    }
-    if (wcscmp(argv[1], L"checked") == 0) {
-        printf("%d\n", SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED);
-    } else if (wcscmp(argv[1], L"toggle") == 0) {
-        SendMessageW(control, BM_CLICK, 0, 0);
-    } else {
-        wchar_t* text = Text(control);
-        int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, NULL, 0, NULL, NULL);
-        char* utf8 = calloc(bytes, 1);
-        WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, bytes, NULL, NULL);
-        fputs(utf8, stdout);
-    }
-    return 0;
-}
-C
-probe_cc -municode "$probe_dir/ui.c" -o "$probe_dir/ui.exe"
+# Works a setup program's window as a user does, through window messages, in
+# the shown window whose title starts with TITLE (waiting up to 30 s for it
+# and for the control):
+#   ui click TITLE ID          presses the wizard's button ID (1 Next, 2 Cancel)
+#   ui text TITLE ID [TEXT]    prints the text of the shown control ID, after
+#                              waiting until it is TEXT when given
+#   ui checked TITLE ID        prints 1 when the check box ID is ticked, else 0
+#   ui toggle TITLE ID         clicks the check box ID
 ui() {
-    "$wine" "$probe_dir/ui.exe" "$@" | tr -d '\r'
+    "$wine" "$probes/win32_ui_driver.exe" "$@" | tr -d '\r'
 }
 
-# A probe that asks Windows for a program's version information
-# (GetFileVersionInfo), as Explorer's Properties > Details does.
-cat >"$probe_dir/version.c" <<'C'
-#include <stdio.h>
-#include <windows.h>
-
-static const wchar_t* Value(void* info, const wchar_t* name) {
-    WORD* translation = NULL;
-    UINT length = 0;
-    if (!VerQueryValueW(info, L"\\VarFileInfo\\Translation", (void**)&translation, &length) ||
-        length < 4) {
-        return L"(no translation)";
-    }
-    wchar_t path[128];
-    swprintf(path, 128, L"\\StringFileInfo\\%04x%04x\\%ls", translation[0], translation[1], name);
-    wchar_t* value = NULL;
-    return VerQueryValueW(info, path, (void**)&value, &length) && length > 0 ? value : L"(none)";
-}
-
-int wmain(int argc, wchar_t** argv) {
-    if (argc != 2) {
-        return 2;
-    }
-    DWORD handle = 0;
-    DWORD size = GetFileVersionInfoSizeW(argv[1], &handle);
-    static char info[65536];
-    VS_FIXEDFILEINFO* fixed = NULL;
-    UINT length = 0;
-    if (size == 0 || size > sizeof info || !GetFileVersionInfoW(argv[1], 0, size, info) ||
-        !VerQueryValueW(info, L"\\", (void**)&fixed, &length)) {
-        puts("no version information");
-        return 1;
-    }
-    printf("file version %lu.%lu.%lu.%lu\n", (unsigned long)HIWORD(fixed->dwFileVersionMS),
-           (unsigned long)LOWORD(fixed->dwFileVersionMS), (unsigned long)HIWORD(fixed->dwFileVersionLS),
-           (unsigned long)LOWORD(fixed->dwFileVersionLS));
-    static const wchar_t* const names[] = {L"ProductName", L"ProductVersion", L"FileVersion",
-                                           L"CompanyName", L"LegalCopyright"};
-    for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i) {
-        printf("%ls %ls\n", names[i], Value(info, names[i]));
-    }
-    return 0;
-}
-C
-probe_cc -municode "$probe_dir/version.c" -lversion -o "$probe_dir/version.exe"
 # Every version number of the project's four, the names as the README's
 # licence section gives them.
 nsis_version=$version
@@ -225,32 +89,20 @@ ProductVersion $version
 FileVersion $version
 CompanyName the Skarvel developers
 LegalCopyright the Skarvel developers"
-# Prints the version information of the Windows path $1.
+# Prints the version information of the Windows path $1 as Windows reads it
+# (GetFileVersionInfo), as Explorer's Properties > Details does.
 version_info() {
-    "$wine" "$probe_dir/version.exe" "$1" | tr -d '\r'
+    "$wine" "$probes/win32_version_info.exe" "$1" file-version ProductName ProductVersion \
+        FileVersion CompanyName LegalCopyright | tr -d '\r'
 }
 
-# A stand-in for a Skarvel that does not close: it holds the mutex by which
-# the setup program and the uninstaller find a running Skarvel, but has no
-# window to close.
+# A stand-in for a Skarvel that does not close (win32_stand_in): it holds the
+# mutex by which the setup program and the uninstaller find a running Skarvel,
+# named as the setup program's script names it, but has no window to close.
 running_mutex=$(sed -n 's/^!define SKARVEL_RUNNING_MUTEX "\(.*\)"$/\1/p' \
     "$build_dir/cpack-nsis/windows-setup.nsh")
 [ -n "$running_mutex" ] || fail "no SKARVEL_RUNNING_MUTEX in $build_dir/cpack-nsis/windows-setup.nsh"
-cat >"$probe_dir/stand-in.c" <<'C'
-#include <stdio.h>
-#include <windows.h>
-
-int main(void) {
-    if (CreateMutexW(NULL, FALSE, RUNNING_MUTEX) == NULL) {
-        return 1;
-    }
-    puts("holding");
-    fflush(stdout);
-    Sleep(300000);
-    return 0;
-}
-C
-probe_cc -DRUNNING_MUTEX="L\"$running_mutex\"" "$probe_dir/stand-in.c" -o "$probe_dir/stand-in.exe"
+stand_in_out="$build_dir/stand-in.out"
 
 step "A fresh wine prefix and a virtual display"
 # The prefix is set up for the window (Chinese glyphs linked in, windows not
@@ -504,14 +356,14 @@ step "A Skarvel that does not close"
 # temporary folder and ends with 0. NSIS takes the folder after "_?=" as the
 # rest of the command line, unquoted; wine would quote an argument with a
 # space, so the folder goes in two arguments.
-"$wine" "$probe_dir/stand-in.exe" >"$probe_dir/stand-in.out" &
+"$wine" "$probes/win32_stand_in.exe" "$running_mutex" >"$stand_in_out" &
 stand_in=$!
 for _ in $(seq 100); do
-    grep -q holding "$probe_dir/stand-in.out" 2>/dev/null && break
+    grep -q holding "$stand_in_out" 2>/dev/null && break
     kill -0 "$stand_in" 2>/dev/null || fail "the stand-in ended"
     sleep 0.1
 done
-grep -q holding "$probe_dir/stand-in.out" || fail "the stand-in does not hold the mutex"
+grep -q holding "$stand_in_out" || fail "the stand-in does not hold the mutex"
 before=$(installation_state)
 status=0
 "$wine" "$setup" /S || status=$?
@@ -577,17 +429,10 @@ step "The installed skarvel.exe driven from another process"
 # The window tests' outside harness (win32_program_test) against the installed
 # program: layout, start-up texts, typing, picking and an error box, all read
 # and sent with window messages from another process.
-if [ -n "${SKARVEL_WIN32_BUILD_DIR:-}" ]; then
-    harness_dir=$build_dir
-else
-    # The packages' own build has no tests: the harness gets a build of its own.
-    harness_dir=$build_dir/harness
-    mingw_deps "$PWD/cmake/mingw-w64-x86_64.cmake" libjpeg-turbo googletest cli11 zlib minizip expat libxlsxwriter
-    windows_configure "$harness_dir" "$mingw_prefix" -DSKARVEL_BUILD_TESTS=ON >/dev/null
-fi
-cmake --build "$harness_dir" -j2 --target win32_program_test >/dev/null
+# In the build with the tests that the probes came from.
+cmake --build "$tests_build_dir" -j2 --target win32_program_test >/dev/null
 SKARVEL_PROGRAM='C:\Program Files\Skarvel\skarvel.exe' \
-    "$wine" "$harness_dir/tests/window/win32/win32_program_test.exe" ||
+    "$wine" "$tests_build_dir/tests/window/win32/win32_program_test.exe" ||
     fail "the installed skarvel.exe does not behave as the window tests expect (above)"
 
 step "The uninstaller's window, with Skarvel running"

@@ -62,12 +62,17 @@ mingw_deps "$toolchain" libjpeg-turbo googletest cli11 zlib minizip expat libxls
 
 step "Cross build"
 windows_configure "$build_dir" "$mingw_prefix" -DSKARVEL_BUILD_TESTS=ON
-cmake --build "$build_dir" -j"$jobs" --target skarvel-calc calc_tests cli_text_tests xlsx_tests
+# With the two small programs that look at what Windows sees
+# (tests/install/win32): the code page and the version information.
+cmake --build "$build_dir" -j"$jobs" --target skarvel-calc calc_tests cli_text_tests xlsx_tests \
+    win32_code_page win32_version_info
 
 calc_exe="$build_dir/cli/skarvel-calc.exe"
 tests_exe="$build_dir/tests/calc/calc_tests.exe"
 text_tests_exe="$build_dir/tests/cli/cli_text_tests.exe"
 xlsx_tests_exe="$build_dir/tests/cli/xlsx_tests.exe"
+code_page_exe="$build_dir/tests/install/win32/win32_code_page.exe"
+version_info_exe="$build_dir/tests/install/win32/win32_version_info.exe"
 for f in "$calc_exe" "$tests_exe" "$text_tests_exe" "$xlsx_tests_exe"; do
     # Statically linked: the programs must not need MinGW's DLLs at run time.
     if x86_64-w64-mingw32-objdump -p "$f" | grep -iE 'DLL Name: (libstdc|libgcc|libwinpthread)'; then
@@ -88,20 +93,7 @@ step "skarvel-calc text decoding tests under wine"
 western "$text_tests_exe" --gtest_brief=1
 
 step "The ANSI code page the comparisons run with"
-acp_dir="$build_dir/acp"
-mkdir -p "$acp_dir"
-cat >"$acp_dir/acp.c" <<'C'
-/* Prints the ANSI and OEM code pages the program runs with. */
-#include <stdio.h>
-#include <windows.h>
-
-int main(void) {
-    printf("ANSI code page %u, OEM code page %u\n", GetACP(), GetOEMCP());
-    return 0;
-}
-C
-x86_64-w64-mingw32-gcc-posix -O2 -Wall -Wextra -Werror "$acp_dir/acp.c" -o "$acp_dir/acp.exe"
-acp=$(western "$acp_dir/acp.exe" | tr -d '\r')
+acp=$(western "$code_page_exe" | tr -d '\r')
 echo "$acp"
 if [ "${acp%%,*}" != "ANSI code page 1252" ]; then
     echo "error: the Windows program does not run with the Western ANSI code page 1252" >&2
@@ -286,68 +278,16 @@ if [ "$wine_hiccups" -ne 0 ]; then
 fi
 
 step "Windows resources of skarvel-calc.exe"
-# The program carries resources/skarvel.rc.in configured for it: a small probe
-# program reads its icon and version information back under wine.
+# The program carries resources/skarvel.rc.in configured for it: Windows reads
+# its icon and version information back, under wine.
 rc_dir="$build_dir/resources"
 mkdir -p "$rc_dir"
-cat >"$rc_dir/probe.c" <<'C'
-/* Prints the icon and version information of the program file it is given. */
-#include <stdio.h>
-#include <windows.h>
-
-static const char* Value(void* info, const char* name) {
-    char path[128];
-    char* value = NULL;
-    UINT size = 0;
-    snprintf(path, sizeof path, "\\StringFileInfo\\080403A8\\%s", name);
-    return VerQueryValueA(info, path, (void**)&value, &size) && size > 0 ? value : "(none)";
-}
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        puts("usage: probe PROGRAM");
-        return 2;
-    }
-    const char* file = argv[1];
-    DWORD handle = 0;
-    DWORD size = GetFileVersionInfoSizeA(file, &handle);
-    static char info[16384];
-    if (size == 0 || size > sizeof info || !GetFileVersionInfoA(file, 0, size, info)) {
-        puts("no version information");
-        return 1;
-    }
-    VS_FIXEDFILEINFO* fixed = NULL;
-    WORD* translation = NULL;
-    UINT length = 0;
-    if (!VerQueryValueA(info, "\\", (void**)&fixed, &length) ||
-        !VerQueryValueA(info, "\\VarFileInfo\\Translation", (void**)&translation, &length)) {
-        puts("incomplete version information");
-        return 1;
-    }
-    printf("file version %lu.%lu.%lu.%lu\n", (unsigned long)HIWORD(fixed->dwFileVersionMS),
-           (unsigned long)LOWORD(fixed->dwFileVersionMS),
-           (unsigned long)HIWORD(fixed->dwFileVersionLS),
-           (unsigned long)LOWORD(fixed->dwFileVersionLS));
-    printf("translation %04x %u\n", translation[0], translation[1]);
-    static const char* const names[] = {"FileVersion", "ProductVersion", "ProductName",
-                                        "FileDescription", "OriginalFilename", "CompanyName",
-                                        "LegalCopyright"};
-    for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i) {
-        printf("%s %s\n", names[i], Value(info, names[i]));
-    }
-    HMODULE module = LoadLibraryExA(file, NULL, LOAD_LIBRARY_AS_DATAFILE);
-    HICON icon = module != NULL ? (HICON)LoadImageA(module, "MAINICON", IMAGE_ICON, 256, 256, 0)
-                                : NULL;
-    printf("icon %s\n", icon != NULL ? "loaded" : "missing");
-    return 0;
-}
-C
-x86_64-w64-mingw32-gcc-posix -O2 -Wall -Wextra -Werror -static "$rc_dir/probe.c" \
-    -lversion -o "$rc_dir/probe.exe"
-"$wine" "$rc_dir/probe.exe" "$calc_exe" | tr -d '\r' >"$rc_dir/probe.out"
+"$wine" "$version_info_exe" "$calc_exe" file-version translation FileVersion ProductVersion \
+    ProductName FileDescription OriginalFilename CompanyName LegalCopyright icon |
+    tr -d '\r' >"$rc_dir/version-info.out"
 # The version, as the build takes it from the project.
 project_version=$(sed -n '/^project(Skarvel/,/)/s/^ *VERSION \([0-9.]*\).*/\1/p' "$src_dir/CMakeLists.txt")
-cat >"$rc_dir/probe.expected" <<EXPECTED
+cat >"$rc_dir/version-info.expected" <<EXPECTED
 file version $project_version
 translation 0804 936
 FileVersion $project_version
@@ -359,7 +299,7 @@ CompanyName the Skarvel developers
 LegalCopyright $(grep -m1 '^Copyright ' "$src_dir/LICENSE")
 icon loaded
 EXPECTED
-if ! diff -u "$rc_dir/probe.expected" "$rc_dir/probe.out"; then
+if ! diff -u "$rc_dir/version-info.expected" "$rc_dir/version-info.out"; then
     echo "error: skarvel-calc.exe does not carry the expected icon and version information" >&2
     exit 1
 fi
