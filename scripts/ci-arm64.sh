@@ -77,10 +77,15 @@ arm64() {
 }
 
 step "Core and skarvel-calc tests under qemu"
-# One qemu process per test program, all its cases in it.
+# One qemu process per test program, all its cases in it; GoogleTest's reports
+# give the count of cases and name any that failed.
+results="$build_dir/test-results"
+rm -rf "$results"
+mkdir -p "$results"
 for tests in calc cli; do
-    ctest --test-dir "$build_dir/tests/$tests" --output-on-failure -j2
+    GTEST_OUTPUT="xml:$results/" ctest --test-dir "$build_dir/tests/$tests" --output-on-failure -j2
 done
+python3 scripts/lib/gtest_report.py "$results"
 
 step "skarvel-calc: arm64 against x86"
 host_calc=$(realpath "$(host_skarvel_calc "$build_dir/host")")

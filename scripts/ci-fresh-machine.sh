@@ -13,6 +13,10 @@
 #   SKARVEL_FRESH_ROOT      where to make the root (default: a new directory under /var/tmp)
 #   SKARVEL_APT_SOURCES     apt sources for the root (default: this machine's own,
 #                           /etc/apt/sources.list.d/debian.sources)
+#   SKARVEL_APT_ARCHIVES    a folder that keeps the packages the root downloads,
+#                           mounted as its /var/cache/apt/archives, so a later
+#                           run installs the same releases without fetching
+#                           them again (default: none, every run fetches)
 #   CCACHE_DIR              a compiler cache to share with the root (mounted at
 #                           the same path), with the CCACHE_* and
 #                           CMAKE_<LANG>_COMPILER_LAUNCHER settings passed on
@@ -76,6 +80,11 @@ echo "== Mounting $repo"
 mkdir -p "$root$repo"
 mount --bind "$repo" "$root$repo"
 mounted+=("$root$repo")
+if [ -n "${SKARVEL_APT_ARCHIVES:-}" ]; then
+    mkdir -p "$SKARVEL_APT_ARCHIVES/partial" "$root/var/cache/apt/archives"
+    mount --bind "$SKARVEL_APT_ARCHIVES" "$root/var/cache/apt/archives"
+    mounted+=("$root/var/cache/apt/archives")
+fi
 passed=(SKARVEL_WERROR="${SKARVEL_WERROR:-ON}")
 if [ -n "${CCACHE_DIR:-}" ]; then
     mkdir -p "$CCACHE_DIR" "$root$CCACHE_DIR"

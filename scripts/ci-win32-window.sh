@@ -116,19 +116,7 @@ window_pass() {
                 --output-on-failure --timeout 1200 || status=1
         done
         wine_window_stop
-        python3 - "$xml" >"$logs/$name.cases" <<'PY' || status=1
-import glob, sys, xml.etree.ElementTree as ET
-
-tests = failures = 0
-for path in sorted(glob.glob(sys.argv[1] + "/*.xml")):
-    root = ET.parse(path).getroot()
-    tests += int(root.get("tests")) - int(root.get("disabled", "0"))
-    failures += int(root.get("failures")) + int(root.get("errors", "0"))
-    for case in root.iter("testcase"):
-        if case.find("failure") is not None:
-            print("  failed: %s.%s" % (case.get("classname"), case.get("name")))
-print("%d cases, %d failed" % (tests, failures))
-PY
+        python3 scripts/lib/gtest_report.py "$xml" >"$logs/$name.cases" || status=1
         return "$status"
     } >"$logs/$name.log" 2>&1
 }

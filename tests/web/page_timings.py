@@ -13,7 +13,7 @@
 - the page's size, gzipped;
 - with --screenshot, the window as it first shows.
 
-Exits with 1 when a keystroke's median exceeds 2 ms."""
+Exits with 1 when a keystroke's median exceeds 2 ms or the page gzipped 200 KB."""
 
 import argparse
 import gzip
@@ -28,6 +28,8 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from chromium import start_chromium  # noqa: E402
 
 KEYSTROKE_BUDGET_MS = 2.0
+# The page gzipped, a guard against what would make it heavy again.
+SIZE_BUDGET_KB = 200
 
 # One keystroke as the browser delivers it: keydown, beforeinput, the edit,
 # input; timed from the key to the return of the last event.
@@ -99,13 +101,13 @@ def main():
     times.sort()
     median = statistics.median(times)
     p99 = times[int(len(times) * 0.99) - 1]
-    print(f'| Page size (index.html, gzip -9) | {size / 1024:.0f} KB | ≤ 400 KB |')
+    print(f'| Page size (index.html, gzip -9) | {size / 1024:.0f} KB | ≤ {SIZE_BUDGET_KB} KB |')
     print(f'| Keystroke to all texts updated ({len(times)} keystrokes) | '
           f'median {median:.3f} ms, 99th percentile {p99:.3f} ms, max {times[-1]:.3f} ms | < 2 ms |')
     print(f'| Time to a ready page from disk (median of {options.loads}) | '
           f'{statistics.median(loads):.0f} ms (empty Emscripten page: '
           f'{statistics.median(empty_loads):.0f} ms) | |')
-    failed = median > KEYSTROKE_BUDGET_MS or size > 400 * 1024
+    failed = median > KEYSTROKE_BUDGET_MS or size > SIZE_BUDGET_KB * 1024
     return 1 if failed else 0
 
 
