@@ -45,7 +45,7 @@ count="${SKARVEL_SCREW_COUNT:-100000}"
 sysroot=/usr/aarch64-linux-gnu
 
 step "Dependencies for arm64"
-cross_deps aarch64 mpfr googletest cli11 zlib minizip expat libxlsxwriter gconv
+cross_deps aarch64 "${cross_calc_libraries[@]}" gconv
 
 step "Cross build"
 cmake -S . -B "$build_dir" \

@@ -45,7 +45,7 @@ count="${SKARVEL_SCREW_COUNT:-100000}"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 step "Dependencies for WebAssembly"
-cross_deps wasm mpfr googletest cli11 zlib minizip expat libxlsxwriter
+cross_deps wasm "${cross_calc_libraries[@]}"
 
 step "WebAssembly build"
 # Configured as the page's build (scripts/build-web.sh), without the window:

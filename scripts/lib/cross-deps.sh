@@ -53,6 +53,11 @@
 # shellcheck source=scripts/lib/mingw-deps.sh
 . "$(dirname "${BASH_SOURCE[0]}")/mingw-deps.sh"
 
+# What the core, skarvel-calc and their tests link on a target without the x87
+# unit (arm64 adds gconv).
+# shellcheck disable=SC2034 # used by the scripts that source this file
+cross_calc_libraries=(mpfr googletest cli11 zlib minizip expat libxlsxwriter)
+
 cross_deps() {
     local target=$1 dir library
     shift

@@ -38,24 +38,21 @@ wine_window_prefix() {
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     WINE=$(command -v wine || command -v wine64)
     export WINE
+    if [ ! -f "$WINEPREFIX/system.reg" ] && [ -n "${SKARVEL_WINE_TEMPLATE:-}" ]; then
+        local template=$SKARVEL_WINE_TEMPLATE
+        [ "$fonts_mode" != windows-fonts ] || template+=-windows-fonts
+        wine_window_template "$template" "$fonts_mode" || return 1
+        echo "Creating the wine prefix $WINEPREFIX from $template"
+        _wine_window_copy "$template" "$WINEPREFIX"
+    fi
     unset FONTCONFIG_FILE
     if [ "$fonts_mode" = windows-fonts ]; then
         _wine_window_fontconfig "$dir/fontconfig"
         export FONTCONFIG_FILE="$dir/fontconfig/fonts.conf"
     fi
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        if [ -n "${SKARVEL_WINE_TEMPLATE:-}" ]; then
-            local template=$SKARVEL_WINE_TEMPLATE
-            [ "$fonts_mode" != windows-fonts ] || template+=-windows-fonts
-            wine_window_template "$template" "$fonts_mode" || return 1
-            echo "Creating the wine prefix $WINEPREFIX from $template"
-            _wine_window_copy "$template" "$WINEPREFIX"
-            # The copy took the folder away.
-            [ "$fonts_mode" != windows-fonts ] || _wine_window_fontconfig "$dir/fontconfig"
-        else
-            echo "Creating the wine prefix $WINEPREFIX"
-            _wine_window_boot "$WINEPREFIX" || return 1
-        fi
+        echo "Creating the wine prefix $WINEPREFIX"
+        _wine_window_boot "$WINEPREFIX" || return 1
     fi
     local stamp="$WINEPREFIX/.skarvel-window-settings"
     if [ -f "$stamp" ]; then
