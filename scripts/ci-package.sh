@@ -99,18 +99,18 @@ cleanup() {
     if [ "$package_installed" -eq 1 ]; then
         echo
         echo "== Removing the package"
-        DEBIAN_FRONTEND=noninteractive apt-get remove -y -q skarvel || true
+        apt_get remove -y -q skarvel || true
     fi
     xvfb_stop
 }
 trap cleanup EXIT
 install_deb() {
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb"
+    apt_get install -y -q --no-install-recommends "$deb"
 }
 package_installed=1
 if ! install_deb; then
     # The package lists may be too old to resolve a dependency.
-    apt-get update -q
+    apt_get update -q
     install_deb
 fi
 dpkg-query -W -f='${Status} ${Version}\n' skarvel | grep -q '^install ok installed 1.0.0.0$' ||
@@ -215,7 +215,7 @@ xvfb_stop
 echo "one window, 892 x 335, no error box"
 
 step "Removing"
-DEBIAN_FRONTEND=noninteractive apt-get remove -y -q skarvel
+apt_get remove -y -q skarvel
 package_installed=0
 dpkg-query -W -f='${Status}\n' skarvel 2>/dev/null | grep -q '^install ok installed' &&
     fail "skarvel is still installed"

@@ -8,6 +8,18 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# apt-get that waits for another apt-get or dpkg of this machine instead of
+# failing on its lock: CI installs packages in several steps at once (the
+# fresh root's tools beside the test command's packages, the page's libraries
+# beside the window's), and on a brand-new machine each of them installs.
+# One lock of our own serialises the project's scripts (apt-get's wait for
+# the package lists' lock is not configurable); DPkg::Lock::Timeout covers
+# anything else that holds dpkg's lock.
+apt_get() {
+    as_root flock --timeout 1800 /var/lock/skarvel-apt.lock \
+        env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=1800 "$@"
+}
+
 ensure_packages() {
     local missing=() p
     for p in "$@"; do
@@ -17,9 +29,8 @@ ensure_packages() {
     done
     if [ ${#missing[@]} -gt 0 ]; then
         echo "Installing: ${missing[*]}"
-        as_root apt-get update -q
-        as_root env DEBIAN_FRONTEND=noninteractive \
-            apt-get install -y -q --no-install-recommends "${missing[@]}"
+        apt_get update -q
+        apt_get install -y -q --no-install-recommends "${missing[@]}"
     fi
 }
 
