@@ -29,7 +29,6 @@
 
 namespace {
 
-using skarvel::Extended;
 using skarvel::ToleranceColumn;
 
 constexpr std::string_view kSectionTitle = "How the figures are computed";
@@ -153,6 +152,12 @@ struct Group {
     std::vector<Row> rows;
 };
 
+// Appends one problem, written from its parts.
+template <typename... Parts> void Add(std::vector<std::string>& problems, const Parts&... parts) {
+    std::string& text = problems.emplace_back();
+    (text += ... += parts);
+}
+
 double Number(const std::string& text) {
     double value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
@@ -196,9 +201,8 @@ std::vector<Group> ParseTable(const std::vector<std::string>& lines,
                 start = comma + 2;
                 std::smatch part;
                 if (!std::regex_match(condition, part, kCondition)) {
-                    problems.push_back("the condition '" + condition + "' of group '" +
-                                       group.caption + "' is not of the form 'a < L ≤ b mm' or " +
-                                       "'L/D ≤ b'");
+                    Add(problems, "the condition '", condition, "' of group '", group.caption,
+                        "' is not of the form 'a < L ≤ b mm' or 'L/D ≤ b'");
                     continue;
                 }
                 Bound bound;
@@ -208,15 +212,15 @@ std::vector<Group> ParseTable(const std::vector<std::string>& lines,
                 (part[4] == "L" ? group.length : group.ratio) = bound;
             }
             if (!group.length)
-                problems.push_back("group '" + group.caption + "' names no thread length");
+                Add(problems, "group '", group.caption, "' names no thread length");
             continue;
         }
         const bool header = std::regex_match(line, match, kHeader);
         if (!header && !std::regex_match(line, match, kRow))
             continue;
         if (groups.empty()) {
-            problems.push_back("the table line '" + line +
-                               "' comes before any 'Thread length ...:' caption");
+            Add(problems, "the table line '", line,
+                "' comes before any 'Thread length ...:' caption");
             continue;
         }
         Group& group = groups.back();
@@ -263,8 +267,8 @@ std::optional<ToleranceColumn> CheckGroup(const Group& group, std::vector<std::s
     const double r = group.ratio ? group.ratio->upper : 0;
     const auto column = skarvel::ColumnFor(l, r);
     if (!column) {
-        problems.push_back(where + ": the core has no column group at L = " + NumberText(l) +
-                           " mm, L/D = " + NumberText(r));
+        Add(problems, where, ": the core has no column group at L = ", NumberText(l),
+            " mm, L/D = ", NumberText(r));
         return std::nullopt;
     }
 
@@ -292,17 +296,17 @@ std::optional<ToleranceColumn> CheckGroup(const Group& group, std::vector<std::s
     for (const Probe& probe : probes) {
         const auto got = skarvel::ColumnFor(probe.l, probe.r);
         if ((got == column) != probe.inside)
-            problems.push_back(where + ": at L = " + NumberText(probe.l) + " mm, L/D = " +
-                               NumberText(probe.r) + " the core uses " + ColumnText(got, *column) +
-                               ", which the caption " + (probe.inside ? "includes" : "excludes"));
+            Add(problems, where, ": at L = ", NumberText(probe.l),
+                " mm, L/D = ", NumberText(probe.r), " the core uses ", ColumnText(got, *column),
+                ", which the caption ", (probe.inside ? "includes" : "excludes"));
     }
 
     if (group.classes != CoreClassNames())
-        problems.push_back(where + ": the classes are '" + Joined(group.classes) +
-                           "', the core's are '" + Joined(CoreClassNames()) + "'");
+        Add(problems, where, ": the classes are '", Joined(group.classes), "', the core's are '",
+            Joined(CoreClassNames()), "'");
     if (group.rows.size() != static_cast<std::size_t>(skarvel::kRowCount))
-        problems.push_back(where + " has " + std::to_string(group.rows.size()) +
-                           " rows, the core has " + std::to_string(skarvel::kRowCount));
+        Add(problems, where, " has ", std::to_string(group.rows.size()), " rows, the core has ",
+            std::to_string(skarvel::kRowCount));
 
     const int rowCount = std::min(static_cast<int>(group.rows.size()), skarvel::kRowCount);
     for (int i = 0; i < rowCount; ++i) {
@@ -310,14 +314,14 @@ std::optional<ToleranceColumn> CheckGroup(const Group& group, std::vector<std::s
         const std::string rowWhere = where + ", row " + row.label;
         const skarvel::ToleranceRow& core = skarvel::TableRow(i);
         if (row.lower != core.lower)
-            problems.push_back(rowWhere + ": lower bound " + NumberText(row.lower) +
-                               ", the core has " + NumberText(core.lower));
+            Add(problems, rowWhere, ": lower bound ", NumberText(row.lower), ", the core has ",
+                NumberText(core.lower));
         if (row.upper != core.upper)
-            problems.push_back(rowWhere + ": upper bound " + NumberText(row.upper) +
-                               ", the core has " + NumberText(core.upper));
+            Add(problems, rowWhere, ": upper bound ", NumberText(row.upper), ", the core has ",
+                NumberText(core.upper));
         if (row.rates.size() != static_cast<std::size_t>(skarvel::kGradeCount)) {
-            problems.push_back(rowWhere + " has " + std::to_string(row.rates.size()) +
-                               " rates for " + std::to_string(skarvel::kGradeCount) + " classes");
+            Add(problems, rowWhere, " has ", std::to_string(row.rates.size()), " rates for ",
+                std::to_string(skarvel::kGradeCount), " classes");
             continue;
         }
         std::vector<std::string> documentedClasses;
@@ -328,8 +332,8 @@ std::optional<ToleranceColumn> CheckGroup(const Group& group, std::vector<std::s
                 percent == 0 ? std::string(kNoEntry) : std::to_string(percent);
             const std::string_view name = skarvel::kClassNames[static_cast<std::size_t>(g)];
             if (rate != coreRate)
-                problems.push_back(rowWhere + ", " + std::string(name) + ": documented " + rate +
-                                   ", the core has " + coreRate);
+                Add(problems, rowWhere, ", ", name, ": documented ", rate, ", the core has ",
+                    coreRate);
             if (rate != kNoEntry)
                 documentedClasses.emplace_back(name);
         }
@@ -338,9 +342,8 @@ std::optional<ToleranceColumn> CheckGroup(const Group& group, std::vector<std::s
         for (const double torque : {Above(row.lower), row.upper}) {
             const auto offered = skarvel::OfferedPrecisionClasses(l, r, torque);
             if (offered != documentedClasses) {
-                problems.push_back(rowWhere + ": at T = " + NumberText(torque) +
-                                   " N·mm the core offers '" + Joined(offered) +
-                                   "', the row has rates for '" + Joined(documentedClasses) + "'");
+                Add(problems, rowWhere, ": at T = ", NumberText(torque), " N·mm the core offers '",
+                    Joined(offered), "', the row has rates for '", Joined(documentedClasses), "'");
                 continue;
             }
             for (int g = 0; g < skarvel::kGradeCount; ++g) {
@@ -349,12 +352,9 @@ std::optional<ToleranceColumn> CheckGroup(const Group& group, std::vector<std::s
                     continue;
                 const auto used = skarvel::LookupVariationRate(l, r, torque, skarvel::kGrades[g]);
                 if (used != Number(rate) / 100)
-                    problems.push_back(
-                        rowWhere + ", " +
-                        std::string(skarvel::kClassNames[static_cast<std::size_t>(g)]) +
-                        ": at T = " + NumberText(torque) + " N·mm the core uses " +
-                        (used ? NumberText(*used * 100) : "no rate") + " per cent, the row " +
-                        rate);
+                    Add(problems, rowWhere, ", ", skarvel::kClassNames[static_cast<std::size_t>(g)],
+                        ": at T = ", NumberText(torque), " N·mm the core uses ",
+                        (used ? NumberText(*used * 100) : "no rate"), " per cent, the row ", rate);
             }
         }
     }
@@ -363,9 +363,8 @@ std::optional<ToleranceColumn> CheckGroup(const Group& group, std::vector<std::s
         for (const double torque : {group.rows.front().lower, Above(group.rows.back().upper)}) {
             const auto offered = skarvel::OfferedPrecisionClasses(l, r, torque);
             if (!offered.empty())
-                problems.push_back(where + ": at T = " + NumberText(torque) +
-                                   " N·mm, outside the table, the core offers '" + Joined(offered) +
-                                   "'");
+                Add(problems, where, ": at T = ", NumberText(torque),
+                    " N·mm, outside the table, the core offers '", Joined(offered), "'");
         }
     }
     return column;
@@ -384,7 +383,7 @@ std::vector<std::string> DocumentProblems(const Document& document, const std::s
     std::vector<std::string> problems;
     const auto lines = Section(text, document.format);
     if (!lines) {
-        problems.push_back("no section '" + std::string(kSectionTitle) + "'");
+        Add(problems, "no section '", kSectionTitle, "'");
     } else {
         std::string section;
         for (const auto& line : *lines)
@@ -393,7 +392,7 @@ std::vector<std::string> DocumentProblems(const Document& document, const std::s
         for (const std::string& needed :
              {std::string("0.05"), std::string("9.807"), CatalogueName()})
             if (section.find(needed) == std::string::npos)
-                problems.push_back("the section does not say '" + needed + "'");
+                Add(problems, "the section does not say '", needed, "'");
 
         const std::vector<Group> groups = ParseTable(*lines, problems);
         std::vector<std::pair<ToleranceColumn, std::string>> seen;
@@ -403,17 +402,17 @@ std::vector<std::string> DocumentProblems(const Document& document, const std::s
                 continue;
             for (const auto& [other, caption] : seen)
                 if (other == *column)
-                    problems.push_back("groups '" + caption + "' and '" + group.caption +
-                                       "' are the same column group of the core");
+                    Add(problems, "groups '", caption, "' and '", group.caption,
+                        "' are the same column group of the core");
             seen.emplace_back(*column, group.caption);
         }
         if (groups.size() != static_cast<std::size_t>(skarvel::kColumnCount))
-            problems.push_back("the table has " + std::to_string(groups.size()) +
-                               " column groups, the core has " +
-                               std::to_string(skarvel::kColumnCount));
+            Add(problems, "the table has ", std::to_string(groups.size()),
+                " column groups, the core has ", std::to_string(skarvel::kColumnCount));
     }
+    const std::string prefix = std::string(document.name) + ": ";
     for (auto& problem : problems)
-        problem = std::string(document.name) + ": " + problem;
+        problem.insert(0, prefix);
     return problems;
 }
 
