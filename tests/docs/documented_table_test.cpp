@@ -20,10 +20,10 @@
 #include <limits>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -158,14 +158,20 @@ template <typename... Parts> void Add(std::vector<std::string>& problems, const 
     (text += ... += parts);
 }
 
-double Number(const std::string& text) {
+// The value of a bound or rate as the document writes it: digits with an
+// optional decimal point, nothing else.
+std::optional<double> Number(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos)
+        return std::nullopt;
     double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
     return value;
 }
 
-std::vector<std::string> Words(const std::string& text) {
-    std::istringstream in(text);
+std::vector<std::string> Words(std::string_view text) {
+    std::istringstream in{std::string(text)};
     return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
 }
 
@@ -179,44 +185,61 @@ std::string Joined(const std::vector<std::string>& words) {
     return text;
 }
 
+// One condition of a caption: "L ≤ 4000 mm", "4000 < L ≤ 10000 mm",
+// "L/D ≤ 40" or "40 < L/D ≤ 60". Sets the bound of L or of L/D.
+bool ReadCondition(std::string_view condition, Group& group) {
+    std::vector<std::string> words = Words(condition);
+    Bound bound;
+    if (words.size() >= 2 && words[1] == "<") {
+        bound.lower = Number(words[0]);
+        if (!bound.lower)
+            return false;
+        words.erase(words.begin(), words.begin() + 2);
+    }
+    if (words.size() < 3 || words[1] != "≤")
+        return false;
+    const auto upper = Number(words[2]);
+    if (!upper)
+        return false;
+    bound.upper = *upper;
+    if (words[0] == "L" && words.size() == 4 && words[3] == "mm")
+        group.length = bound;
+    else if (words[0] == "L/D" && words.size() == 3)
+        group.ratio = bound;
+    else
+        return false;
+    return true;
+}
+
 // Reads the column group tables: a caption "Thread length <conditions>:", a
 // header "T (N·mm)" with the class names, then one line per torque band
 // "<lower> < T ≤ <upper>" with a rate or "—" per class.
 std::vector<Group> ParseTable(const std::vector<std::string>& lines,
                               std::vector<std::string>& problems) {
-    static const std::regex kCaption("Thread length (.+):");
-    static const std::regex kHeader("T \\(N·mm\\)((\\s+\\S+)+)");
-    static const std::regex kRow("(\\d+(\\.\\d+)?) < T ≤ (\\d+(\\.\\d+)?)((\\s+\\S+)+)");
-    static const std::regex kCondition("((\\d+(\\.\\d+)?) < )?(L/D|L) ≤ (\\d+(\\.\\d+)?)( mm)?");
+    constexpr std::string_view kCaption = "Thread length ";
     std::vector<Group> groups;
     for (const auto& line : lines) {
-        std::smatch match;
-        if (std::regex_match(line, match, kCaption)) {
+        if (line.rfind(kCaption, 0) == 0 && line.back() == ':') {
             Group& group = groups.emplace_back();
-            group.caption = match[1];
-            const std::string& conditions = group.caption;
+            group.caption = line.substr(kCaption.size(), line.size() - kCaption.size() - 1);
+            const std::string_view conditions = group.caption;
             for (std::size_t start = 0; start <= conditions.size();) {
                 const std::size_t comma = std::min(conditions.find(", ", start), conditions.size());
-                const std::string condition = conditions.substr(start, comma - start);
+                const std::string_view condition = conditions.substr(start, comma - start);
                 start = comma + 2;
-                std::smatch part;
-                if (!std::regex_match(condition, part, kCondition)) {
+                if (!ReadCondition(condition, group))
                     Add(problems, "the condition '", condition, "' of group '", group.caption,
-                        "' is not of the form 'a < L ≤ b mm' or 'L/D ≤ b'");
-                    continue;
-                }
-                Bound bound;
-                if (part[2].matched)
-                    bound.lower = Number(part[2]);
-                bound.upper = Number(part[5]);
-                (part[4] == "L" ? group.length : group.ratio) = bound;
+                        "' is not of the form 'a < L ≤ b mm' or 'a < L/D ≤ b'");
             }
             if (!group.length)
                 Add(problems, "group '", group.caption, "' names no thread length");
             continue;
         }
-        const bool header = std::regex_match(line, match, kHeader);
-        if (!header && !std::regex_match(line, match, kRow))
+        const std::vector<std::string> words = Words(line);
+        const bool header = words.size() >= 2 && words[0] == "T" && words[1] == "(N·mm)";
+        const bool row = words.size() >= 5 && words[1] == "<" && words[2] == "T" &&
+                         words[3] == "≤" && Number(words[0]) && Number(words[4]);
+        if (!header && !row)
             continue;
         if (groups.empty()) {
             Add(problems, "the table line '", line,
@@ -225,11 +248,12 @@ std::vector<Group> ParseTable(const std::vector<std::string>& lines,
         }
         Group& group = groups.back();
         if (header) {
-            group.classes = Words(match[1]);
+            group.classes.assign(words.begin() + 2, words.end());
         } else {
-            const auto labelEnd = static_cast<std::size_t>(match.position(3) + match.length(3));
-            group.rows.push_back(
-                Row{line.substr(0, labelEnd), Number(match[1]), Number(match[3]), Words(match[5])});
+            group.rows.push_back(Row{Joined({words.begin(), words.begin() + 5}),
+                                     *Number(words[0]),
+                                     *Number(words[4]),
+                                     {words.begin() + 5, words.end()}});
         }
     }
     return groups;
@@ -348,10 +372,11 @@ std::optional<ToleranceColumn> CheckGroup(const Group& group, std::vector<std::s
             }
             for (int g = 0; g < skarvel::kGradeCount; ++g) {
                 const std::string& rate = row.rates[static_cast<std::size_t>(g)];
-                if (rate == kNoEntry)
+                const auto percent = Number(rate);
+                if (!percent) // "—", or a text already reported above
                     continue;
                 const auto used = skarvel::LookupVariationRate(l, r, torque, skarvel::kGrades[g]);
-                if (used != Number(rate) / 100)
+                if (used != *percent / 100)
                     Add(problems, rowWhere, ", ", skarvel::kClassNames[static_cast<std::size_t>(g)],
                         ": at T = ", NumberText(torque), " N·mm the core uses ",
                         (used ? NumberText(*used * 100) : "no rate"), " per cent, the row ", rate);
