@@ -70,8 +70,8 @@ std::string Trimmed(std::string_view text) {
 }
 
 // A line as its reader sees it: the roff escapes the section uses turned into
-// their characters and font changes dropped, or Markdown's table bars, bold
-// and code marks turned into blanks.
+// their characters and font changes dropped, or Markdown's table bars turned
+// into blanks and its bold and code marks dropped.
 std::string Plain(std::string line, Format format) {
     if (format == Format::Roff) {
         static constexpr std::pair<std::string_view, std::string_view> kEscapes[] = {
@@ -88,8 +88,8 @@ std::string Plain(std::string line, Format format) {
     return Trimmed(line);
 }
 
-// The title of a section heading (a top-level one in Markdown, ".SH" in
-// roff), or nullopt for any other line.
+// The title of a section heading ("#" or "##" in Markdown, ".SH" in roff), or
+// nullopt for any other line.
 std::optional<std::string> HeadingTitle(const std::string& line, Format format) {
     if (format == Format::Roff) {
         if (line.rfind(".SH", 0) != 0)
