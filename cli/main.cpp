@@ -218,6 +218,40 @@ int WriteBatch(RowSource& source, const BatchRequest& request, OutputFormat form
     return status;
 }
 
+// `text` as one word on a command line: in double quotes unless it is made of
+// letters, digits and "._-" only.
+std::string ShellWord(const std::string& text) {
+    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '.' || c == '_' || c == '-';
+    });
+    return plain ? text : "\"" + text + "\"";
+}
+
+// Whether two encoding names are, for telling the user which one to use, the
+// same: one name for another ("cp1252", "windows-1252"), or one encoding that
+// extends the other (GB18030 the GBK of Windows' cp936).
+bool SameEncodingFamily(const std::string& a, const std::string& b) {
+    const auto family = [](const std::string& name) {
+        std::string key;
+        for (const char c : name) {
+            if (c != '-' && c != '_') {
+                key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            }
+        }
+        for (const char* chinese : {"cp936", "gbk", "gb18030", "gb2312", "windows936"}) {
+            if (key == chinese) {
+                return std::string("gb");
+            }
+        }
+        if (key == "windows1252") {
+            return std::string("cp1252");
+        }
+        return key;
+    };
+    return family(a) == family(b);
+}
+
 // The batch over a file that is not CSV text: a workbook's worksheet, or one
 // line saying what to save any other kind of file as. `file` holds the whole
 // input and can seek; it is null when standard input could only be kept in
@@ -239,7 +273,37 @@ int RunFileOfKind(FileKind kind, std::FILE* file, const std::string& shownName,
     // A workbook has no separator to keep: commas, or semicolons beside
     // decimal commas, as spreadsheets save CSV where the comma is decimal.
     csv.delimiter = csv.decimalComma ? ';' : ',';
-    return WriteBatch(source, request, format, csv, request.options);
+    BatchOptions options = request.options;
+    // The table may be on another worksheet: the first one that has a header
+    // is named, or else the worksheets there are.
+    options.noHeaderAdvice = [&](const DiagnosticFn& diagnostic) {
+        const std::vector<std::string>& sheets = source.SheetNames();
+        if (sheets.size() < 2) {
+            return;
+        }
+        const std::string& current = request.sheet.empty() ? sheets.front() : request.sheet;
+        std::string list;
+        for (const std::string& name : sheets) {
+            list += (list.empty() ? "'" : ", '") + name + "'";
+            if (name == current) {
+                continue;
+            }
+            try {
+                XlsxSource other(file, shownName, name);
+                if (const std::optional<long> row = FindHeader(other, request.options)) {
+                    diagnostic("the worksheet '" + name + "' has a header, in row " +
+                               std::to_string(*row) + ": read it with --sheet " + ShellWord(name));
+                    return;
+                }
+            } catch (const XlsxError&) {
+                // A worksheet that cannot be read has no header to point to.
+            }
+        }
+        diagnostic("this is the worksheet '" + current +
+                   "'; read another one with --sheet <name> (the workbook's worksheets are " +
+                   list + ")");
+    };
+    return WriteBatch(source, request, format, csv, options);
 }
 
 int RunBatch(const BatchRequest& request) {
@@ -343,6 +407,18 @@ int RunBatch(const BatchRequest& request) {
     csv.delimiterFrom = &reader;
     BatchOptions options = request.options;
     options.separation = [&reader] { return CsvSeparation(reader.Delimiter()); };
+    // Text in the wrong one of the legacy encodings has a header in letters
+    // that match nothing.
+    if (scan.kind == InputScan::Kind::NotUtf8 && !encoding.empty() &&
+        !scan.likelyEncoding.empty() && !SameEncodingFamily(encoding, scan.likelyEncoding)) {
+        options.noHeaderAdvice = [&](const DiagnosticFn& diagnostic) {
+            diagnostic("the text is not UTF-8 and was read as " + encoding +
+                       (request.encoding.empty() ? " (the system's ANSI code page)"
+                                                 : " (as --encoding says)") +
+                       ", but it is likely " + scan.likelyEncoding + ": read it with --encoding " +
+                       scan.likelyEncoding);
+        };
+    }
     return WriteBatch(source, request, format, csv, options);
 }
 
@@ -416,10 +492,21 @@ int RunOne(const std::vector<std::string>& values, std::optional<std::size_t> on
     const ScrewTexts screw{values[0], values[1], values[2], values[3], values[4]};
     RowResult row;
     EvaluateRow(screw, row, onlyClass ? 1U << *onlyClass : kAllClasses);
+    const bool computed = !row.failed();
     if (onlyClass) {
         RequireClass(row, *onlyClass);
     }
     const std::string table = FormatScrewTable(row, onlyClass);
+    if (computed) {
+        // An input that leaves a group at "----" is what keeps a class from
+        // being offered, and the error says so instead.
+        std::string classError = std::move(row.error);
+        row.error.clear();
+        ExplainUnusableGroups(screw, InputTexts(screw), kInputNames, row);
+        if (!row.failed()) {
+            row.error = std::move(classError);
+        }
+    }
     WriteText(stdout, table);
     FlushStandardOutput();
     if (row.failed()) {
@@ -673,7 +760,16 @@ int Run(const std::vector<std::string>& argv) {
                 return UsageError("--column: '" + map +
                                   "' is not C=NAME with C one of L, D, dp, Ph, Fa0 and class");
             }
-            request.options.columnNames[*column] = map.substr(equals + 1);
+            std::string& name = request.options.columnNames[*column];
+            if (!name.empty()) {
+                return UsageError("--column: column " + map.substr(0, equals) +
+                                  " is named twice (" + map.substr(0, equals) + "=" + name +
+                                  " and " + map + ")");
+            }
+            name = map.substr(equals + 1);
+        }
+        if (const std::string clash = ColumnNameClash(request.options); !clash.empty()) {
+            return UsageError(clash);
         }
         request.encoding = encoding;
         request.output = output;

@@ -80,7 +80,9 @@ const GoldenCase kCases[] = {
     {.name = "csv_unusable_groups",
      .args = {"--csv"},
      .stdinFile = "unusable.in.csv",
-     .outFile = "unusable.out.csv"},
+     .outFile = "unusable.out.csv",
+     .status = 1,
+     .errFile = "unusable.err.txt"},
     {.name = "csv_failures",
      .args = {"--csv"},
      .stdinFile = "failures.in.csv",
@@ -191,8 +193,10 @@ const GoldenCase kCases[] = {
      .args = {"--csv", "--delimiter", "tab"},
      .stdinFile = "default.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: row 1: the header has no column 'L' (its columns, separated by "
-                "tabs, are 'L,D,dp,Ph,Fa0')\n"},
+     .errText = "skarvel-calc: no header: none of the 2 rows names all five columns L, D, dp, Ph "
+                "and Fa0\n"
+                "skarvel-calc: row 1 is the header when its fields are separated by commas: read "
+                "it with --delimiter comma\n"},
 
     // Batch mode: classes and plain numbers.
     {.name = "csv_class_option",
@@ -233,7 +237,9 @@ const GoldenCase kCases[] = {
     {.name = "csv_numbers_unusable_groups",
      .args = {"--numbers", "--csv"},
      .stdinFile = "unusable.in.csv",
-     .outFile = "unusable-numbers.out.csv"},
+     .outFile = "unusable-numbers.out.csv",
+     .status = 1,
+     .errFile = "unusable.err.txt"},
     {.name = "csv_numbers_one_class",
      .args = {"--csv", "--numbers", "--class", "C7"},
      .stdinFile = "default.in.csv",
@@ -333,7 +339,7 @@ const GoldenCase kCases[] = {
      .args = {"check", "{golden}/../xlsx/openpyxl.xlsx", "--class", "C3"},
      .outFile = "workbook.out.csv",
      .status = 1,
-     .errText = "skarvel-calc: row 5: class C3 is not offered for this screw\n"
+     .errText = "skarvel-calc: row 5, column dp: dp is empty, so there is no standard torque\n"
                 "skarvel-calc: row 7, column dp: 'TRUE' is not a valid floating point value.\n"
                 "skarvel-calc: 2 of 3 rows failed\n"},
     {.name = "workbook_on_standard_input",
@@ -352,8 +358,12 @@ const GoldenCase kCases[] = {
     {.name = "output_file_left_out_when_the_input_is_unusable",
      .args = {"check", "{golden}/missing-column.in.csv", "-o", "{out}"},
      .status = 2,
-     .errText = "skarvel-calc: row 3: the header has no column 'Fa0' (its columns, separated by "
-                "commas, are 'L', 'D', 'dp', 'Ph', 'Fa')\n"},
+     .errText = "skarvel-calc: no header: none of the 4 rows names all five columns L, D, dp, Ph "
+                "and Fa0\n"
+                "skarvel-calc: row 3 comes closest; it has no column 'Fa0' (its columns, separated "
+                "by commas, are 'L', 'D', 'dp', 'Ph', 'Fa')\n"
+                "skarvel-calc: if the header has Fa0 under another name, give it with --column "
+                "Fa0=<name>\n"},
     {.name = "output_file_left_out_after_a_late_fatal_error",
      .args = {"check", "{golden}/unterminated.in.csv", "-o", "{out}"},
      .status = 2,
@@ -426,8 +436,12 @@ const GoldenCase kCases[] = {
      .args = {"--csv"},
      .stdinFile = "missing-column.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: row 3: the header has no column 'Fa0' (its columns, separated by "
-                "commas, are 'L', 'D', 'dp', 'Ph', 'Fa')\n"},
+     .errText = "skarvel-calc: no header: none of the 4 rows names all five columns L, D, dp, Ph "
+                "and Fa0\n"
+                "skarvel-calc: row 3 comes closest; it has no column 'Fa0' (its columns, separated "
+                "by commas, are 'L', 'D', 'dp', 'Ph', 'Fa')\n"
+                "skarvel-calc: if the header has Fa0 under another name, give it with --column "
+                "Fa0=<name>\n"},
     {.name = "csv_duplicate_column",
      .args = {"--csv"},
      .stdinFile = "duplicate-column.in.csv",
@@ -478,10 +492,21 @@ const GoldenCase kCases[] = {
                 "No precision class is offered for this screw.\n"},
     {.name = "one_unusable_group",
      .args = {"1300", "0", "41.75", "10", "3000"},
-     .outFile = "unusable.out.txt"},
+     .outFile = "unusable.out.txt",
+     .status = 1,
+     .errText = "skarvel-calc: D is 0, so there is no L/D ratio\n"},
     {.name = "one_empty_text",
      .args = {"", "40", "41.75", "10", "3000"},
-     .outFile = "unusable.out.txt"},
+     .outFile = "unusable.out.txt",
+     .status = 1,
+     .errText = "skarvel-calc: L is empty, so there is no L/D ratio\n"},
+    {.name = "one_both_groups_unusable",
+     .args = {"1300", ".", "41.75", "0.0", "0"},
+     .outText = "L/D ratio:        ----\nStandard torque:  ----\n\nNo precision class can be "
+                "offered while L/D or the standard torque is \"----\".\n",
+     .status = 1,
+     .errText = "skarvel-calc: D is '.', which reads as 0, so there is no L/D ratio; Ph is "
+                "'0.0', which reads as 0, so there is no standard torque\n"},
     {.name = "one_none_offered",
      .args = {"12000", "100", "41.75", "10", "3000"},
      .outFile = "none-offered.out.txt"},
@@ -514,7 +539,7 @@ const GoldenCase kCases[] = {
      .args = {"--class", "C3", "--", "1300", "", "41.75", "10", "3000"},
      .outText = "L/D ratio:        ----\nStandard torque:  865 N.mm\n",
      .status = 1,
-     .errText = "skarvel-calc: class C3 is not offered for this screw\n"},
+     .errText = "skarvel-calc: D is empty, so there is no L/D ratio\n"},
 
     // Command line.
     {.name = "version", .args = {"--version"}, .outText = "skarvel-calc 1.0.0.0\n"},
