@@ -293,10 +293,13 @@ public:
                                                                  texts[3], texts[4]};
         std::optional<std::size_t> ambiguous; // an input that reads as two numbers
         unsigned rewritten = 0;
+        textInputs_ = 0;
         for (std::size_t c = 0; c < kInputNames.size(); ++c) {
+            // A workbook's number cell holds its digits in C notation already.
             if (missing || cells[*at_[c]].kind != Cell::Kind::Text) {
                 continue;
             }
+            textInputs_ |= 1U << c;
             switch (ReadGroupedNumber(texts[c], options_.decimalComma, rewritten_[c])) {
             case GroupedReading::AsItIs:
                 break;
@@ -363,9 +366,14 @@ public:
             ExplainUnusableGroups(screw, shown, inputNames, row_);
             if (row_.failed()) {
                 faultColumns = InputColumns(row_.errorInputs);
-                if (!options_.decimalComma && row_.errorInput >= 0 &&
-                    OnlyForDecimalCommas(shown, wanted)) {
-                    row_.error += " Numbers with a decimal comma need --decimal-comma.";
+                // A text the other reading takes: the option is missing, or
+                // given for a file that has none of its commas.
+                if (row_.errorInput >= 0 &&
+                    ComputesWhenRead(!options_.decimalComma, shown, wanted)) {
+                    row_.error += options_.decimalComma
+                                      ? " Numbers with a decimal point are read without "
+                                        "--decimal-comma."
+                                      : " Numbers with a decimal comma need --decimal-comma.";
                 }
             } else if (!classNamed) {
                 row_.error = NotAClassMessage(classText);
@@ -401,24 +409,28 @@ private:
         return count == 0 ? list : (count == 1 ? "column " : "columns ") + list;
     }
 
-    // Whether the row computes when read with --decimal-comma.
-    bool OnlyForDecimalCommas(const std::array<std::string_view, kInputCount>& shown,
-                              ClassSet wanted) {
+    // Whether the row computes when read with (or without) --decimal-comma,
+    // its texts rewritten for that reading.
+    bool ComputesWhenRead(bool decimalComma, const std::array<std::string_view, kInputCount>& shown,
+                          ClassSet wanted) {
         std::array<std::string_view, kInputCount> texts = shown;
-        bool anyComma = false;
+        bool anyRewritten = false;
         for (std::size_t c = 0; c < kInputNames.size(); ++c) {
-            anyComma = anyComma || shown[c].find(',') != std::string_view::npos;
-            switch (ReadGroupedNumber(shown[c], true, commaFree_[c])) {
+            if ((textInputs_ & (1U << c)) == 0) {
+                continue;
+            }
+            switch (ReadGroupedNumber(shown[c], decimalComma, commaFree_[c])) {
             case GroupedReading::AsItIs:
                 break;
             case GroupedReading::Rewritten:
                 texts[c] = commaFree_[c];
+                anyRewritten = true;
                 break;
             case GroupedReading::Ambiguous:
                 return false;
             }
         }
-        if (!anyComma) {
+        if (!anyRewritten) {
             return false;
         }
         EvaluateRow(ScrewTexts{texts[0], texts[1], texts[2], texts[3], texts[4]}, retry_, wanted);
@@ -436,6 +448,7 @@ private:
     RowResult row_;
     RowResult retry_;
     std::array<std::string, kInputNames.size()> commaFree_;
+    unsigned textInputs_ = 0; // the row's inputs in text cells, one bit each
     std::array<std::string, kInputNames.size()> rewritten_;
 };
 
@@ -461,10 +474,15 @@ void ReportNoHeader(const std::vector<HeldRow>& held, const HeldRow& row, const 
             : "none of the first " + std::to_string(kHeaderRows) + " rows names";
     diagnostic("no header: " + rows + " all five columns " + JoinedList(inputs));
 
+    // The row's cells, without the empty ones a spreadsheet leaves at its end.
+    std::size_t shownCells = row.texts.size();
+    while (shownCells > 1 && TrimBlanks(row.texts[shownCells - 1]).empty()) {
+        --shownCells;
+    }
     std::string cellList;
-    for (const std::string& name : row.texts) {
+    for (std::size_t i = 0; i < shownCells; ++i) {
         cellList += cellList.empty() ? "'" : ", '";
-        AppendPrintable(cellList, TrimBlanks(name));
+        AppendPrintable(cellList, TrimBlanks(row.texts[i]));
         cellList += "'";
     }
     const std::string separation = options.separation ? options.separation() : std::string();
@@ -516,12 +534,16 @@ void ReportNoHeader(const std::vector<HeldRow>& held, const HeldRow& row, const 
             }
         }
     }
+    const NoHeaderAdvice advice =
+        options.noHeaderAdvice ? options.noHeaderAdvice() : NoHeaderAdvice{};
     if (match.found == 0) {
         diagnostic("no row names any of them; row " + std::to_string(row.number) + "'s columns" +
                    separated + " are " + cellList);
-        diagnostic("put the header within the first " + std::to_string(kHeaderRows) +
-                   " rows; if it names the columns otherwise, give their names with --column "
-                   "L=<name>, --column D=<name> and so on");
+        if (!advice.decisive) {
+            diagnostic("put the header within the first " + std::to_string(kHeaderRows) +
+                       " rows; if it names the columns otherwise, give their names with --column "
+                       "L=<name>, --column D=<name> and so on");
+        }
     } else {
         std::vector<std::string> bare;
         for (std::size_t c = 0; c < kInputNames.size(); ++c) {
@@ -532,12 +554,14 @@ void ReportNoHeader(const std::vector<HeldRow>& held, const HeldRow& row, const 
         diagnostic("row " + std::to_string(row.number) + " comes closest; it has no " +
                    (missing.size() == 1 ? "column " : "columns ") + JoinedList(missing) +
                    " (its columns" + separated + " are " + cellList + ")");
-        diagnostic("if the header has " + JoinedList(bare) + " under " +
-                   (bare.size() == 1 ? "another name, give it" : "other names, give them") +
-                   " with" + mapping);
+        if (!advice.decisive) {
+            diagnostic("if the header has " + JoinedList(bare) + " under " +
+                       (bare.size() == 1 ? "another name, give it" : "other names, give them") +
+                       " with" + mapping);
+        }
     }
-    if (options.noHeaderAdvice) {
-        options.noHeaderAdvice(diagnostic);
+    for (const std::string& line : advice.lines) {
+        diagnostic(line);
     }
 }
 

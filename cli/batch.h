@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace skarvel::cli {
 
@@ -35,6 +36,14 @@ inline constexpr std::size_t kReadColumns = kInputCount + 1;
 // Receives each diagnostic line, without the program's name.
 using DiagnosticFn = std::function<void(const std::string& line)>;
 
+// What the batch's caller can add to the message that no header was found.
+struct NoHeaderAdvice {
+    std::vector<std::string> lines;
+    // The lines tell what is wrong (the table is on another worksheet, the
+    // text is in another encoding): the usual advice is left out.
+    bool decisive = false;
+};
+
 struct BatchOptions {
     // --class: only this class's rate and band columns (index into
     // kClassNames); it also stands in for an empty cell of a "class" column.
@@ -53,7 +62,7 @@ struct BatchOptions {
     // Further lines for the message that no header was found, from what the
     // batch does not know: the workbook's other worksheets, the encoding the
     // text was read in.
-    std::function<void(const DiagnosticFn&)> noHeaderAdvice;
+    std::function<NoHeaderAdvice()> noHeaderAdvice;
 };
 
 // Reads rows from `source` and writes each to `sink`, with the results beside

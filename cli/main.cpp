@@ -276,10 +276,10 @@ int RunFileOfKind(FileKind kind, std::FILE* file, const std::string& shownName,
     BatchOptions options = request.options;
     // The table may be on another worksheet: the first one that has a header
     // is named, or else the worksheets there are.
-    options.noHeaderAdvice = [&](const DiagnosticFn& diagnostic) {
+    options.noHeaderAdvice = [&]() -> NoHeaderAdvice {
         const std::vector<std::string>& sheets = source.SheetNames();
         if (sheets.size() < 2) {
-            return;
+            return {};
         }
         const std::string& current = request.sheet.empty() ? sheets.front() : request.sheet;
         std::string list;
@@ -291,17 +291,17 @@ int RunFileOfKind(FileKind kind, std::FILE* file, const std::string& shownName,
             try {
                 XlsxSource other(file, shownName, name);
                 if (const std::optional<long> row = FindHeader(other, request.options)) {
-                    diagnostic("the worksheet '" + name + "' has a header, in row " +
-                               std::to_string(*row) + ": read it with --sheet " + ShellWord(name));
-                    return;
+                    return {{"the worksheet '" + name + "' has a header, in row " +
+                             std::to_string(*row) + ": read it with --sheet " + ShellWord(name)},
+                            true};
                 }
             } catch (const XlsxError&) {
                 // A worksheet that cannot be read has no header to point to.
             }
         }
-        diagnostic("this is the worksheet '" + current +
-                   "'; read another one with --sheet <name> (the workbook's worksheets are " +
-                   list + ")");
+        return {{"this is the worksheet '" + current +
+                 "'; read another one with --sheet <name> (the workbook's worksheets are " + list +
+                 ")"}};
     };
     return WriteBatch(source, request, format, csv, options);
 }
@@ -411,12 +411,13 @@ int RunBatch(const BatchRequest& request) {
     // that match nothing.
     if (scan.kind == InputScan::Kind::NotUtf8 && !encoding.empty() &&
         !scan.likelyEncoding.empty() && !SameEncodingFamily(encoding, scan.likelyEncoding)) {
-        options.noHeaderAdvice = [&](const DiagnosticFn& diagnostic) {
-            diagnostic("the text is not UTF-8 and was read as " + encoding +
-                       (request.encoding.empty() ? " (the system's ANSI code page)"
-                                                 : " (as --encoding says)") +
-                       ", but it is likely " + scan.likelyEncoding + ": read it with --encoding " +
-                       scan.likelyEncoding);
+        options.noHeaderAdvice = [&]() -> NoHeaderAdvice {
+            return {{"the text is not UTF-8 and was read as " + encoding +
+                     (request.encoding.empty() ? " (the system's ANSI code page)"
+                                               : " (as --encoding says)") +
+                     ", but it is likely " + scan.likelyEncoding + ": read it with --encoding " +
+                     scan.likelyEncoding},
+                    true};
         };
     }
     return WriteBatch(source, request, format, csv, options);
