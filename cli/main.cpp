@@ -592,7 +592,7 @@ int Run(const std::vector<std::string>& argv) {
     CLI::Option* columnOption =
         app.add_option("--column", columnMaps,
                        "Batch mode: the input column C (L, D, dp, Ph, Fa0 or class) is the one "
-                       "whose header is NAME, as in --column L=Length; may be repeated")
+                       "whose header is NAME, as in --column L=Length; once for each column")
             ->type_name("C=NAME");
     app.add_option("--class", className,
                    "Only the rate and torque bands of precision class C (C0, C1, C3, C5 or C7); "
@@ -616,13 +616,20 @@ int Run(const std::vector<std::string>& argv) {
                    "\"-\" and a letter")
         ->type_name("TEXT");
     app.footer(
-        "Exit status: 0 when everything was computed, 1 when a computation failed (in batch mode: "
-        "some row carries an error), 2 for a usage error or input that is unusable as a whole (no "
-        "header, a repeated column, an unterminated quoted field at the end, undecodable text, a "
-        "read or write error); then an --output file is not written at all.\n"
+        "Exit status: 0 when everything was computed, 1 when a computation failed or an empty or "
+        "zero input leaves L/D or the standard torque at \"----\" (in batch mode: some row carries "
+        "an error; the first input of the group at fault is named, as in \"L is empty, so there "
+        "is no L/D ratio\"), 2 for a usage error or input that is unusable as a whole (no header, "
+        "a repeated column, an unterminated quoted field at the end, undecodable text, a read or "
+        "write error); then only that is reported, no row errors, and an --output file is not "
+        "written at all. Without a header, the message says which row came closest, what it "
+        "lacks, and which of --column, --delimiter, --sheet or --encoding would help.\n"
         "\n"
         "Numbers are read with a decimal point, as the window reads them: \"41,75\" is an error "
-        "for its row unless --decimal-comma is given.\n"
+        "for its row unless --decimal-comma is given. Thousands separators are read where they "
+        "can mean nothing else (\"1,300.5\", \"1,300,000\"; \"1.300,5\" with --decimal-comma); "
+        "\"1,300\" (\"1.300\" with --decimal-comma) could be 1300 or 1.3 and is an error that "
+        "says how to write either.\n"
         "\n"
         "Example: a semicolon file, one class\n"
         "  $ cat screws.csv\n"
@@ -737,7 +744,8 @@ int Run(const std::vector<std::string>& argv) {
             values.clear();
         }
         if (!values.empty()) {
-            return UsageError("--csv takes at most one file and no screw values");
+            return UsageError(check->parsed() ? "check takes one file and no screw values"
+                                              : "--csv takes at most one file and no screw values");
         }
         BatchRequest request;
         request.file = csvFile;

@@ -563,6 +563,11 @@ const GoldenCase kCases[] = {
      .status = 2,
      .errText = "skarvel-calc: --csv takes at most one file and no screw values\n"
                 "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
+    {.name = "check_with_screw_values",
+     .args = {"check", "{golden}/default.in.csv", "40"},
+     .status = 2,
+     .errText = "skarvel-calc: check takes one file and no screw values\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
     {.name = "csv_file_after_other_options",
      .args = {"--csv", "--class", "C3", "{golden}/class-option.in.csv"},
      .outFile = "class-option.out.csv"},
