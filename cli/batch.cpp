@@ -178,6 +178,7 @@ bool IsBlankRow(const std::vector<Cell>& cells) {
 // header: a name the input already uses gets "_result" appended.
 std::vector<std::string> ResultNames(const OutputLayout& layout, const std::vector<Cell>& header) {
     std::vector<std::string> taken;
+    taken.reserve(header.size());
     for (const Cell& cell : header) {
         taken.push_back(HeaderKey(cell.text));
     }
@@ -521,6 +522,7 @@ void ReportNoHeader(const std::vector<HeldRow>& held, const HeldRow& row, const 
                 }
             }
             std::vector<Cell> cells;
+            cells.reserve(fields.size());
             for (const std::string& field : fields) {
                 cells.push_back(Cell{Cell::Kind::Text, field});
             }
@@ -614,6 +616,7 @@ int RunBatch(RowSource& source, RowSink& sink, const BatchOptions& options,
         }
         const std::vector<Cell> headerCells = held.back().Cells();
         std::vector<std::string> names;
+        names.reserve(headerCells.size());
         for (const Cell& cell : headerCells) {
             names.emplace_back(TrimBlanks(cell.text));
         }
@@ -665,10 +668,15 @@ std::string ColumnNameClash(const BatchOptions& options) {
             }
             const std::size_t mapped = options.columnNames[a].empty() ? b : a;
             const std::size_t other = mapped == a ? b : a;
-            const std::string otherName(ReadColumnName(other));
-            return "--column: " + spelled(mapped) + " names the header column " + otherName +
-                   " is read from; name " + otherName + "'s column too (--column " + otherName +
-                   "=<name>)";
+            const std::string_view otherName = ReadColumnName(other);
+            std::string message = "--column: " + spelled(mapped) + " names the header column ";
+            message += otherName;
+            message += " is read from; name ";
+            message += otherName;
+            message += "'s column too (--column ";
+            message += otherName;
+            message += "=<name>)";
+            return message;
         }
     }
     return {};

@@ -368,7 +368,7 @@ int RunBatch(const BatchRequest& request) {
     if (!seekable && spool.stream == nullptr) {
         readText = [&held, at = std::size_t{0}](char* buffer, std::size_t capacity) mutable {
             const std::size_t n = std::min(capacity, held.size() - at);
-            std::memcpy(buffer, held.data() + at, n);
+            std::copy_n(held.data() + at, n, buffer);
             at += n;
             return n;
         };
@@ -771,9 +771,15 @@ int Run(const std::vector<std::string>& argv) {
             }
             std::string& name = request.options.columnNames[*column];
             if (!name.empty()) {
-                return UsageError("--column: column " + map.substr(0, equals) +
-                                  " is named twice (" + map.substr(0, equals) + "=" + name +
-                                  " and " + map + ")");
+                const std::string column = map.substr(0, equals);
+                std::string message = "--column: column " + column + " is named twice (";
+                message += column;
+                message += "=";
+                message += name;
+                message += " and ";
+                message += map;
+                message += ")";
+                return UsageError(message);
             }
             name = map.substr(equals + 1);
         }
