@@ -533,6 +533,12 @@ const GoldenCase kCases[] = {
      .args = {"check", "{golden}/late-fatal.in.csv", "-o", "{out}"},
      .status = 2,
      .errText = "skarvel-calc: row 5: unterminated quoted field\n"},
+    {.name = "workbook_damaged_after_failed_rows_stands_alone",
+     .args = {"--csv"},
+     .stdinFile = "../xlsx/broken-after-rows.xlsx",
+     .status = 2,
+     .errText = "skarvel-calc: standard input cannot be read as a workbook: worksheet "
+                "xl/worksheets/sheet1.xml: not well-formed XML (line 1: no element found)\n"},
     {.name = "csv_duplicate_column",
      .args = {"--csv"},
      .stdinFile = "duplicate-column.in.csv",

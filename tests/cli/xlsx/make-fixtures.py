@@ -156,6 +156,10 @@ def make_broken(good):
         z.writestr("notes.txt", "not a workbook")
     # Cut inside the sheet data: the XML does not end.
     replace_entry(good, os.path.join(here, "broken-xml.xlsx"), sheet, xml[: xml.index("</row>") + 20])
+    # Cut inside the last row, after a row that fails: the damage is found
+    # once row errors have been seen.
+    replace_entry(good, os.path.join(here, "broken-after-rows.xlsx"), sheet,
+                  xml[: xml.index('<row r="7"') + 30])
     # A row numbered below the one before it.
     replace_entry(good, os.path.join(here, "broken-row-order.xlsx"), sheet,
                   xml.replace('<row r="5"', '<row r="2"', 1).replace('r="A5"', 'r="A2"', 1))
