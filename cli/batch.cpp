@@ -463,6 +463,43 @@ std::string JoinedList(const std::vector<std::string>& items) {
     return list;
 }
 
+// A CSV header read with the wrong separator, all in one cell: the row that
+// is a header when its cells are split at another separator, and that one.
+std::optional<std::pair<long, char>> HeaderWithOtherDelimiter(const std::vector<HeldRow>& held,
+                                                              const BatchOptions& options) {
+    if (!options.separation) {
+        return std::nullopt;
+    }
+    const auto keys = ColumnKeys(options);
+    for (const HeldRow& row : held) {
+        for (const char delimiter : kDelimiters) {
+            std::vector<std::string> fields;
+            for (const std::string& text : row.texts) {
+                for (std::size_t at = 0;;) {
+                    const std::size_t next = text.find(delimiter, at);
+                    fields.push_back(text.substr(at, next - at));
+                    if (next == std::string::npos) {
+                        break;
+                    }
+                    at = next + 1;
+                }
+            }
+            if (fields.size() == row.texts.size()) {
+                continue; // the separator is not in the row
+            }
+            std::vector<Cell> cells;
+            cells.reserve(fields.size());
+            for (const std::string& field : fields) {
+                cells.push_back(Cell{Cell::Kind::Text, field});
+            }
+            if (MatchHeader(cells, keys).Complete()) {
+                return std::pair{row.number, delimiter};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 // The lines saying that no row could be the header: which row came closest
 // and what it lacks, and what to do.
 void ReportNoHeader(const std::vector<HeldRow>& held, const HeldRow& row, const HeaderMatch& match,
@@ -499,42 +536,12 @@ void ReportNoHeader(const std::vector<HeldRow>& held, const HeldRow& row, const 
             mapping += " --column " + std::string(kInputNames[c]) + "=<name>";
         }
     }
-    // A header in one cell: the fields are separated by another character
-    // than the one the file was read with.
-    for (const HeldRow& candidate : held) {
-        for (const char delimiter : kDelimiters) {
-            if (!options.separation || std::none_of(candidate.texts.begin(), candidate.texts.end(),
-                                                    [&](const std::string& text) {
-                                                        return text.find(delimiter) !=
-                                                               std::string::npos;
-                                                    })) {
-                continue;
-            }
-            std::vector<std::string> fields;
-            for (const std::string& text : candidate.texts) {
-                for (std::size_t at = 0;;) {
-                    const std::size_t next = text.find(delimiter, at);
-                    fields.push_back(text.substr(at, next - at));
-                    if (next == std::string::npos) {
-                        break;
-                    }
-                    at = next + 1;
-                }
-            }
-            std::vector<Cell> cells;
-            cells.reserve(fields.size());
-            for (const std::string& field : fields) {
-                cells.push_back(Cell{Cell::Kind::Text, field});
-            }
-            if (MatchHeader(cells, ColumnKeys(options)).Complete()) {
-                const char* word =
-                    delimiter == ';' ? "semicolon" : (delimiter == '\t' ? "tab" : "comma");
-                diagnostic("row " + std::to_string(candidate.number) +
-                           " is the header when its fields are " + CsvSeparation(delimiter) +
-                           ": read it with --delimiter " + word);
-                return;
-            }
-        }
+    if (const auto other = HeaderWithOtherDelimiter(held, options)) {
+        const auto [number, delimiter] = *other;
+        const char* word = delimiter == ';' ? "semicolon" : (delimiter == '\t' ? "tab" : "comma");
+        diagnostic("row " + std::to_string(number) + " is the header when its fields are " +
+                   CsvSeparation(delimiter) + ": read it with --delimiter " + word);
+        return;
     }
     const NoHeaderAdvice advice =
         options.noHeaderAdvice ? options.noHeaderAdvice() : NoHeaderAdvice{};
