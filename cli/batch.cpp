@@ -178,6 +178,7 @@ bool IsBlankRow(const std::vector<Cell>& cells) {
 // header: a name the input already uses gets "_result" appended.
 std::vector<std::string> ResultNames(const OutputLayout& layout, const std::vector<Cell>& header) {
     std::vector<std::string> taken;
+    taken.reserve(header.size());
     for (const Cell& cell : header) {
         taken.push_back(HeaderKey(cell.text));
     }
@@ -190,7 +191,9 @@ std::vector<std::string> ResultNames(const OutputLayout& layout, const std::vect
     return names;
 }
 
-// Reports failed rows: the first ones in full, then only their number.
+// Reports failed rows: the first ones in full, then only their number. The
+// lines are held until the input has been read to its end, so that a run that
+// turns out unusable as a whole says only that.
 class FailureReport {
 public:
     FailureReport(const DiagnosticFn& diagnostic, std::size_t shown)
@@ -209,10 +212,13 @@ public:
         }
         text += ": ";
         AppendPrintable(text, message);
-        diagnostic_(text);
+        held_.push_back(std::move(text));
     }
 
     void Finish(std::size_t rows) const {
+        for (const std::string& line : held_) {
+            diagnostic_(line);
+        }
         if (failed_ > shown_) {
             const std::size_t more = failed_ - shown_;
             diagnostic_(std::to_string(more) + " more failed " + (more == 1 ? "row" : "rows") +
@@ -229,6 +235,7 @@ private:
     const DiagnosticFn& diagnostic_;
     std::size_t shown_;
     std::size_t failed_ = 0;
+    std::vector<std::string> held_;
 };
 
 std::string FieldCountMessage(std::size_t fields, std::size_t header) {
@@ -282,14 +289,28 @@ public:
                 missing = c;
             }
         }
-        if (options_.decimalComma) {
-            for (std::size_t c = 0; c < kInputNames.size(); ++c) {
-                if (texts[c].find(',') != std::string_view::npos &&
-                    cells[*at_[c]].kind == Cell::Kind::Text) {
-                    commaFree_[c].assign(texts[c]);
-                    std::replace(commaFree_[c].begin(), commaFree_[c].end(), ',', '.');
-                    texts[c] = commaFree_[c];
-                }
+        // The inputs as the file has them, for the messages that quote them.
+        const std::array<std::string_view, kInputCount> shown = {texts[0], texts[1], texts[2],
+                                                                 texts[3], texts[4]};
+        std::optional<std::size_t> ambiguous; // an input that reads as two numbers
+        unsigned rewritten = 0;
+        textInputs_ = 0;
+        for (std::size_t c = 0; c < kInputNames.size(); ++c) {
+            // A workbook's number cell holds its digits in C notation already.
+            if (missing || cells[*at_[c]].kind != Cell::Kind::Text) {
+                continue;
+            }
+            textInputs_ |= 1U << c;
+            switch (ReadGroupedNumber(texts[c], options_.decimalComma, rewritten_[c])) {
+            case GroupedReading::AsItIs:
+                break;
+            case GroupedReading::Rewritten:
+                texts[c] = rewritten_[c];
+                rewritten |= 1U << c;
+                break;
+            case GroupedReading::Ambiguous:
+                ambiguous = ambiguous.value_or(c);
+                break;
             }
         }
         const ScrewTexts screw{texts[0], texts[1], texts[2], texts[3], texts[4]};
@@ -314,6 +335,10 @@ public:
                 row_.error = "the row ends before this column (" + row_.error + ")";
                 faultColumns = "column " + names_[*at_[*missing]];
             }
+        } else if (ambiguous) {
+            row_.Clear();
+            row_.error = rewritten_[*ambiguous];
+            faultColumns = "column " + names_[*at_[*ambiguous]];
         } else {
             ClassSet wanted = wantedByLayout_;
             bool classNamed = true; // a class was asked for and named
@@ -329,10 +354,27 @@ public:
                 rowClass = options_.onlyClass;
             }
             EvaluateRow(screw, row_, wanted);
+            if (row_.failed() && row_.errorInput >= 0 &&
+                (rewritten & (1U << static_cast<unsigned>(row_.errorInput))) != 0) {
+                // The core quotes the text it was given; the file holds another.
+                row_.error = ErrorBoxText(
+                    ConversionError(shown[static_cast<std::size_t>(row_.errorInput)]).message());
+            }
+            std::array<std::string_view, kInputCount> inputNames;
+            for (std::size_t c = 0; c < kInputCount; ++c) {
+                inputNames[c] = names_[*at_[c]];
+            }
+            ExplainUnusableGroups(screw, shown, inputNames, row_);
             if (row_.failed()) {
                 faultColumns = InputColumns(row_.errorInputs);
-                if (!options_.decimalComma && OnlyForDecimalCommas(texts, wanted)) {
-                    row_.error += " Numbers with a decimal comma need --decimal-comma.";
+                // A text the other reading takes: the option is missing, or
+                // given for a file that has none of its commas.
+                if (row_.errorInput >= 0 &&
+                    ComputesWhenRead(!options_.decimalComma, shown, wanted)) {
+                    row_.error += options_.decimalComma
+                                      ? " Numbers with a decimal point are read without "
+                                        "--decimal-comma."
+                                      : " Numbers with a decimal comma need --decimal-comma.";
                 }
             } else if (!classNamed) {
                 row_.error = NotAClassMessage(classText);
@@ -368,21 +410,31 @@ private:
         return count == 0 ? list : (count == 1 ? "column " : "columns ") + list;
     }
 
-    // Whether the row computes once its decimal commas are points.
-    bool OnlyForDecimalCommas(const std::array<std::string_view, kReadColumns>& texts,
-                              ClassSet wanted) {
-        bool anyComma = false;
+    // Whether the row computes when read with (or without) --decimal-comma,
+    // its texts rewritten for that reading.
+    bool ComputesWhenRead(bool decimalComma, const std::array<std::string_view, kInputCount>& shown,
+                          ClassSet wanted) {
+        std::array<std::string_view, kInputCount> texts = shown;
+        bool anyRewritten = false;
         for (std::size_t c = 0; c < kInputNames.size(); ++c) {
-            commaFree_[c].assign(texts[c]);
-            anyComma = anyComma || commaFree_[c].find(',') != std::string::npos;
-            std::replace(commaFree_[c].begin(), commaFree_[c].end(), ',', '.');
+            if ((textInputs_ & (1U << c)) == 0) {
+                continue;
+            }
+            switch (ReadGroupedNumber(shown[c], decimalComma, commaFree_[c])) {
+            case GroupedReading::AsItIs:
+                break;
+            case GroupedReading::Rewritten:
+                texts[c] = commaFree_[c];
+                anyRewritten = true;
+                break;
+            case GroupedReading::Ambiguous:
+                return false;
+            }
         }
-        if (!anyComma) {
+        if (!anyRewritten) {
             return false;
         }
-        EvaluateRow(
-            ScrewTexts{commaFree_[0], commaFree_[1], commaFree_[2], commaFree_[3], commaFree_[4]},
-            retry_, wanted);
+        EvaluateRow(ScrewTexts{texts[0], texts[1], texts[2], texts[3], texts[4]}, retry_, wanted);
         return !retry_.failed();
     }
 
@@ -397,27 +449,129 @@ private:
     RowResult row_;
     RowResult retry_;
     std::array<std::string, kInputNames.size()> commaFree_;
+    unsigned textInputs_ = 0; // the row's inputs in text cells, one bit each
+    std::array<std::string, kInputNames.size()> rewritten_;
 };
 
-// The reason no row could be the header, told for the row that came closest.
-std::string NoHeaderMessage(const HeldRow& row, const HeaderMatch& match,
-                            const BatchOptions& options) {
+// " and " before the last of `items`, ", " between the others.
+std::string JoinedList(const std::vector<std::string>& items) {
     std::string list;
-    for (const std::string& name : row.texts) {
-        list += list.empty() ? "'" : ", '";
-        AppendPrintable(list, TrimBlanks(name));
-        list += "'";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        list += i == 0 ? "" : (i + 1 == items.size() ? " and " : ", ");
+        list += items[i];
     }
-    std::string missing;
-    for (std::size_t c = 0; c < kInputNames.size() && missing.empty(); ++c) {
-        if (!match.at[c]) {
-            missing = options.columnNames[c].empty() ? std::string(kInputNames[c])
-                                                     : options.columnNames[c];
+    return list;
+}
+
+// A CSV header read with the wrong separator, all in one cell: the row that
+// is a header when its cells are split at another separator, and that one.
+std::optional<std::pair<long, char>> HeaderWithOtherDelimiter(const std::vector<HeldRow>& held,
+                                                              const BatchOptions& options) {
+    if (!options.separation) {
+        return std::nullopt;
+    }
+    const auto keys = ColumnKeys(options);
+    for (const HeldRow& row : held) {
+        for (const char delimiter : kDelimiters) {
+            std::vector<std::string> fields;
+            for (const std::string& text : row.texts) {
+                for (std::size_t at = 0;;) {
+                    const std::size_t next = text.find(delimiter, at);
+                    fields.push_back(text.substr(at, next - at));
+                    if (next == std::string::npos) {
+                        break;
+                    }
+                    at = next + 1;
+                }
+            }
+            if (fields.size() == row.texts.size()) {
+                continue; // the separator is not in the row
+            }
+            std::vector<Cell> cells;
+            cells.reserve(fields.size());
+            for (const std::string& field : fields) {
+                cells.push_back(Cell{Cell::Kind::Text, field});
+            }
+            if (MatchHeader(cells, keys).Complete()) {
+                return std::pair{row.number, delimiter};
+            }
         }
     }
+    return std::nullopt;
+}
+
+// The lines saying that no row could be the header: which row came closest
+// and what it lacks, and what to do.
+void ReportNoHeader(const std::vector<HeldRow>& held, const HeldRow& row, const HeaderMatch& match,
+                    const BatchOptions& options, const DiagnosticFn& diagnostic) {
+    std::vector<std::string> inputs(kInputNames.begin(), kInputNames.end());
+    const std::string rows =
+        held.size() == 1 ? std::string("the one row does not name")
+        : static_cast<long>(held.size()) < kHeaderRows
+            ? "none of the " + std::to_string(held.size()) + " rows names"
+            : "none of the first " + std::to_string(kHeaderRows) + " rows names";
+    diagnostic("no header: " + rows + " all five columns " + JoinedList(inputs));
+
+    // The row's cells, without the empty ones a spreadsheet leaves at its end.
+    std::size_t shownCells = row.texts.size();
+    while (shownCells > 1 && TrimBlanks(row.texts[shownCells - 1]).empty()) {
+        --shownCells;
+    }
+    std::string cellList;
+    for (std::size_t i = 0; i < shownCells; ++i) {
+        cellList += cellList.empty() ? "'" : ", '";
+        AppendPrintable(cellList, TrimBlanks(row.texts[i]));
+        cellList += "'";
+    }
     const std::string separation = options.separation ? options.separation() : std::string();
-    return RowPrefix(row.number) + "the header has no column '" + missing + "' (its columns" +
-           (separation.empty() ? "" : ", " + separation + ",") + " are " + list + ")";
+    const std::string separated = separation.empty() ? "" : ", " + separation + ",";
+    std::vector<std::string> missing;
+    std::string mapping;
+    for (std::size_t c = 0; c < kInputNames.size(); ++c) {
+        if (!match.at[c]) {
+            missing.push_back("'" +
+                              (options.columnNames[c].empty() ? std::string(kInputNames[c])
+                                                              : options.columnNames[c]) +
+                              "'");
+            mapping += " --column " + std::string(kInputNames[c]) + "=<name>";
+        }
+    }
+    if (const auto other = HeaderWithOtherDelimiter(held, options)) {
+        const auto [number, delimiter] = *other;
+        const char* word = delimiter == ';' ? "semicolon" : (delimiter == '\t' ? "tab" : "comma");
+        diagnostic("row " + std::to_string(number) + " is the header when its fields are " +
+                   CsvSeparation(delimiter) + ": read it with --delimiter " + word);
+        return;
+    }
+    const NoHeaderAdvice advice =
+        options.noHeaderAdvice ? options.noHeaderAdvice() : NoHeaderAdvice{};
+    if (match.found == 0) {
+        diagnostic("no row names any of them; row " + std::to_string(row.number) + "'s columns" +
+                   separated + " are " + cellList);
+        if (!advice.decisive) {
+            diagnostic("put the header within the first " + std::to_string(kHeaderRows) +
+                       " rows; if it names the columns otherwise, give their names with --column "
+                       "L=<name>, --column D=<name> and so on");
+        }
+    } else {
+        std::vector<std::string> bare;
+        for (std::size_t c = 0; c < kInputNames.size(); ++c) {
+            if (!match.at[c]) {
+                bare.emplace_back(kInputNames[c]);
+            }
+        }
+        diagnostic("row " + std::to_string(row.number) + " comes closest; it has no " +
+                   (missing.size() == 1 ? "column " : "columns ") + JoinedList(missing) +
+                   " (its columns" + separated + " are " + cellList + ")");
+        if (!advice.decisive) {
+            diagnostic("if the header has " + JoinedList(bare) + " under " +
+                       (bare.size() == 1 ? "another name, give it" : "other names, give them") +
+                       " with" + mapping);
+        }
+    }
+    for (const std::string& line : advice.lines) {
+        diagnostic(line);
+    }
 }
 
 } // namespace
@@ -453,8 +607,11 @@ int RunBatch(RowSource& source, RowSink& sink, const BatchOptions& options,
             }
         }
         if (!header) {
-            diagnostic(closest ? NoHeaderMessage(held[*closest], closestMatch, options)
-                               : "the input has no header row");
+            if (closest) {
+                ReportNoHeader(held, held[*closest], closestMatch, options, diagnostic);
+            } else {
+                diagnostic("the input has no header row");
+            }
             return kExitUsage;
         }
 
@@ -466,6 +623,7 @@ int RunBatch(RowSource& source, RowSink& sink, const BatchOptions& options,
         }
         const std::vector<Cell> headerCells = held.back().Cells();
         std::vector<std::string> names;
+        names.reserve(headerCells.size());
         for (const Cell& cell : headerCells) {
             names.emplace_back(TrimBlanks(cell.text));
         }
@@ -490,12 +648,56 @@ int RunBatch(RowSource& source, RowSink& sink, const BatchOptions& options,
         return kExitUsage;
     }
     sink.Finish();
-    report.Finish(runner->Rows());
     if (!fatal.empty()) {
         diagnostic(fatal);
         return kExitUsage;
     }
+    report.Finish(runner->Rows());
     return report.AnyFailed() ? kExitRowFailed : kExitOk;
+}
+
+std::string ColumnNameClash(const BatchOptions& options) {
+    const auto keys = ColumnKeys(options);
+    for (std::size_t a = 0; a < kReadColumns; ++a) {
+        for (std::size_t b = a + 1; b < kReadColumns; ++b) {
+            const bool shared = std::any_of(keys[a].begin(), keys[a].end(), [&](const auto& key) {
+                return std::find(keys[b].begin(), keys[b].end(), key) != keys[b].end();
+            });
+            if (!shared) {
+                continue;
+            }
+            const auto spelled = [&](std::size_t c) {
+                return std::string(ReadColumnName(c)) + "=" + options.columnNames[c];
+            };
+            if (!options.columnNames[a].empty() && !options.columnNames[b].empty()) {
+                return "--column: " + spelled(a) + " and " + spelled(b) +
+                       " name the same header column";
+            }
+            const std::size_t mapped = options.columnNames[a].empty() ? b : a;
+            const std::size_t other = mapped == a ? b : a;
+            const std::string_view otherName = ReadColumnName(other);
+            std::string message = "--column: " + spelled(mapped) + " names the header column ";
+            message += otherName;
+            message += " is read from; name ";
+            message += otherName;
+            message += "'s column too (--column ";
+            message += otherName;
+            message += "=<name>)";
+            return message;
+        }
+    }
+    return {};
+}
+
+std::optional<long> FindHeader(RowSource& source, const BatchOptions& options) {
+    const auto keys = ColumnKeys(options);
+    std::vector<Cell> cells;
+    for (long rows = 0; rows < kHeaderRows && source.Next(cells); ++rows) {
+        if (MatchHeader(cells, keys).Complete()) {
+            return source.RowNumber();
+        }
+    }
+    return std::nullopt;
 }
 
 int RunCsvBatch(CsvReader& reader, CsvWriter& writer, const BatchOptions& options,

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace skarvel::cli {
 
@@ -32,6 +33,17 @@ inline constexpr long kHeaderRows = 20;
 inline constexpr std::size_t kClassColumnIndex = kInputCount;
 inline constexpr std::size_t kReadColumns = kInputCount + 1;
 
+// Receives each diagnostic line, without the program's name.
+using DiagnosticFn = std::function<void(const std::string& line)>;
+
+// What the batch's caller can add to the message that no header was found.
+struct NoHeaderAdvice {
+    std::vector<std::string> lines;
+    // The lines tell what is wrong (the table is on another worksheet, the
+    // text is in another encoding): the usual advice is left out.
+    bool decisive = false;
+};
+
 struct BatchOptions {
     // --class: only this class's rate and band columns (index into
     // kClassNames); it also stands in for an empty cell of a "class" column.
@@ -47,10 +59,11 @@ struct BatchOptions {
     // header's cells ("separated by commas"); empty for a workbook.
     std::function<std::string()> separation;
     std::size_t shownRowFailures = kShownRowFailures;
+    // Further lines for the message that no header was found, from what the
+    // batch does not know: the workbook's other worksheets, the encoding the
+    // text was read in.
+    std::function<NoHeaderAdvice()> noHeaderAdvice;
 };
-
-// Receives each diagnostic line, without the program's name.
-using DiagnosticFn = std::function<void(const std::string& line)>;
 
 // Reads rows from `source` and writes each to `sink`, with the results beside
 // the screws.
@@ -64,18 +77,31 @@ using DiagnosticFn = std::function<void(const std::string& line)>;
 // rows as they are, the header with the names of the result columns after
 // its own, and every other row with its results after its cells. A row that
 // cannot be computed (a missing or malformed cell, a text that is not a
-// number, a class that cannot be had) gets its error in the "error" column and
-// the batch goes on. Each failed row is reported as "row N, column C:
-// message", the first `shownRowFailures` of them as they come, then one line
-// counts the rest and a last one says "K of M rows failed".
+// number, a number that reads two ways, an input that leaves L/D or the
+// standard torque at "----", a class that cannot be had) gets its error in the
+// "error" column and the batch goes on. Each failed row is reported as "row
+// N, column C: message", the first `shownRowFailures` of them once the input
+// has been read to its end, then one line counts the rest and a last one says
+// "K of M rows failed".
 //
 // Returns kExitOk, kExitRowFailed when some row failed, or kExitUsage after
-// reporting what makes the input unusable as a whole: no header, a repeated
-// column, an unterminated quoted field at the end, undecodable text. Nothing
-// has been written when the header is at fault. The sink is finished unless
-// the input is unusable. Input and output failures propagate as IoError.
+// reporting what makes the input unusable as a whole (and only that, no row
+// errors): no header, a repeated column, an unterminated quoted field at the
+// end, undecodable text. Nothing has been written when the header is at
+// fault. The sink is finished unless the input is unusable. Input and output
+// failures propagate as IoError, and a workbook's damage as XlsxError.
 int RunBatch(RowSource& source, RowSink& sink, const BatchOptions& options,
              const DiagnosticFn& diagnostic);
+
+// The usage error for --column names that would make two columns the batch
+// reads one and the same header column ("L=Length" beside "D=length", or
+// "L=D" while D keeps its usual name); empty when there is none.
+std::string ColumnNameClash(const BatchOptions& options);
+
+// Whether one of the first kHeaderRows rows of `source` is a header as
+// RunBatch takes it; the row number of the first such row. For telling the
+// user which other worksheet holds the table.
+std::optional<long> FindHeader(RowSource& source, const BatchOptions& options);
 
 // The batch on CSV text: RunBatch over the reader's rows, written to `writer`
 // in the reader's delimiter.

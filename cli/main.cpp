@@ -218,6 +218,40 @@ int WriteBatch(RowSource& source, const BatchRequest& request, OutputFormat form
     return status;
 }
 
+// `text` as one word on a command line: in double quotes unless it is made of
+// letters, digits and "._-" only.
+std::string ShellWord(const std::string& text) {
+    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '.' || c == '_' || c == '-';
+    });
+    return plain ? text : "\"" + text + "\"";
+}
+
+// Whether two encoding names are, for telling the user which one to use, the
+// same: one name for another ("cp1252", "windows-1252"), or one encoding that
+// extends the other (GB18030 the GBK of Windows' cp936).
+bool SameEncodingFamily(const std::string& a, const std::string& b) {
+    const auto family = [](const std::string& name) {
+        std::string key;
+        for (const char c : name) {
+            if (c != '-' && c != '_') {
+                key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            }
+        }
+        for (const char* chinese : {"cp936", "gbk", "gb18030", "gb2312", "windows936"}) {
+            if (key == chinese) {
+                return std::string("gb");
+            }
+        }
+        if (key == "windows1252") {
+            return std::string("cp1252");
+        }
+        return key;
+    };
+    return family(a) == family(b);
+}
+
 // The batch over a file that is not CSV text: a workbook's worksheet, or one
 // line saying what to save any other kind of file as. `file` holds the whole
 // input and can seek; it is null when standard input could only be kept in
@@ -239,7 +273,37 @@ int RunFileOfKind(FileKind kind, std::FILE* file, const std::string& shownName,
     // A workbook has no separator to keep: commas, or semicolons beside
     // decimal commas, as spreadsheets save CSV where the comma is decimal.
     csv.delimiter = csv.decimalComma ? ';' : ',';
-    return WriteBatch(source, request, format, csv, request.options);
+    BatchOptions options = request.options;
+    // The table may be on another worksheet: the first one that has a header
+    // is named, or else the worksheets there are.
+    options.noHeaderAdvice = [&]() -> NoHeaderAdvice {
+        const std::vector<std::string>& sheets = source.SheetNames();
+        if (sheets.size() < 2) {
+            return {};
+        }
+        const std::string& current = request.sheet.empty() ? sheets.front() : request.sheet;
+        std::string list;
+        for (const std::string& name : sheets) {
+            list += (list.empty() ? "'" : ", '") + name + "'";
+            if (name == current) {
+                continue;
+            }
+            try {
+                XlsxSource other(file, shownName, name);
+                if (const std::optional<long> row = FindHeader(other, request.options)) {
+                    return {{"the worksheet '" + name + "' has a header, in row " +
+                             std::to_string(*row) + ": read it with --sheet " + ShellWord(name)},
+                            true};
+                }
+            } catch (const XlsxError&) {
+                // A worksheet that cannot be read has no header to point to.
+            }
+        }
+        return {{"this is the worksheet '" + current +
+                 "'; read another one with --sheet <name> (the workbook's worksheets are " + list +
+                 ")"}};
+    };
+    return WriteBatch(source, request, format, csv, options);
 }
 
 int RunBatch(const BatchRequest& request) {
@@ -304,7 +368,7 @@ int RunBatch(const BatchRequest& request) {
     if (!seekable && spool.stream == nullptr) {
         readText = [&held, at = std::size_t{0}](char* buffer, std::size_t capacity) mutable {
             const std::size_t n = std::min(capacity, held.size() - at);
-            std::memcpy(buffer, held.data() + at, n);
+            std::copy_n(held.data() + at, n, buffer);
             at += n;
             return n;
         };
@@ -343,6 +407,19 @@ int RunBatch(const BatchRequest& request) {
     csv.delimiterFrom = &reader;
     BatchOptions options = request.options;
     options.separation = [&reader] { return CsvSeparation(reader.Delimiter()); };
+    // Text in the wrong one of the legacy encodings has a header in letters
+    // that match nothing.
+    if (scan.kind == InputScan::Kind::NotUtf8 && !encoding.empty() &&
+        !scan.likelyEncoding.empty() && !SameEncodingFamily(encoding, scan.likelyEncoding)) {
+        options.noHeaderAdvice = [&]() -> NoHeaderAdvice {
+            return {{"the text is not UTF-8 and was read as " + encoding +
+                     (request.encoding.empty() ? " (the system's ANSI code page)"
+                                               : " (as --encoding says)") +
+                     ", but it is likely " + scan.likelyEncoding + ": read it with --encoding " +
+                     scan.likelyEncoding},
+                    true};
+        };
+    }
     return WriteBatch(source, request, format, csv, options);
 }
 
@@ -416,10 +493,21 @@ int RunOne(const std::vector<std::string>& values, std::optional<std::size_t> on
     const ScrewTexts screw{values[0], values[1], values[2], values[3], values[4]};
     RowResult row;
     EvaluateRow(screw, row, onlyClass ? 1U << *onlyClass : kAllClasses);
+    const bool computed = !row.failed();
     if (onlyClass) {
         RequireClass(row, *onlyClass);
     }
     const std::string table = FormatScrewTable(row, onlyClass);
+    if (computed) {
+        // An input that leaves a group at "----" is what keeps a class from
+        // being offered, and the error says so instead.
+        std::string classError = std::move(row.error);
+        row.error.clear();
+        ExplainUnusableGroups(screw, InputTexts(screw), kInputNames, row);
+        if (!row.failed()) {
+            row.error = std::move(classError);
+        }
+    }
     WriteText(stdout, table);
     FlushStandardOutput();
     if (row.failed()) {
@@ -504,7 +592,7 @@ int Run(const std::vector<std::string>& argv) {
     CLI::Option* columnOption =
         app.add_option("--column", columnMaps,
                        "Batch mode: the input column C (L, D, dp, Ph, Fa0 or class) is the one "
-                       "whose header is NAME, as in --column L=Length; may be repeated")
+                       "whose header is NAME, as in --column L=Length; once for each column")
             ->type_name("C=NAME");
     app.add_option("--class", className,
                    "Only the rate and torque bands of precision class C (C0, C1, C3, C5 or C7); "
@@ -528,13 +616,20 @@ int Run(const std::vector<std::string>& argv) {
                    "\"-\" and a letter")
         ->type_name("TEXT");
     app.footer(
-        "Exit status: 0 when everything was computed, 1 when a computation failed (in batch mode: "
-        "some row carries an error), 2 for a usage error or input that is unusable as a whole (no "
-        "header, a repeated column, an unterminated quoted field at the end, undecodable text, a "
-        "read or write error); then an --output file is not written at all.\n"
+        "Exit status: 0 when everything was computed, 1 when a computation failed or an empty or "
+        "zero input leaves L/D or the standard torque at \"----\" (in batch mode: some row carries "
+        "an error; the first input of the group at fault is named, as in \"L is empty, so there "
+        "is no L/D ratio\"), 2 for a usage error or input that is unusable as a whole (no header, "
+        "a repeated column, an unterminated quoted field at the end, undecodable text, a read or "
+        "write error); then only that is reported, no row errors, and an --output file is not "
+        "written at all. Without a header, the message says which row came closest, what it "
+        "lacks, and which of --column, --delimiter, --sheet or --encoding would help.\n"
         "\n"
         "Numbers are read with a decimal point, as the window reads them: \"41,75\" is an error "
-        "for its row unless --decimal-comma is given.\n"
+        "for its row unless --decimal-comma is given. Thousands separators are read where they "
+        "can mean nothing else (\"1,300.5\", \"1,300,000\"; \"1.300,5\" with --decimal-comma); "
+        "\"1,300\" (\"1.300\" with --decimal-comma) could be 1300 or 1.3 and is an error that "
+        "says how to write either.\n"
         "\n"
         "Example: a semicolon file, one class\n"
         "  $ cat screws.csv\n"
@@ -649,7 +744,8 @@ int Run(const std::vector<std::string>& argv) {
             values.clear();
         }
         if (!values.empty()) {
-            return UsageError("--csv takes at most one file and no screw values");
+            return UsageError(check->parsed() ? "check takes one file and no screw values"
+                                              : "--csv takes at most one file and no screw values");
         }
         BatchRequest request;
         request.file = csvFile;
@@ -673,7 +769,22 @@ int Run(const std::vector<std::string>& argv) {
                 return UsageError("--column: '" + map +
                                   "' is not C=NAME with C one of L, D, dp, Ph, Fa0 and class");
             }
-            request.options.columnNames[*column] = map.substr(equals + 1);
+            std::string& name = request.options.columnNames[*column];
+            if (!name.empty()) {
+                const std::string column = map.substr(0, equals);
+                std::string message = "--column: column " + column + " is named twice (";
+                message += column;
+                message += "=";
+                message += name;
+                message += " and ";
+                message += map;
+                message += ")";
+                return UsageError(message);
+            }
+            name = map.substr(equals + 1);
+        }
+        if (const std::string clash = ColumnNameClash(request.options); !clash.empty()) {
+            return UsageError(clash);
         }
         request.encoding = encoding;
         request.output = output;

@@ -240,6 +240,194 @@ void EvaluateRow(const ScrewTexts& screw, RowResult& out, ClassSet wanted) {
     }
 }
 
+void ExplainUnusableGroups(const ScrewTexts& read,
+                           const std::array<std::string_view, kInputCount>& shown,
+                           const std::array<std::string_view, kInputCount>& names, RowResult& row) {
+    if (row.failed()) {
+        return;
+    }
+    const std::array<std::string_view, kInputCount> texts = InputTexts(read);
+    std::string message;
+    unsigned inputs = 0;
+    // The group's first input that fails its test: the one the window acts on.
+    const auto explain = [&](std::size_t first, std::size_t last, std::string_view result) {
+        for (std::size_t i = first; i < last; ++i) {
+            const bool empty = texts[i].empty();
+            if (!empty && ParseNumber(texts[i]) != 0) {
+                continue;
+            }
+            message += message.empty() ? "" : "; ";
+            message += names[i];
+            std::string_view spaced = shown[i];
+            while (!spaced.empty() && spaced.front() == ' ') {
+                spaced.remove_prefix(1);
+            }
+            while (!spaced.empty() && spaced.back() == ' ') {
+                spaced.remove_suffix(1);
+            }
+            if (empty) {
+                message += " is empty";
+            } else if (spaced == "0") {
+                message += " is 0";
+            } else {
+                message += " is '";
+                message += shown[i];
+                message += "', which reads as 0";
+            }
+            message += ", so there is no ";
+            message += result;
+            inputs |= 1U << i;
+            return;
+        }
+    };
+    if (row.ldRatio == kPlaceholder) {
+        explain(0, 2, "L/D ratio");
+    }
+    if (row.standardTorque == kPlaceholder) {
+        explain(2, kInputCount, "standard torque");
+    }
+    if (!message.empty()) {
+        row.error = std::move(message);
+        row.errorInputs = inputs;
+    }
+}
+
+GroupedReading ReadGroupedNumber(std::string_view text, bool decimalComma, std::string& out) {
+    const char decimal = decimalComma ? ',' : '.';
+    const char group = decimalComma ? '.' : ',';
+    // Most cells hold neither separator the rewriting is about.
+    if (text.find(group) == std::string_view::npos &&
+        (!decimalComma || text.find(',') == std::string_view::npos)) {
+        return GroupedReading::AsItIs;
+    }
+    // The core's shape of a number, with grouping characters among the
+    // integer digits and the decimal separator of the option.
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ') {
+        ++i;
+    }
+    const std::size_t begin = i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    const std::size_t integerBegin = i;
+    while (i < n && (isDigit(text[i]) || text[i] == group)) {
+        ++i;
+    }
+    const std::string_view integer = text.substr(integerBegin, i - integerBegin);
+    bool point = false;
+    std::size_t fractionBegin = i;
+    if (i < n && text[i] == decimal) {
+        point = true;
+        fractionBegin = ++i;
+        while (i < n && isDigit(text[i])) {
+            ++i;
+        }
+    }
+    const std::string_view fraction = text.substr(fractionBegin, i - fractionBegin);
+    const std::size_t exponentBegin = i;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            ++i;
+        }
+        const std::size_t digits = i;
+        while (i < n && isDigit(text[i])) {
+            ++i;
+        }
+        if (i == digits) {
+            return GroupedReading::AsItIs;
+        }
+    }
+    const std::size_t end = i;
+    while (i < n && text[i] == ' ') {
+        ++i;
+    }
+    if (i != n || (integer.empty() && !point)) {
+        return GroupedReading::AsItIs;
+    }
+
+    // The groups of the integer part.
+    const std::size_t groups =
+        static_cast<std::size_t>(std::count(integer.begin(), integer.end(), group));
+    if (groups > 0) {
+        const std::size_t first = integer.find(group);
+        bool valid = first >= 1 && first <= 3 && !(first == 1 && integer[0] == '0');
+        for (std::size_t at = first; valid && at != std::string_view::npos;) {
+            const std::size_t next = integer.find(group, at + 1);
+            const std::size_t length =
+                (next == std::string_view::npos ? integer.size() : next) - at - 1;
+            valid = length == 3;
+            at = next;
+        }
+        if (!valid) {
+            // Not grouping: the core reads it or says it is no number.
+            return GroupedReading::AsItIs;
+        }
+    }
+    const std::string_view sign = text.substr(begin, integerBegin - begin);
+    const std::string_view exponent = text.substr(exponentBegin, end - exponentBegin);
+    std::string digits;
+    for (const char c : integer) {
+        if (c != group) {
+            digits += c;
+        }
+    }
+    if (groups == 1 && !point) {
+        // "1,300": 1300 with a thousands separator, or 1.3 with the
+        // separator as the decimal one.
+        std::string asDecimal(integer.substr(0, integer.find(group)));
+        std::string_view rest = integer.substr(integer.find(group) + 1);
+        while (!rest.empty() && rest.back() == '0') {
+            rest.remove_suffix(1);
+        }
+        if (!rest.empty()) {
+            asDecimal += '.';
+            asDecimal += rest;
+        }
+        out = "'";
+        out += text;
+        out += "' could mean ";
+        out += sign;
+        out += digits;
+        out += exponent;
+        out += " or ";
+        out += sign;
+        out += asDecimal;
+        out += exponent;
+        out += ": write ";
+        out += sign;
+        out += digits;
+        out += exponent;
+        if (decimalComma) {
+            out += " if the point groups thousands, or ";
+            out += sign;
+            std::replace(asDecimal.begin(), asDecimal.end(), '.', ',');
+            out += asDecimal;
+            out += exponent;
+            out += " if it is a decimal point";
+        } else {
+            out += " if the comma groups thousands, or give --decimal-comma if it is a decimal "
+                   "comma";
+        }
+        return GroupedReading::Ambiguous;
+    }
+    if (groups == 0 && !(decimalComma && point)) {
+        return GroupedReading::AsItIs;
+    }
+    out.assign(text.substr(0, begin));
+    out += sign;
+    out += digits;
+    if (point) {
+        out += '.';
+        out += fraction;
+    }
+    out += text.substr(exponentBegin);
+    return GroupedReading::Rewritten;
+}
+
 void RequireClass(RowResult& row, std::size_t classIndex) {
     if (!row.failed() && !row.byClass[classIndex].offered) {
         row.error = "class ";

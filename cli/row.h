@@ -91,6 +91,41 @@ struct RowResult {
 // storage.
 void EvaluateRow(const ScrewTexts& screw, RowResult& out, ClassSet wanted = kAllClasses);
 
+// Says why an evaluation that did not fail left the L/D ratio or the standard
+// torque at "----": for each such group the first of its usability tests that
+// fails, in the order the window tests them (L empty, L zero, D empty, D zero;
+// then dp, Ph and Fa0 likewise), as "L is empty, so there is no L/D ratio" or
+// "Ph is '0.0', which reads as 0, so there is no standard torque"; both groups
+// when both are unusable. `read` are the texts the row was evaluated with,
+// `shown` the same inputs as they stand in the file (quoted in the message) and
+// `names` what the message calls them. Sets the error and its inputs on `row`
+// unless the row has already failed or both groups are usable.
+void ExplainUnusableGroups(const ScrewTexts& read,
+                           const std::array<std::string_view, kInputCount>& shown,
+                           const std::array<std::string_view, kInputCount>& names, RowResult& row);
+
+// How a number text of a batch cell is handed to the core, which reads only
+// a decimal point and no grouping: "1,300.5" (or "1.300,5" with a decimal
+// comma) with its thousands separators.
+enum class GroupedReading {
+    AsItIs,    // the core reads the text as it stands, or refuses it in its words
+    Rewritten, // `out` holds the text in the core's notation ("1300.5")
+    Ambiguous, // `out` holds the error: the text could be read two ways
+};
+
+// Reads `text` with the decimal separator "," when `decimalComma` is set, else
+// ".", and the other one of the two as the thousands separator. Grouping is
+// taken for what it is only where it cannot be anything else: groups of
+// exactly three digits after a first group of one to three, before the
+// decimal separator, and either the decimal separator present or the grouping
+// character repeated ("1,300.0", "1,300,000"). A single grouping character
+// before exactly three digits ("1,300"; "1.300" with a decimal comma) could
+// be either, and is Ambiguous. Any other text that holds no grouping is
+// AsItIs, except that its decimal comma is Rewritten to a point; a text that
+// is no number at all is AsItIs, so that the core's refusal quotes it as it
+// stands.
+GroupedReading ReadGroupedNumber(std::string_view text, bool decimalComma, std::string& out);
+
 // The error for a class the user asked for but that is not offered for the
 // screw (no class is offered while L/D or the standard torque is "----").
 // Sets it on `row` unless the row has already failed.

@@ -5,16 +5,18 @@
 //
 // Properties, for any bytes:
 //  - the run ends with a row of texts per record (an empty line is a row
-//    too), and stops early only with a diagnostic that names the row: exactly
-//    what a separately written decoder and reader of the CSV dialect predict
-//    (records, field counts, malformed fields, unterminated quotes,
-//    undecodable bytes);
+//    too), and stops early only with a diagnostic that names the row, then the
+//    only one: exactly what a separately written decoder and reader of the CSV
+//    dialect predict (records, field counts, malformed fields, unterminated
+//    quotes, undecodable bytes);
 //  - each result row repeats its five input texts (with an apostrophe before
 //    a text that would start a spreadsheet formula); a blank row is only
 //    repeated; the error column of any other is the record's fault, its field
-//    count, or one of the calculation failures, a conversion failure quoting
-//    one of the row's own texts in full; a row with a fault or the wrong field
-//    count is not evaluated;
+//    count, or one of the calculation failures, a conversion failure or a
+//    number that reads two ways quoting one of the row's own texts in full,
+//    or the input that leaves L/D or the standard torque at "----", named
+//    and quoted as the row has it; no row passes with a "----"; a row with a
+//    fault or the wrong field count is not evaluated;
 //  - each failed row is reported on the diagnostic channel, the first ones in
 //    full, and the exit status says whether some row failed;
 //  - the output is valid CSV in the input's separator;
@@ -41,6 +43,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -312,6 +315,25 @@ template <typename Step> Outcome Run(std::string_view input, std::size_t chunk, 
 
 // --- Checks --------------------------------------------------------------------
 
+std::string Printable(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x" + Hex(byte, 2).substr(2);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 constexpr std::string_view kCommaHint = " Numbers with a decimal comma need --decimal-comma.";
 
 bool AllowedCalcError(const std::string& error, const Record& input) {
@@ -321,12 +343,79 @@ bool AllowedCalcError(const std::string& error, const Record& input) {
     }
     for (const std::string& text : input.fields) {
         const std::string conversion = "'" + text + "' is not a valid floating point value.";
-        if (error == conversion || (text.find(',') != std::string::npos &&
-                                    error == conversion + std::string(kCommaHint))) {
+        if (error == conversion ||
+            (text.find_first_of(",.") != std::string::npos &&
+             error == conversion + std::string(kCommaHint)) ||
+            (text.find(',') != std::string::npos &&
+             error.rfind("'" + text + "' could mean ", 0) == 0)) {
             return true;
         }
     }
     return false;
+}
+
+// Whether `text` is what an input that the usability tests reject may hold:
+// empty, or a number that is 0 (perhaps written with thousands separators).
+bool ReadsAsZero(const std::string& text) {
+    if (text.find(',') != std::string::npos) {
+        return true;
+    }
+    try {
+        return skarvel::ParseNumber(text) == 0;
+    } catch (const skarvel::ConversionError&) {
+        return false;
+    }
+}
+
+// For an error that tells which input leaves a group at "----": the columns
+// it names ("column L", "columns L, dp"), after checking that each named input
+// holds what the message says and that the group's result is "----".
+std::optional<std::string> UnusableColumns(const std::string& error, const Record& input,
+                                           const std::vector<std::string>& names,
+                                           const std::vector<std::string>& row) {
+    const auto parts = [&](std::size_t first, std::size_t last, const std::string& result) {
+        std::vector<std::pair<std::string, std::string>> candidates; // message, column
+        for (std::size_t c = first; c < last && c < input.fields.size(); ++c) {
+            const std::string& text = input.fields[c];
+            const std::string tail = ", so there is no " + result;
+            if (text.empty()) {
+                candidates.emplace_back(names[c] + " is empty" + tail, names[c]);
+            } else if (ReadsAsZero(text)) {
+                std::string_view spaced = text;
+                while (!spaced.empty() && spaced.front() == ' ') {
+                    spaced.remove_prefix(1);
+                }
+                while (!spaced.empty() && spaced.back() == ' ') {
+                    spaced.remove_suffix(1);
+                }
+                candidates.emplace_back(spaced == "0" ? names[c] + " is 0" + tail
+                                                      : names[c] + " is '" + text +
+                                                            "', which reads as 0" + tail,
+                                        names[c]);
+            }
+        }
+        return candidates;
+    };
+    const auto ratio = parts(0, 2, "L/D ratio");
+    const auto torque = parts(2, kInputColumnCount, "standard torque");
+    const bool ratioShown = row[kInputColumnCount] == skarvel::kPlaceholder;
+    const bool torqueShown = row[kInputColumnCount + 1] == skarvel::kPlaceholder;
+    for (const auto& [message, column] : ratio) {
+        if (error == message && ratioShown && !torqueShown) {
+            return "column " + Printable(column);
+        }
+        for (const auto& [second, other] : torque) {
+            if (error == message + "; " + second && ratioShown && torqueShown) {
+                return "columns " + Printable(column) + ", " + Printable(other);
+            }
+        }
+    }
+    for (const auto& [message, column] : torque) {
+        if (error == message && torqueShown && !ratioShown) {
+            return "column " + Printable(column);
+        }
+    }
+    return std::nullopt;
 }
 
 // Blanks as a spreadsheet cell has them around its text.
@@ -361,25 +450,6 @@ std::string Echoed(const std::string& text) {
     } catch (const skarvel::ConversionError&) {
         return "'" + text;
     }
-}
-
-std::string Printable(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            out += "\\x" + Hex(byte, 2).substr(2);
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 void CheckOutcome(const Decoded& decoded, char delimiter, const Outcome& got) {
@@ -477,10 +547,18 @@ void CheckOutcome(const Decoded& decoded, char delimiter, const Outcome& got) {
                     Fail(where + "a record that is not a screw has results");
                 }
             }
-        } else if (!AllowedCalcError(error, source)) {
+        }
+        const std::optional<std::string> unusable =
+            expectedError.empty() ? UnusableColumns(error, source, in.records[0].fields, row)
+                                  : std::nullopt;
+        if (expectedError.empty() && !unusable && !AllowedCalcError(error, source)) {
             Fail(where + "reports \"" + Escaped(error) + "\"");
         }
         if (error.empty()) {
+            if (row[kInputColumnCount] == skarvel::kPlaceholder ||
+                row[kInputColumnCount + 1] == skarvel::kPlaceholder) {
+                Fail(where + "passes with a \"----\" and no error");
+            }
             continue;
         }
         if (++failed > kShownRowFailures) {
@@ -488,7 +566,9 @@ void CheckOutcome(const Decoded& decoded, char delimiter, const Outcome& got) {
         }
         const std::string line = "row " + std::to_string(r + 2);
         const std::string message = ": " + Printable(error);
-        if (expectedError.empty() && error.front() != '\'') {
+        if (unusable) {
+            expectedDiagnostics.push_back(line + ", " + *unusable + message);
+        } else if (expectedError.empty() && error.front() != '\'') {
             // A calculation failure names the columns of the step that failed.
             const std::string& got_line = got.diagnostics.size() > expectedDiagnostics.size()
                                               ? got.diagnostics[expectedDiagnostics.size()]
@@ -527,7 +607,8 @@ void CheckOutcome(const Decoded& decoded, char delimiter, const Outcome& got) {
                                       " rows failed");
     }
     if (!fatal.empty()) {
-        expectedDiagnostics.push_back(fatal);
+        // A run that cannot be used as a whole says only why.
+        expectedDiagnostics = {fatal};
     }
     if (got.diagnostics != expectedDiagnostics) {
         const std::vector<std::string>& expected = expectedDiagnostics;

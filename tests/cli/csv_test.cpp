@@ -453,7 +453,7 @@ skarvel::cli::BatchOptions Options(std::optional<std::size_t> onlyClass, bool nu
 const BatchCase kBatchCases[] = {
     {"default.in.csv", "default.out.csv", nullptr, 0},
     {"boundaries.in.csv", "boundaries.out.csv", nullptr, 0},
-    {"unusable.in.csv", "unusable.out.csv", nullptr, 0},
+    {"unusable.in.csv", "unusable.out.csv", "unusable.err.txt", 1},
     {"failures.in.csv", "failures.out.csv", "failures.err.txt", 1},
     {"layout.in.csv", "layout.out.csv", nullptr, 0},
     {"quoting.in.csv", "quoting.out.csv", "quoting.err.txt", 1},

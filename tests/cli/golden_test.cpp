@@ -80,7 +80,9 @@ const GoldenCase kCases[] = {
     {.name = "csv_unusable_groups",
      .args = {"--csv"},
      .stdinFile = "unusable.in.csv",
-     .outFile = "unusable.out.csv"},
+     .outFile = "unusable.out.csv",
+     .status = 1,
+     .errFile = "unusable.err.txt"},
     {.name = "csv_failures",
      .args = {"--csv"},
      .stdinFile = "failures.in.csv",
@@ -191,8 +193,10 @@ const GoldenCase kCases[] = {
      .args = {"--csv", "--delimiter", "tab"},
      .stdinFile = "default.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: row 1: the header has no column 'L' (its columns, separated by "
-                "tabs, are 'L,D,dp,Ph,Fa0')\n"},
+     .errText = "skarvel-calc: no header: none of the 2 rows names all five columns L, D, dp, Ph "
+                "and Fa0\n"
+                "skarvel-calc: row 1 is the header when its fields are separated by commas: read "
+                "it with --delimiter comma\n"},
 
     // Batch mode: classes and plain numbers.
     {.name = "csv_class_option",
@@ -233,13 +237,28 @@ const GoldenCase kCases[] = {
     {.name = "csv_numbers_unusable_groups",
      .args = {"--numbers", "--csv"},
      .stdinFile = "unusable.in.csv",
-     .outFile = "unusable-numbers.out.csv"},
+     .outFile = "unusable-numbers.out.csv",
+     .status = 1,
+     .errFile = "unusable.err.txt"},
     {.name = "csv_numbers_one_class",
      .args = {"--csv", "--numbers", "--class", "C7"},
      .stdinFile = "default.in.csv",
      .outText = "L,D,dp,Ph,Fa0,ld_ratio,standard_torque,classes,C7_rate,C7_nm_low,C7_nm_high,"
                 "C7_kgfcm_low,C7_kgfcm_high,error\n"
                 "1300,40,41.75,10,3000,32.5,865,C0 C1 C3 C5 C7,40,0.52,1.21,5.29,12.34,\n"},
+
+    // Batch mode: numbers with thousands separators, read where they can only
+    // be one number and refused with both readings where they could be two.
+    {.name = "csv_thousands_separators",
+     .args = {"--csv", "{golden}/thousands.in.csv"},
+     .outFile = "thousands.out.csv",
+     .status = 1,
+     .errFile = "thousands.err.txt"},
+    {.name = "csv_thousands_separators_decimal_comma",
+     .args = {"--csv", "{golden}/thousands.in.csv", "--decimal-comma"},
+     .outFile = "thousands-comma.out.csv",
+     .status = 1,
+     .errFile = "thousands-comma.err.txt"},
 
     // The examples of --help, the manual page and the README.
     {.name = "example_semicolon_file",
@@ -333,7 +352,7 @@ const GoldenCase kCases[] = {
      .args = {"check", "{golden}/../xlsx/openpyxl.xlsx", "--class", "C3"},
      .outFile = "workbook.out.csv",
      .status = 1,
-     .errText = "skarvel-calc: row 5: class C3 is not offered for this screw\n"
+     .errText = "skarvel-calc: row 5, column dp: dp is empty, so there is no standard torque\n"
                 "skarvel-calc: row 7, column dp: 'TRUE' is not a valid floating point value.\n"
                 "skarvel-calc: 2 of 3 rows failed\n"},
     {.name = "workbook_on_standard_input",
@@ -352,8 +371,12 @@ const GoldenCase kCases[] = {
     {.name = "output_file_left_out_when_the_input_is_unusable",
      .args = {"check", "{golden}/missing-column.in.csv", "-o", "{out}"},
      .status = 2,
-     .errText = "skarvel-calc: row 3: the header has no column 'Fa0' (its columns, separated by "
-                "commas, are 'L', 'D', 'dp', 'Ph', 'Fa')\n"},
+     .errText = "skarvel-calc: no header: none of the 4 rows names all five columns L, D, dp, Ph "
+                "and Fa0\n"
+                "skarvel-calc: row 3 comes closest; it has no column 'Fa0' (its columns, separated "
+                "by commas, are 'L', 'D', 'dp', 'Ph', 'Fa')\n"
+                "skarvel-calc: if the header has Fa0 under another name, give it with --column "
+                "Fa0=<name>\n"},
     {.name = "output_file_left_out_after_a_late_fatal_error",
      .args = {"check", "{golden}/unterminated.in.csv", "-o", "{out}"},
      .status = 2,
@@ -378,6 +401,23 @@ const GoldenCase kCases[] = {
      .args = {"check", "{golden}/default.in.csv", "--encoding", "klingon"},
      .status = 2,
      .errText = "skarvel-calc: --encoding: 'klingon' is not an encoding this system knows\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
+    {.name = "column_named_twice",
+     .args = {"check", "{golden}/default.in.csv", "--column", "L=Length", "--column", "L=Len"},
+     .status = 2,
+     .errText = "skarvel-calc: --column: column L is named twice (L=Length and L=Len)\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
+    {.name = "two_columns_named_alike",
+     .args = {"check", "{golden}/default.in.csv", "--column", "L=Length", "--column",
+              "D=length [mm]"},
+     .status = 2,
+     .errText = "skarvel-calc: --column: L=Length and D=length [mm] name the same header column\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
+    {.name = "column_named_as_another_column_is",
+     .args = {"check", "{golden}/default.in.csv", "--column", "class=dp"},
+     .status = 2,
+     .errText = "skarvel-calc: --column: class=dp names the header column dp is read from; name "
+                "dp's column too (--column dp=<name>)\n"
                 "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
     {.name = "column_map_of_no_input",
      .args = {"check", "{golden}/default.in.csv", "--column", "X=Length"},
@@ -426,8 +466,79 @@ const GoldenCase kCases[] = {
      .args = {"--csv"},
      .stdinFile = "missing-column.in.csv",
      .status = 2,
-     .errText = "skarvel-calc: row 3: the header has no column 'Fa0' (its columns, separated by "
-                "commas, are 'L', 'D', 'dp', 'Ph', 'Fa')\n"},
+     .errText = "skarvel-calc: no header: none of the 4 rows names all five columns L, D, dp, Ph "
+                "and Fa0\n"
+                "skarvel-calc: row 3 comes closest; it has no column 'Fa0' (its columns, separated "
+                "by commas, are 'L', 'D', 'dp', 'Ph', 'Fa')\n"
+                "skarvel-calc: if the header has Fa0 under another name, give it with --column "
+                "Fa0=<name>\n"},
+    {.name = "csv_header_below_row_20",
+     .args = {"--csv", "{golden}/header-late.in.csv"},
+     .status = 2,
+     .errText =
+         "skarvel-calc: no header: none of the first 20 rows names all five columns L, D, "
+         "dp, Ph and Fa0\n"
+         "skarvel-calc: no row names any of them; row 1's columns, separated by commas, are "
+         "'Ball screws for line 4'\n"
+         "skarvel-calc: put the header within the first 20 rows; if it names the columns "
+         "otherwise, give their names with --column L=<name>, --column D=<name> and so on\n"},
+    {.name = "csv_header_with_unknown_labels",
+     .args = {"--csv"},
+     .stdinFile = "column-map.in.csv",
+     .status = 2,
+     .errText = "skarvel-calc: no header: none of the 3 rows names all five columns L, D, dp, Ph "
+                "and Fa0\n"
+                "skarvel-calc: row 1 comes closest; it has no column 'L' (its columns, separated "
+                "by commas, are 'Pos', 'Length', 'D', 'dp', 'Ph', 'Fa0', 'Note')\n"
+                "skarvel-calc: if the header has L under another name, give it with --column "
+                "L=<name>\n"},
+    {.name = "gbk_read_as_windows_1252_names_the_likely_encoding",
+     .args = {"check", "{golden}/../fixtures/zh-gbk.csv", "--encoding", "windows-1252"},
+     .status = 2,
+     .errText = "skarvel-calc: no header: none of the 7 rows names all five columns L, D, dp, Ph "
+                "and Fa0\n"
+                "skarvel-calc: no row names any of them; row 1's columns, separated by commas, are "
+                "'\u00B9\u00F6\u00D6\u00E9\u00CB\u00BF\u00B8\u00DC\u00C7\u00E5\u00B5\u00A5'\n"
+                "skarvel-calc: the text is not UTF-8 and was read as windows-1252 (as --encoding "
+                "says), but it is likely GB18030: read it with --encoding GB18030\n"},
+    {.name = "workbook_list_on_another_sheet",
+     .args = {"check", "{golden}/../xlsx/cover-sheet.xlsx", "-o", "{out}"},
+     .status = 2,
+     .errText = "skarvel-calc: no header: none of the 2 rows names all five columns L, D, dp, Ph "
+                "and Fa0\n"
+                "skarvel-calc: no row names any of them; row 1's columns are 'Line 4 ball screws'\n"
+                "skarvel-calc: the worksheet 'Screw list' has a header, in row 1: read it with "
+                "--sheet \"Screw list\"\n"},
+    {.name = "workbook_sheet_without_the_list",
+     .args = {"check", "{golden}/../xlsx/cover-sheet.xlsx", "--sheet", "Notes"},
+     .status = 2,
+     .errText = "skarvel-calc: no header: the one row does not name all five columns L, D, dp, Ph "
+                "and Fa0\n"
+                "skarvel-calc: no row names any of them; row 1's columns are 'L, D, dp, Ph and Fa0 "
+                "as in the catalogue'\n"
+                "skarvel-calc: the worksheet 'Screw list' has a header, in row 1: read it with "
+                "--sheet \"Screw list\"\n"},
+    {.name = "workbook_no_sheet_has_the_columns",
+     .args = {"check", "{golden}/../xlsx/openpyxl.xlsx", "--column", "Fa0=Preload"},
+     .status = 2,
+     .errText = "skarvel-calc: no header: none of the 7 rows names all five columns L, D, dp, Ph "
+                "and Fa0\n"
+                "skarvel-calc: row 3 comes closest; it has no column 'Preload' (its columns are "
+                "'Pos', 'Part', 'L [mm]', 'D', 'dp', 'Ph', 'Fa0 (N)', 'Note')\n"
+                "skarvel-calc: if the header has Fa0 under another name, give it with --column "
+                "Fa0=<name>\n"
+                "skarvel-calc: this is the worksheet 'BOM'; read another one with --sheet <name> "
+                "(the workbook's worksheets are 'BOM', 'Notes')\n"},
+    {.name = "csv_fatal_error_after_failed_rows_stands_alone",
+     .args = {"check", "{golden}/late-fatal.in.csv", "-o", "{out}"},
+     .status = 2,
+     .errText = "skarvel-calc: row 5: unterminated quoted field\n"},
+    {.name = "workbook_damaged_after_failed_rows_stands_alone",
+     .args = {"--csv"},
+     .stdinFile = "../xlsx/broken-after-rows.xlsx",
+     .status = 2,
+     .errText = "skarvel-calc: standard input cannot be read as a workbook: worksheet "
+                "xl/worksheets/sheet1.xml: not well-formed XML (line 1: no element found)\n"},
     {.name = "csv_duplicate_column",
      .args = {"--csv"},
      .stdinFile = "duplicate-column.in.csv",
@@ -458,6 +569,11 @@ const GoldenCase kCases[] = {
      .status = 2,
      .errText = "skarvel-calc: --csv takes at most one file and no screw values\n"
                 "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
+    {.name = "check_with_screw_values",
+     .args = {"check", "{golden}/default.in.csv", "40"},
+     .status = 2,
+     .errText = "skarvel-calc: check takes one file and no screw values\n"
+                "skarvel-calc: run 'skarvel-calc --help' for the usage\n"},
     {.name = "csv_file_after_other_options",
      .args = {"--csv", "--class", "C3", "{golden}/class-option.in.csv"},
      .outFile = "class-option.out.csv"},
@@ -478,10 +594,21 @@ const GoldenCase kCases[] = {
                 "No precision class is offered for this screw.\n"},
     {.name = "one_unusable_group",
      .args = {"1300", "0", "41.75", "10", "3000"},
-     .outFile = "unusable.out.txt"},
+     .outFile = "unusable.out.txt",
+     .status = 1,
+     .errText = "skarvel-calc: D is 0, so there is no L/D ratio\n"},
     {.name = "one_empty_text",
      .args = {"", "40", "41.75", "10", "3000"},
-     .outFile = "unusable.out.txt"},
+     .outFile = "unusable.out.txt",
+     .status = 1,
+     .errText = "skarvel-calc: L is empty, so there is no L/D ratio\n"},
+    {.name = "one_both_groups_unusable",
+     .args = {"1300", ".", "41.75", "0.0", "0"},
+     .outText = "L/D ratio:        ----\nStandard torque:  ----\n\nNo precision class can be "
+                "offered while L/D or the standard torque is \"----\".\n",
+     .status = 1,
+     .errText = "skarvel-calc: D is '.', which reads as 0, so there is no L/D ratio; Ph is "
+                "'0.0', which reads as 0, so there is no standard torque\n"},
     {.name = "one_none_offered",
      .args = {"12000", "100", "41.75", "10", "3000"},
      .outFile = "none-offered.out.txt"},
@@ -514,7 +641,7 @@ const GoldenCase kCases[] = {
      .args = {"--class", "C3", "--", "1300", "", "41.75", "10", "3000"},
      .outText = "L/D ratio:        ----\nStandard torque:  865 N.mm\n",
      .status = 1,
-     .errText = "skarvel-calc: class C3 is not offered for this screw\n"},
+     .errText = "skarvel-calc: D is empty, so there is no L/D ratio\n"},
 
     // Command line.
     {.name = "version", .args = {"--version"}, .outText = "skarvel-calc 1.0.0.0\n"},

@@ -12,8 +12,10 @@ namespace {
 
 using skarvel::cli::EvaluateRow;
 using skarvel::cli::FindClass;
+using skarvel::cli::GroupedReading;
 using skarvel::cli::LooksLikeFormula;
 using skarvel::cli::PlainNumber;
+using skarvel::cli::ReadGroupedNumber;
 using skarvel::cli::RowResult;
 using skarvel::cli::ScrewTexts;
 using namespace std::string_literals;
@@ -77,6 +79,59 @@ TEST_P(BlameTest, NamesTheInputWhoseTextWasRejected) {
 
 INSTANTIATE_TEST_SUITE_P(Row, BlameTest, ::testing::ValuesIn(kBlameCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Thousands separators are taken out only where the text can be no other
+// number; where it could be two, the text is refused with both.
+struct GroupedCase {
+    const char* text;
+    bool decimalComma;
+    GroupedReading reading;
+    const char* out; // the rewritten text or the start of the error
+};
+
+const GroupedCase kGroupedCases[] = {
+    {"1300", false, GroupedReading::AsItIs, ""},
+    {"41.75", false, GroupedReading::AsItIs, ""},
+    {"1,300.5", false, GroupedReading::Rewritten, "1300.5"},
+    {"-12,345,678", false, GroupedReading::Rewritten, "-12345678"},
+    {" 1,300.0e3 ", false, GroupedReading::Rewritten, " 1300.0e3"},
+    {"1,300", false, GroupedReading::Ambiguous, "'1,300' could mean 1300 or 1.3: write 1300"},
+    {"+1,000", false, GroupedReading::Ambiguous, "'+1,000' could mean +1000 or +1: write +1000"},
+    {"41,75", false, GroupedReading::AsItIs, ""},       // a decimal comma: the core refuses it
+    {"0,300", false, GroupedReading::AsItIs, ""},       // no first group is "0"
+    {"1,3000", false, GroupedReading::AsItIs, ""},      // groups are three digits
+    {"1234,567", false, GroupedReading::AsItIs, ""},    // and the first at most three
+    {"1,300.000,5", false, GroupedReading::AsItIs, ""}, // no grouping after the point
+    {"1,300x", false, GroupedReading::AsItIs, ""},
+    {"41,75", true, GroupedReading::Rewritten, "41.75"},
+    {",5", true, GroupedReading::Rewritten, ".5"},
+    {"1.300,5", true, GroupedReading::Rewritten, "1300.5"},
+    {"1.300.000", true, GroupedReading::Rewritten, "1300000"},
+    {"1.300", true, GroupedReading::Ambiguous,
+     "'1.300' could mean 1300 or 1.3: write 1300 if the point groups thousands, or 1,3 if it is "
+     "a decimal point"},
+    {"12.340e2", true, GroupedReading::Ambiguous, "'12.340e2' could mean 12340e2 or 12.34e2"},
+    {"41.75", true, GroupedReading::AsItIs, ""}, // a decimal point, as the window reads it
+    {"1,300.0", true, GroupedReading::AsItIs, ""},
+    {"4,1,75", true, GroupedReading::AsItIs, ""},
+};
+
+void PrintTo(const GroupedCase& c, std::ostream* os) {
+    *os << "'" << c.text << "'" << (c.decimalComma ? " with --decimal-comma" : "");
+}
+
+class GroupedTest : public ::testing::TestWithParam<GroupedCase> {};
+
+TEST_P(GroupedTest, ReadsOnlyWhatCanBeOneNumber) {
+    const GroupedCase& c = GetParam();
+    std::string out;
+    EXPECT_EQ(ReadGroupedNumber(c.text, c.decimalComma, out), c.reading);
+    if (c.reading != GroupedReading::AsItIs) {
+        EXPECT_EQ(out.substr(0, std::string(c.out).size()), c.out) << out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Row, GroupedTest, ::testing::ValuesIn(kGroupedCases));
 
 TEST(FindClassTest, IgnoresBlanksAndCaseButNothingElse) {
     EXPECT_EQ(FindClass("C0"), 0U);

@@ -11,6 +11,8 @@
 #   openpyxl.xlsx     openpyxl: inline strings, numbers as Python writes them,
 #                     a formula without a computed value, rows and cells left
 #                     out, title rows above a header "L [mm]", a second sheet
+#   cover-sheet.xlsx  openpyxl: a cover sheet first, the screws on the second
+#                     sheet, a third sheet with notes
 #   libreoffice.xlsx  LibreOffice Calc from libreoffice.fods: shared strings,
 #                     a rich text, formula results (a number, a text, #N/A),
 #                     a boolean, a cell with a line break
@@ -59,6 +61,20 @@ def make_openpyxl(path):
     notes = wb.create_sheet("Notes")
     notes["A1"] = "second sheet"
     notes["B2"] = 7
+    wb.save(path)
+
+
+def make_cover_sheet(path):
+    wb = openpyxl.Workbook()
+    cover = wb.active
+    cover.title = "Cover"
+    cover["A1"] = "Line 4 ball screws"
+    cover["A2"] = "Checked by"
+    parts = wb.create_sheet("Screw list")
+    parts.append(["Pos", "L", "D", "dp", "Ph", "Fa0"])
+    parts.append([1, 1300, 40, 41.75, 10, 3000])
+    notes = wb.create_sheet("Notes")
+    notes["A1"] = "L, D, dp, Ph and Fa0 as in the catalogue"
     wb.save(path)
 
 
@@ -140,6 +156,10 @@ def make_broken(good):
         z.writestr("notes.txt", "not a workbook")
     # Cut inside the sheet data: the XML does not end.
     replace_entry(good, os.path.join(here, "broken-xml.xlsx"), sheet, xml[: xml.index("</row>") + 20])
+    # Cut inside the last row, after a row that fails: the damage is found
+    # once row errors have been seen.
+    replace_entry(good, os.path.join(here, "broken-after-rows.xlsx"), sheet,
+                  xml[: xml.index('<row r="7"') + 30])
     # A row numbered below the one before it.
     replace_entry(good, os.path.join(here, "broken-row-order.xlsx"), sheet,
                   xml.replace('<row r="5"', '<row r="2"', 1).replace('r="A5"', 'r="A2"', 1))
@@ -152,6 +172,7 @@ def make_broken(good):
 
 def main():
     make_openpyxl(os.path.join(here, "openpyxl.xlsx"))
+    make_cover_sheet(os.path.join(here, "cover-sheet.xlsx"))
     work = tempfile.mkdtemp(prefix="skarvel-fixtures-")
     try:
         fods = os.path.join(work, "libreoffice.fods")
