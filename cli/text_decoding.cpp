@@ -479,7 +479,8 @@ std::size_t TextDecoder::Read(char* buffer, std::size_t capacity) {
     if (encoding_ == Encoding::Unknown) {
         DetectEncoding();
     }
-    if (pendingError_) {
+    // Converted text before a fault is handed out before the fault is told.
+    if (pendingError_ && decodedPos_ == decoded_.size()) {
         throw DecodeError(*pendingError_);
     }
     if (encoding_ == Encoding::Utf8) {
