@@ -40,6 +40,11 @@ constexpr const char* kUtf16Be = "UTF-16BE";
 constexpr const char* kUtf16Native =
     std::endian::native == std::endian::little ? kUtf16Le : kUtf16Be;
 
+#ifndef _WIN32
+// What iconv_open returns when it has no such conversion.
+const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1); // NOLINT(performance-no-int-to-ptr)
+#endif
+
 std::string HexByte(unsigned char byte) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text = "0x";
@@ -148,7 +153,7 @@ private:
     bool utf16_ = false;
     bool bigEndian_ = false;
 #else
-    iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+    iconv_t cd_;
 #endif
 };
 
@@ -340,7 +345,7 @@ TextDecoder::Converter::~Converter() {
 }
 
 bool TextDecoder::Converter::Ok() const {
-    return cd_ != reinterpret_cast<iconv_t>(-1);
+    return cd_ != kNoIconv;
 }
 
 TextDecoder::Converter::Result TextDecoder::Converter::Convert(const char* in, std::size_t size,
@@ -697,7 +702,7 @@ void AppendUtf16(std::u16string& out, std::string_view text) {
     char* to = reinterpret_cast<char*>(out.data() + at);
     std::size_t room = text.size() * sizeof(char16_t);
     const iconv_t cd = iconv_open(kUtf16Native, "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    if (cd == kNoIconv) {
         throw std::runtime_error(kNoUtf16);
     }
     iconv(cd, &from, &left, &to, &room);

@@ -211,7 +211,7 @@ const ScanCase kScanCases[] = {
     {"utf8", "L,D\n螺纹\n", InputScan::Kind::Utf8, false, 0, ""},
     {"utf8_with_mark", "\xEF\xBB\xBFL\n", InputScan::Kind::Utf8, true, 0, ""},
     {"empty", "", InputScan::Kind::Utf8, false, 0, ""},
-    {"utf16_with_mark", "\xFF\xFEL\0", InputScan::Kind::Utf16, true, 0, ""},
+    {"utf16_with_mark", std::string("\xFF\xFEL\0", 4), InputScan::Kind::Utf16, true, 0, ""},
     {"utf16_without_mark", std::string("L\0,\0", 4), InputScan::Kind::Utf16WithoutMark, false, 0,
      ""},
     {"gbk", "a\nb\n\xC2\xDD\xCE\xC6,\xB5\xBC\xB3\xCC\n", InputScan::Kind::NotUtf8, false, 3,
@@ -220,7 +220,7 @@ const ScanCase kScanCases[] = {
      false, 2, "windows-1252"},
     {"bad_byte_after_mark", "\xEF\xBB\xBFx\n\xE9\n", InputScan::Kind::NotUtf8, true, 2,
      "windows-1252"},
-    {"zip", "PK\x03\x04\x14\0", InputScan::Kind::Zip, false, 0, ""},
+    {"zip", std::string("PK\x03\x04\x14\0", 6), InputScan::Kind::Zip, false, 0, ""},
     {"ole2", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", InputScan::Kind::Ole2, false, 0, ""},
 };
 
