@@ -689,6 +689,9 @@ constexpr const char* kNoUtf16 = "this system cannot convert text between UTF-8 
 
 // Appends valid UTF-8 as UTF-16.
 void AppendUtf16(std::u16string& out, std::string_view text) {
+    if (text.empty()) {
+        return;
+    }
     const std::size_t at = out.size();
     out.resize(at + text.size()); // no more code units than bytes
 #ifdef _WIN32
