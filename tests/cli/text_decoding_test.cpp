@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -197,6 +198,18 @@ INSTANTIATE_TEST_SUITE_P(Text, LongInputTest,
                              return std::string(std::get<0>(info.param).name) + "_piece" +
                                     std::to_string(std::get<1>(info.param).piece);
                          });
+
+// A second mark is text (U+FEFF), which a converter must not swallow.
+TEST(Utf16DecodingTest, OnlyTheFirstByteOrderMarkIsDropped) {
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("\xFF\xFE\xFF\xFEx\0", 6), "\xEF\xBB\xBFx"},
+        {std::string("\xFE\xFF\xFE\xFF\0x", 6), "\xEF\xBB\xBFx"},
+    };
+    for (const auto& [input, utf8] : cases) {
+        TextDecoder decoder(ReadPieces(input, 1));
+        EXPECT_EQ(DecodeAll(decoder, 4), utf8);
+    }
+}
 
 struct ScanCase {
     const char* name;
