@@ -124,31 +124,28 @@ struct LongCase {
     std::string period; // repeated many times
     std::string utf8;   // the period as UTF-8
     std::string tail;   // after the repeats
-    const char* error;  // the DecodeError after all the repeats, or ""
+    std::string error;  // the DecodeError after all the repeats, or ""
 };
 
 const std::string kUtf16LePeriod("a\0\xAC\x20\x3D\xD8\x29\xDD\n\0", 10); // a€🔩\n
 const std::string kUtf16BePeriod("\0a\x20\xAC\xD8\x3D\xDD\x29\0\n", 10);
 const std::string kGbkPeriod = "\xC2\xDD\xCE\xC6,L\n"; // 螺纹,L\n: seven bytes
-#define SKARVEL_SAVE_ADVICE "; save the file as UTF-8, or as UTF-16 with a byte order mark"
+const std::string kAdvice = "; save the file as UTF-8, or as UTF-16 with a byte order mark";
 
 const LongCase kLongCases[] = {
     {"utf16le", "", "\xFF\xFE", kUtf16LePeriod, "a€\U0001F529\n", "", ""},
     {"utf16be", "", "\xFE\xFF", kUtf16BePeriod, "a€\U0001F529\n", "", ""},
     {"gbk", "GBK", "", kGbkPeriod, "螺纹,L\n", "", ""},
     {"utf16le_lone_low_surrogate", "", "\xFF\xFE", kUtf16LePeriod, "a€\U0001F529\n",
-     std::string("\0\xDCx\0", 4),
-     "not valid UTF-16 (unpaired surrogate 0xDC00)" SKARVEL_SAVE_ADVICE},
+     std::string("\0\xDCx\0", 4), "not valid UTF-16 (unpaired surrogate 0xDC00)" + kAdvice},
     {"utf16be_pair_without_second_half", "", "\xFE\xFF", kUtf16BePeriod, "a€\U0001F529\n",
-     std::string("\xD8\x3D\0x", 4),
-     "not valid UTF-16 (unpaired surrogate 0xD83D)" SKARVEL_SAVE_ADVICE},
+     std::string("\xD8\x3D\0x", 4), "not valid UTF-16 (unpaired surrogate 0xD83D)" + kAdvice},
     {"utf16le_ends_in_a_pair", "", "\xFF\xFE", kUtf16LePeriod, "a€\U0001F529\n", "\x3D\xD8",
-     "the UTF-16 text ends in the middle of a character" SKARVEL_SAVE_ADVICE},
+     "the UTF-16 text ends in the middle of a character" + kAdvice},
     {"utf16be_odd_byte", "", "\xFE\xFF", kUtf16BePeriod, "a€\U0001F529\n", std::string("\0", 1),
-     "the UTF-16 text ends in the middle of a character" SKARVEL_SAVE_ADVICE},
+     "the UTF-16 text ends in the middle of a character" + kAdvice},
     {"gbk_bad_byte", "GBK", "", kGbkPeriod, "螺纹,L\n", "\xFFx", "not valid GBK text (byte 0xFF)"},
 };
-#undef SKARVEL_SAVE_ADVICE
 
 void PrintTo(const LongCase& c, std::ostream* os) {
     *os << c.name;
@@ -183,8 +180,8 @@ TEST_P(LongInputTest, ComesOutWholeUpToTheFault) {
         error = e.what();
     }
     EXPECT_EQ(error, c.error);
-    const auto [differs, _] =
-        std::mismatch(out.begin(), out.end(), expected.begin(), expected.end());
+    const auto differs =
+        std::mismatch(out.begin(), out.end(), expected.begin(), expected.end()).first;
     EXPECT_TRUE(out == expected) << out.size() << " bytes instead of " << expected.size()
                                  << ", the first wrong one at "
                                  << std::distance(out.begin(), differs);
