@@ -2,6 +2,7 @@
 #include "cli/text_decoding.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +33,18 @@ namespace {
 
 constexpr const char* kSaveAdvice = "; save the file as UTF-8, or as UTF-16 with a byte order mark";
 
+// The names the converters know UTF-16 by, in each byte order and in the one
+// char16_t has in this machine's memory.
+constexpr const char* kUtf16Le = "UTF-16LE";
+constexpr const char* kUtf16Be = "UTF-16BE";
+constexpr const char* kUtf16Native =
+    std::endian::native == std::endian::little ? kUtf16Le : kUtf16Be;
+
+#ifndef _WIN32
+// What iconv_open returns when it has no such conversion.
+const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1); // NOLINT(performance-no-int-to-ptr)
+#endif
+
 std::string HexByte(unsigned char byte) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text = "0x";
@@ -45,6 +58,8 @@ enum class Utf8Status { Valid, Incomplete, Invalid };
 // Checks `text[0, size)` as UTF-8 (no overlong forms, no surrogates, nothing
 // above U+10FFFF). Returns Valid, or where the first character that is
 // truncated by the end of the text (Incomplete) or malformed (Invalid) starts.
+// Plain UTF-8 is only checked, never converted, so this check is all the
+// reading of most files costs.
 Utf8Status CheckUtf8(const char* text, std::size_t size, std::size_t& stop) {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     std::size_t i = 0;
@@ -100,58 +115,51 @@ Utf8Status CheckUtf8(const char* text, std::size_t size, std::size_t& stop) {
     return Utf8Status::Valid;
 }
 
-void AppendUtf8(char* out, std::size_t& n, std::uint32_t code) {
-    if (code < 0x80) {
-        out[n++] = static_cast<char>(code);
-    } else if (code < 0x800) {
-        out[n++] = static_cast<char>(0xC0U | (code >> 6U));
-        out[n++] = static_cast<char>(0x80U | (code & 0x3FU));
-    } else if (code < 0x10000) {
-        out[n++] = static_cast<char>(0xE0U | (code >> 12U));
-        out[n++] = static_cast<char>(0x80U | ((code >> 6U) & 0x3FU));
-        out[n++] = static_cast<char>(0x80U | (code & 0x3FU));
-    } else {
-        out[n++] = static_cast<char>(0xF0U | (code >> 18U));
-        out[n++] = static_cast<char>(0x80U | ((code >> 12U) & 0x3FU));
-        out[n++] = static_cast<char>(0x80U | ((code >> 6U) & 0x3FU));
-        out[n++] = static_cast<char>(0x80U | (code & 0x3FU));
-    }
-}
-
 } // namespace
 
-// Converts text in a legacy encoding to UTF-8, block by block: iconv on POSIX
-// systems, MultiByteToWideChar on Windows. Bytes of a character cut off at the
-// end of a block are kept for the next one.
-class TextDecoder::Legacy {
+// Converts text to UTF-8 block by block with the system's converter: iconv on
+// POSIX systems; on Windows, MultiByteToWideChar for code pages and
+// WideCharToMultiByte for UTF-16, which is Windows' own text.
+class TextDecoder::Converter {
 public:
-    explicit Legacy(const std::string& name);
-    ~Legacy();
-    Legacy(const Legacy&) = delete;
-    Legacy& operator=(const Legacy&) = delete;
+    // Why a conversion stopped before the end of its input.
+    enum class Fault {
+        None,      // it did not, or at a character that continues in the next block
+        Invalid,   // at bytes that are not text in the encoding
+        Truncated, // at a character cut off by the end of the last block
+    };
+    struct Result {
+        std::size_t used = 0; // bytes of the input converted
+        Fault fault = Fault::None;
+        std::size_t faultAt = 0; // where the offending bytes start
+    };
+
+    explicit Converter(const std::string& name);
+    ~Converter();
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
 
     bool Ok() const;
-    // Appends the UTF-8 form of `in` to `out` and returns how many bytes of
-    // `in` it took; the rest start a character that continues in the next
-    // block (or, when `last`, is an error). Sets `error` on a byte that is not
-    // text in the encoding, after converting what precedes it.
-    std::size_t Convert(const char* in, std::size_t size, bool last, std::string& out,
-                        std::optional<std::string>& error);
+    // Appends the UTF-8 form of `in[0, size)` to `out`. Unless `last`, the
+    // bytes of a character cut off at the end of `in` are left unused, for
+    // the next block.
+    Result Convert(const char* in, std::size_t size, bool last, std::string& out);
 
 private:
-    std::string name_;
 #ifdef _WIN32
+    Result ConvertUtf16(const char* in, std::size_t size, bool last, std::string& out) const;
+
     UINT codePage_ = 0;
+    bool utf16_ = false;
+    bool bigEndian_ = false;
 #else
-    iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+    iconv_t cd_;
 #endif
 };
 
 namespace {
 
-std::string NotInEncoding(const std::string& name, unsigned char byte) {
-    return "not valid " + name + " text (byte " + HexByte(byte) + ")";
-}
+using Fault = TextDecoder::Converter::Fault;
 
 #ifdef _WIN32
 // The system's list of character sets (MLang), named here because MinGW's
@@ -198,19 +206,83 @@ UINT CodePageOf(const std::string& name) {
     }
     return page != 0 && IsValidCodePage(page) ? page : 0;
 }
+
+// Appends valid UTF-16 as UTF-8.
+void AppendWide(std::string& out, const char16_t* text, std::size_t size) {
+    if (size == 0) {
+        return;
+    }
+    const auto* wide = reinterpret_cast<const wchar_t*>(text);
+    const int length = static_cast<int>(size);
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr);
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(n));
+    WideCharToMultiByte(CP_UTF8, 0, wide, length, out.data() + at, n, nullptr, nullptr);
+}
 #endif
 
 } // namespace
 
 #ifdef _WIN32
-TextDecoder::Legacy::Legacy(const std::string& name) : name_(name), codePage_(CodePageOf(name)) {}
-TextDecoder::Legacy::~Legacy() = default;
-bool TextDecoder::Legacy::Ok() const {
-    return codePage_ != 0;
+TextDecoder::Converter::Converter(const std::string& name) {
+    if (lstrcmpiA(name.c_str(), kUtf16Le) == 0 || lstrcmpiA(name.c_str(), kUtf16Be) == 0) {
+        utf16_ = true;
+        bigEndian_ = lstrcmpiA(name.c_str(), kUtf16Be) == 0;
+    } else {
+        codePage_ = CodePageOf(name);
+    }
 }
 
-std::size_t TextDecoder::Legacy::Convert(const char* in, std::size_t size, bool last,
-                                         std::string& out, std::optional<std::string>& error) {
+TextDecoder::Converter::~Converter() = default;
+
+bool TextDecoder::Converter::Ok() const {
+    return utf16_ || codePage_ != 0;
+}
+
+TextDecoder::Converter::Result TextDecoder::Converter::ConvertUtf16(const char* in,
+                                                                    std::size_t size, bool last,
+                                                                    std::string& out) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(in);
+    std::u16string units(size / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const unsigned first = p[2 * i];
+        const unsigned second = p[2 * i + 1];
+        units[i] =
+            static_cast<char16_t>(bigEndian_ ? (first << 8U) | second : first | (second << 8U));
+    }
+    // WideCharToMultiByte replaces an unpaired surrogate, or refuses the whole
+    // text, without saying where it is; the units up to the first one are
+    // converted, and it is told.
+    const auto high = [](char16_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+    const auto low = [](char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+    Result result;
+    std::size_t good = 0;
+    while (good < units.size()) {
+        const char16_t u = units[good];
+        if (!high(u) && !low(u)) {
+            ++good;
+        } else if (high(u) && good + 1 < units.size() && low(units[good + 1])) {
+            good += 2;
+        } else if (high(u) && good + 1 == units.size()) {
+            break; // the pair's second half is in the next block
+        } else {
+            result.fault = Fault::Invalid;
+            break;
+        }
+    }
+    AppendWide(out, units.data(), good);
+    result.used = result.faultAt = 2 * good;
+    if (result.fault == Fault::None && result.used < size && last) {
+        result.fault = Fault::Truncated; // half a pair, or an odd byte
+    }
+    return result;
+}
+
+TextDecoder::Converter::Result TextDecoder::Converter::Convert(const char* in, std::size_t size,
+                                                               bool last, std::string& out) {
+    if (utf16_) {
+        return ConvertUtf16(in, size, last, out);
+    }
     // MultiByteToWideChar cannot resume inside a character, so a block is
     // converted up to its last line end: no encoding uses the byte 0x0A
     // inside a character.
@@ -224,86 +296,84 @@ std::size_t TextDecoder::Legacy::Convert(const char* in, std::size_t size, bool 
             }
         }
         if (end == nullptr) {
-            return 0;
+            return {};
         }
         take = static_cast<std::size_t>(static_cast<const char*>(end) - in) + 1;
     }
     if (take == 0) {
-        return 0;
+        return {};
     }
     const int n = MultiByteToWideChar(codePage_, MB_ERR_INVALID_CHARS, in, static_cast<int>(take),
                                       nullptr, 0);
-    if (n <= 0) {
-        // Find the first line that does not convert, to name its first byte
-        // outside ASCII.
-        std::size_t lineStart = 0;
-        for (std::size_t i = 0; i < take; ++i) {
-            if (in[i] != '\n' && i + 1 != take) {
-                continue;
-            }
-            if (MultiByteToWideChar(codePage_, MB_ERR_INVALID_CHARS, in + lineStart,
-                                    static_cast<int>(i + 1 - lineStart), nullptr, 0) <= 0) {
-                std::size_t bad = lineStart;
-                while (bad <= i && static_cast<unsigned char>(in[bad]) < 0x80) {
-                    ++bad;
-                }
-                const std::size_t good = lineStart;
-                if (good > 0) {
-                    Convert(in, good, true, out, error);
-                }
-                error = NotInEncoding(name_, static_cast<unsigned char>(in[std::min(bad, i)]));
-                return good;
-            }
-            lineStart = i + 1;
-        }
-        error = NotInEncoding(name_, static_cast<unsigned char>(in[0]));
-        return 0;
+    if (n > 0) {
+        std::u16string wide(static_cast<std::size_t>(n), u'\0');
+        MultiByteToWideChar(codePage_, MB_ERR_INVALID_CHARS, in, static_cast<int>(take),
+                            reinterpret_cast<wchar_t*>(wide.data()), n);
+        AppendWide(out, wide.data(), wide.size());
+        return {take, Fault::None, 0};
     }
-    std::u16string wide(static_cast<std::size_t>(n), u'\0');
-    MultiByteToWideChar(codePage_, MB_ERR_INVALID_CHARS, in, static_cast<int>(take),
-                        reinterpret_cast<wchar_t*>(wide.data()), n);
-    out += Utf16ToUtf8(wide);
-    return take;
+    // Find the first line that does not convert, to name its first byte
+    // outside ASCII.
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < take; ++i) {
+        if (in[i] != '\n' && i + 1 != take) {
+            continue;
+        }
+        if (MultiByteToWideChar(codePage_, MB_ERR_INVALID_CHARS, in + lineStart,
+                                static_cast<int>(i + 1 - lineStart), nullptr, 0) <= 0) {
+            std::size_t bad = lineStart;
+            while (bad < i && static_cast<unsigned char>(in[bad]) < 0x80) {
+                ++bad;
+            }
+            if (lineStart > 0) {
+                Convert(in, lineStart, true, out);
+            }
+            return {lineStart, Fault::Invalid, bad};
+        }
+        lineStart = i + 1;
+    }
+    return {0, Fault::Invalid, 0};
 }
 #else
-TextDecoder::Legacy::Legacy(const std::string& name)
-    : name_(name), cd_(iconv_open("UTF-8", name.c_str())) {}
+TextDecoder::Converter::Converter(const std::string& name)
+    : cd_(iconv_open("UTF-8", name.c_str())) {}
 
-TextDecoder::Legacy::~Legacy() {
+TextDecoder::Converter::~Converter() {
     if (Ok()) {
         iconv_close(cd_);
     }
 }
 
-bool TextDecoder::Legacy::Ok() const {
-    return cd_ != reinterpret_cast<iconv_t>(-1);
+bool TextDecoder::Converter::Ok() const {
+    return cd_ != kNoIconv;
 }
 
-std::size_t TextDecoder::Legacy::Convert(const char* in, std::size_t size, bool last,
-                                         std::string& out, std::optional<std::string>& error) {
+TextDecoder::Converter::Result TextDecoder::Converter::Convert(const char* in, std::size_t size,
+                                                               bool last, std::string& out) {
     char* from = const_cast<char*>(in); // iconv's prototype; it does not write there
     std::size_t left = size;
     char block[1 << 14];
-    while (left > 0) {
+    for (;;) {
         char* to = block;
         std::size_t room = sizeof block;
-        const std::size_t result = iconv(cd_, &from, &left, &to, &room);
+        const std::size_t converted = iconv(cd_, &from, &left, &to, &room);
         const int reason = errno;
         out.append(block, static_cast<std::size_t>(to - block));
-        if (result != static_cast<std::size_t>(-1)) {
-            continue;
+        if (converted == static_cast<std::size_t>(-1) && reason == E2BIG) {
+            continue; // the block is full: convert on
         }
-        if (reason == E2BIG) {
-            continue;
+        Result result;
+        result.used = result.faultAt = static_cast<std::size_t>(from - in);
+        if (converted != static_cast<std::size_t>(-1)) {
+            return result;
         }
-        if (reason == EINVAL && !last) {
-            break; // a character continues in the next block
+        if (reason == EINVAL) {
+            result.fault = last ? Fault::Truncated : Fault::None;
+        } else {
+            result.fault = Fault::Invalid;
         }
-        error = reason == EINVAL ? "the " + name_ + " text ends in the middle of a character"
-                                 : NotInEncoding(name_, static_cast<unsigned char>(*from));
-        break;
+        return result;
     }
-    return static_cast<std::size_t>(from - in);
 }
 #endif
 
@@ -341,15 +411,18 @@ void TextDecoder::DetectEncoding() {
         encoding_ = Encoding::Utf16Be;
         carry_.erase(0, 2);
     }
-    if (encoding_ == Encoding::Legacy) {
-        legacy_ = std::make_unique<Legacy>(legacyName_);
-        if (!legacy_->Ok()) {
-            pendingError_ = "'" + legacyName_ + "' is not an encoding this system knows";
+    if (encoding_ != Encoding::Utf8) {
+        const std::string name = encoding_ == Encoding::Legacy    ? legacyName_
+                                 : encoding_ == Encoding::Utf16Le ? kUtf16Le
+                                                                  : kUtf16Be;
+        converter_ = std::make_unique<Converter>(name);
+        if (!converter_->Ok()) {
+            pendingError_ = "'" + name + "' is not an encoding this system knows";
         }
     }
 }
 
-std::size_t TextDecoder::ReadLegacy(char* buffer, std::size_t capacity) {
+std::size_t TextDecoder::ReadConverted(char* buffer, std::size_t capacity) {
     constexpr std::size_t kBlock = 1 << 16;
     while (decodedPos_ == decoded_.size()) {
         decoded_.clear();
@@ -365,19 +438,34 @@ std::size_t TextDecoder::ReadLegacy(char* buffer, std::size_t capacity) {
         const std::size_t got = eof_ ? 0 : read_(carry_.data() + held, kBlock);
         eof_ = got == 0;
         carry_.resize(held + got);
-        std::optional<std::string> error;
-        const std::size_t used =
-            legacy_->Convert(carry_.data(), carry_.size(), eof_, decoded_, error);
-        carry_.erase(0, used);
-        if (error) {
-            pendingError_ = std::move(error);
-        } else if (eof_ && !carry_.empty()) {
-            // Everything left is one incomplete character.
-            legacy_->Convert(carry_.data(), carry_.size(), true, decoded_, pendingError_);
-            carry_.clear();
-            if (!pendingError_) {
-                pendingError_ = "the " + legacyName_ + " text ends in the middle of a character";
-            }
+        Converter::Result result =
+            converter_->Convert(carry_.data(), carry_.size(), eof_, decoded_);
+        if (eof_ && result.fault == Fault::None && result.used < carry_.size()) {
+            // What is left at the end can only be part of a character.
+            result.fault = Fault::Truncated;
+            result.faultAt = result.used;
+        }
+        const bool utf16 = encoding_ != Encoding::Legacy;
+        // A UTF-16 fault is a whole unit; anything shorter is a cut-off one.
+        if (result.fault == Fault::Invalid && result.faultAt + (utf16 ? 2 : 1) > carry_.size()) {
+            result.fault = Fault::Truncated;
+        }
+        const auto* bad = reinterpret_cast<const unsigned char*>(carry_.data() + result.faultAt);
+        if (result.fault == Fault::Truncated) {
+            pendingError_ =
+                utf16
+                    ? std::string("the UTF-16 text ends in the middle of a character") + kSaveAdvice
+                    : "the " + legacyName_ + " text ends in the middle of a character";
+        } else if (result.fault == Fault::Invalid && utf16) {
+            const bool little = encoding_ == Encoding::Utf16Le;
+            pendingError_ = "not valid UTF-16 (unpaired surrogate " + HexByte(bad[little ? 1 : 0]) +
+                            HexByte(bad[little ? 0 : 1]).substr(2) + ")" + kSaveAdvice;
+        } else if (result.fault == Fault::Invalid) {
+            pendingError_ = "not valid " + legacyName_ + " text (byte " + HexByte(bad[0]) + ")";
+        }
+        carry_.erase(0, result.used);
+        if (pendingError_) {
+            carry_.clear(); // nothing after a fault is read
         }
     }
     // Hand out whole characters only.
@@ -396,18 +484,14 @@ std::size_t TextDecoder::Read(char* buffer, std::size_t capacity) {
     if (encoding_ == Encoding::Unknown) {
         DetectEncoding();
     }
-    if (pendingError_) {
+    // Converted text before a fault is handed out before the fault is told.
+    if (pendingError_ && decodedPos_ == decoded_.size()) {
         throw DecodeError(*pendingError_);
     }
-    switch (encoding_) {
-    case Encoding::Utf16Le:
-    case Encoding::Utf16Be:
-        return ReadUtf16(buffer, capacity);
-    case Encoding::Legacy:
-        return ReadLegacy(buffer, capacity);
-    default:
+    if (encoding_ == Encoding::Utf8) {
         return ReadUtf8(buffer, capacity);
     }
+    return ReadConverted(buffer, capacity);
 }
 
 std::size_t TextDecoder::ReadUtf8(char* buffer, std::size_t capacity) {
@@ -443,86 +527,8 @@ std::size_t TextDecoder::ReadUtf8(char* buffer, std::size_t capacity) {
     }
 }
 
-bool TextDecoder::FillRaw(std::size_t want) {
-    raw_.assign(carry_.begin(), carry_.end());
-    carry_.clear();
-    if (eof_ || raw_.size() >= want) {
-        return !raw_.empty();
-    }
-    const std::size_t held = raw_.size();
-    raw_.resize(want);
-    const std::size_t got = read_(raw_.data() + held, want - held);
-    eof_ = got == 0;
-    raw_.resize(held + got);
-    return !raw_.empty();
-}
-
-std::size_t TextDecoder::ReadUtf16(char* buffer, std::size_t capacity) {
-    const bool little = encoding_ == Encoding::Utf16Le;
-    // A code unit gives at most three bytes, a surrogate pair four.
-    const std::size_t units = capacity / 3;
-    for (;;) {
-        if (!FillRaw(units * 2 + carry_.size())) {
-            return 0;
-        }
-        const auto* p = reinterpret_cast<const unsigned char*>(raw_.data());
-        const auto unit = [p, little](std::size_t i) {
-            return little ? static_cast<std::uint32_t>(p[i] | (p[i + 1] << 8U))
-                          : static_cast<std::uint32_t>((p[i] << 8U) | p[i + 1]);
-        };
-        const std::size_t size = raw_.size();
-        std::size_t n = 0;
-        std::size_t i = 0;
-        std::optional<std::string> error;
-        bool starved = false; // stopped for want of input rather than of room
-        while (n + 4 <= capacity) {
-            if (i + 1 >= size) {
-                starved = true;
-                break;
-            }
-            const std::uint32_t u = unit(i);
-            if (u < 0xD800 || u > 0xDFFF) {
-                AppendUtf8(buffer, n, u);
-                i += 2;
-                continue;
-            }
-            if (u <= 0xDBFF && i + 3 >= size) {
-                starved = true; // the second half of the pair has not arrived yet
-                break;
-            }
-            const std::uint32_t second = u <= 0xDBFF ? unit(i + 2) : 0;
-            if (second < 0xDC00 || second > 0xDFFF) {
-                error = "not valid UTF-16 (unpaired surrogate " +
-                        HexByte(static_cast<unsigned char>(u >> 8U)) +
-                        HexByte(static_cast<unsigned char>(u & 0xFFU)).substr(2) + ")" +
-                        kSaveAdvice;
-                break;
-            }
-            AppendUtf8(buffer, n, 0x10000 + ((u - 0xD800) << 10U) + (second - 0xDC00));
-            i += 4;
-        }
-        if (!error) {
-            carry_.assign(raw_.data() + i, size - i);
-            if (eof_ && starved && !carry_.empty()) {
-                error =
-                    std::string("the UTF-16 text ends in the middle of a character") + kSaveAdvice;
-            }
-        }
-        if (error) {
-            pendingError_ = std::move(error);
-            if (n == 0) {
-                throw DecodeError(*pendingError_);
-            }
-            return n;
-        }
-        if (n > 0 || eof_) {
-            return n;
-        }
-    }
-}
-
 bool IsKnownEncoding(const std::string& name) {
-    return !name.empty() && TextDecoder::Legacy(name).Ok();
+    return !name.empty() && TextDecoder::Converter(name).Ok();
 }
 
 std::string SystemLegacyEncoding() {
@@ -677,52 +683,76 @@ std::string NotUtf8Message(const InputScan& scan) {
            scan.likelyEncoding + " (or the encoding it was saved in), or save the file as UTF-8";
 }
 
+namespace {
+
+constexpr const char* kNoUtf16 = "this system cannot convert text between UTF-8 and UTF-16";
+
+// Appends valid UTF-8 as UTF-16.
+void AppendUtf16(std::u16string& out, std::string_view text) {
+    if (text.empty()) {
+        return;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + text.size()); // no more code units than bytes
+#ifdef _WIN32
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                      reinterpret_cast<wchar_t*>(out.data() + at),
+                                      static_cast<int>(text.size()));
+    out.resize(at + static_cast<std::size_t>(std::max(n, 0)));
+#else
+    char* from = const_cast<char*>(text.data()); // iconv's prototype; it does not write there
+    std::size_t left = text.size();
+    char* to = reinterpret_cast<char*>(out.data() + at);
+    std::size_t room = text.size() * sizeof(char16_t);
+    const iconv_t cd = iconv_open(kUtf16Native, "UTF-8");
+    if (cd == kNoIconv) {
+        throw std::runtime_error(kNoUtf16);
+    }
+    iconv(cd, &from, &left, &to, &room);
+    iconv_close(cd);
+    out.resize(out.size() - room / sizeof(char16_t));
+#endif
+}
+
+} // namespace
+
 std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t stop = 0;
-        const std::size_t rest = text.size() - i;
-        const std::size_t length = p[i] < 0x80 ? 1 : (p[i] < 0xE0 ? 2 : (p[i] < 0xF0 ? 3 : 4));
-        if (CheckUtf8(text.data() + i, std::min(length, rest), stop) != Utf8Status::Valid ||
-            length > rest) {
-            out += u'\uFFFD';
-            ++i;
-            continue;
+    for (;;) {
+        // The text up to the first malformed sequence is converted; each byte
+        // that does not start a valid sequence becomes one U+FFFD.
+        std::size_t stop = text.size();
+        CheckUtf8(text.data(), text.size(), stop);
+        AppendUtf16(out, text.substr(0, stop));
+        if (stop == text.size()) {
+            return out;
         }
-        std::uint32_t code = length == 1 ? p[i] : p[i] & (0x7FU >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            code = (code << 6U) | (p[i + k] & 0x3FU);
-        }
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (code >> 10U));
-            out += static_cast<char16_t>(0xDC00 + (code & 0x3FFU));
-        } else {
-            out += static_cast<char16_t>(code);
-        }
-        i += length;
+        out += u'\uFFFD';
+        text.remove_prefix(stop + 1);
     }
-    return out;
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {
-    std::string out(text.size() * 3, '\0');
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::uint32_t code = text[i];
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10U) + (text[i + 1] - 0xDC00U);
-            ++i;
-        } else if (code >= 0xD800 && code <= 0xDFFF) {
-            code = 0xFFFD;
-        }
-        AppendUtf8(out.data(), n, code);
+    // The converter reads the code units as they lie in memory.
+    TextDecoder::Converter converter(kUtf16Native);
+    if (!converter.Ok()) {
+        throw std::runtime_error(kNoUtf16);
     }
-    out.resize(n);
+    const char* bytes = reinterpret_cast<const char*>(text.data());
+    const std::size_t size = text.size() * sizeof(char16_t);
+    std::string out;
+    out.reserve(size);
+    std::size_t at = 0;
+    while (at < size) {
+        const TextDecoder::Converter::Result result =
+            converter.Convert(bytes + at, size - at, true, out);
+        if (result.fault == Fault::None) {
+            break;
+        }
+        out += "\uFFFD"; // for the unpaired surrogate
+        at += result.faultAt + sizeof(char16_t);
+    }
     return out;
 }
 

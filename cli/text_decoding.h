@@ -55,29 +55,25 @@ public:
     // the end of the input. Never splits a character across two reads.
     std::size_t Read(char* buffer, std::size_t capacity);
 
-    // The conversion from a legacy encoding (the system's own converter).
-    class Legacy;
+    // The system's converter from UTF-16 or a legacy encoding to UTF-8.
+    class Converter;
 
 private:
     enum class Encoding { Unknown, Utf8, Utf16Le, Utf16Be, Legacy };
 
     void DetectEncoding();
     std::size_t ReadUtf8(char* buffer, std::size_t capacity);
-    std::size_t ReadUtf16(char* buffer, std::size_t capacity);
-    std::size_t ReadLegacy(char* buffer, std::size_t capacity);
-    // Reads raw bytes after the `carry` held back from the last read; returns
-    // false at the end of the input.
-    bool FillRaw(std::size_t want);
+    // UTF-16 and legacy input, through the converter.
+    std::size_t ReadConverted(char* buffer, std::size_t capacity);
 
     ReadFn read_;
     std::string legacyName_;
-    std::unique_ptr<Legacy> legacy_;
+    std::unique_ptr<Converter> converter_;
     Encoding encoding_ = Encoding::Unknown;
     bool eof_ = false;
     std::optional<std::string> pendingError_;
-    std::string carry_;     // bytes of an incomplete character, for the next read
-    std::vector<char> raw_; // UTF-16 or legacy input before transcoding
-    std::string decoded_;   // legacy input as UTF-8, not yet handed out
+    std::string carry_;   // bytes of an incomplete character, for the next read
+    std::string decoded_; // converted input as UTF-8, not yet handed out
     std::size_t decodedPos_ = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -113,6 +114,100 @@ TEST(LegacyDecodingTest, EncodingNamesTheSystemDoesNotKnow) {
     EXPECT_FALSE(skarvel::cli::IsKnownEncoding(""));
 }
 
+// Long inputs, so that reads, the converter's steps and characters all end in
+// different places: characters and surrogate pairs cut by a read, more output
+// than one step of the converter holds, then the fault (if any) far in.
+struct LongCase {
+    const char* name;
+    const char* encoding; // empty: told by the byte order mark
+    std::string mark;
+    std::string period; // repeated many times
+    std::string utf8;   // the period as UTF-8
+    std::string tail;   // after the repeats
+    std::string error;  // the DecodeError after all the repeats, or ""
+};
+
+const std::string kUtf16LePeriod("a\0\xAC\x20\x3D\xD8\x29\xDD\n\0", 10); // a€🔩\n
+const std::string kUtf16BePeriod("\0a\x20\xAC\xD8\x3D\xDD\x29\0\n", 10);
+const std::string kGbkPeriod = "\xC2\xDD\xCE\xC6,L\n"; // 螺纹,L\n: seven bytes
+const std::string kAdvice = "; save the file as UTF-8, or as UTF-16 with a byte order mark";
+
+const LongCase kLongCases[] = {
+    {"utf16le", "", "\xFF\xFE", kUtf16LePeriod, "a€\U0001F529\n", "", ""},
+    {"utf16be", "", "\xFE\xFF", kUtf16BePeriod, "a€\U0001F529\n", "", ""},
+    {"gbk", "GBK", "", kGbkPeriod, "螺纹,L\n", "", ""},
+    {"utf16le_lone_low_surrogate", "", "\xFF\xFE", kUtf16LePeriod, "a€\U0001F529\n",
+     std::string("\0\xDCx\0", 4), "not valid UTF-16 (unpaired surrogate 0xDC00)" + kAdvice},
+    {"utf16be_pair_without_second_half", "", "\xFE\xFF", kUtf16BePeriod, "a€\U0001F529\n",
+     std::string("\xD8\x3D\0x", 4), "not valid UTF-16 (unpaired surrogate 0xD83D)" + kAdvice},
+    {"utf16le_ends_in_a_pair", "", "\xFF\xFE", kUtf16LePeriod, "a€\U0001F529\n", "\x3D\xD8",
+     "the UTF-16 text ends in the middle of a character" + kAdvice},
+    {"utf16be_odd_byte", "", "\xFE\xFF", kUtf16BePeriod, "a€\U0001F529\n", std::string("\0", 1),
+     "the UTF-16 text ends in the middle of a character" + kAdvice},
+    {"gbk_bad_byte", "GBK", "", kGbkPeriod, "螺纹,L\n", "\xFFx", "not valid GBK text (byte 0xFF)"},
+};
+
+void PrintTo(const LongCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// How the input arrives and how much the reader asks for at a time.
+struct Delivery {
+    std::size_t piece;
+    std::size_t room;
+};
+
+class LongInputTest : public ::testing::TestWithParam<std::tuple<LongCase, Delivery>> {};
+
+TEST_P(LongInputTest, ComesOutWholeUpToTheFault) {
+    const auto& [c, delivery] = GetParam();
+    std::string input = c.mark;
+    std::string expected;
+    for (int i = 0; i < 40000; ++i) {
+        input += c.period;
+        expected += c.utf8;
+    }
+    input += c.tail;
+    TextDecoder decoder(ReadPieces(input, delivery.piece), c.encoding);
+    std::string out;
+    std::string error;
+    std::string buffer(delivery.room, '\0');
+    try {
+        while (const std::size_t n = decoder.Read(buffer.data(), buffer.size())) {
+            out.append(buffer, 0, n);
+        }
+    } catch (const DecodeError& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, c.error);
+    const auto differs =
+        std::mismatch(out.begin(), out.end(), expected.begin(), expected.end()).first;
+    EXPECT_TRUE(out == expected) << out.size() << " bytes instead of " << expected.size()
+                                 << ", the first wrong one at "
+                                 << std::distance(out.begin(), differs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, LongInputTest,
+                         ::testing::Combine(::testing::ValuesIn(kLongCases),
+                                            ::testing::Values(Delivery{4099, 5},
+                                                              Delivery{1 << 16, 1 << 16})),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_piece" +
+                                    std::to_string(std::get<1>(info.param).piece);
+                         });
+
+// A second mark is text (U+FEFF), which a converter must not swallow.
+TEST(Utf16DecodingTest, OnlyTheFirstByteOrderMarkIsDropped) {
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("\xFF\xFE\xFF\xFEx\0", 6), "\xEF\xBB\xBFx"},
+        {std::string("\xFE\xFF\xFE\xFF\0x", 6), "\xEF\xBB\xBFx"},
+    };
+    for (const auto& [input, utf8] : cases) {
+        TextDecoder decoder(ReadPieces(input, 1));
+        EXPECT_EQ(DecodeAll(decoder, 4), utf8);
+    }
+}
+
 struct ScanCase {
     const char* name;
     std::string input;
@@ -126,7 +221,7 @@ const ScanCase kScanCases[] = {
     {"utf8", "L,D\n螺纹\n", InputScan::Kind::Utf8, false, 0, ""},
     {"utf8_with_mark", "\xEF\xBB\xBFL\n", InputScan::Kind::Utf8, true, 0, ""},
     {"empty", "", InputScan::Kind::Utf8, false, 0, ""},
-    {"utf16_with_mark", "\xFF\xFEL\0", InputScan::Kind::Utf16, true, 0, ""},
+    {"utf16_with_mark", std::string("\xFF\xFEL\0", 4), InputScan::Kind::Utf16, true, 0, ""},
     {"utf16_without_mark", std::string("L\0,\0", 4), InputScan::Kind::Utf16WithoutMark, false, 0,
      ""},
     {"gbk", "a\nb\n\xC2\xDD\xCE\xC6,\xB5\xBC\xB3\xCC\n", InputScan::Kind::NotUtf8, false, 3,
@@ -135,7 +230,7 @@ const ScanCase kScanCases[] = {
      false, 2, "windows-1252"},
     {"bad_byte_after_mark", "\xEF\xBB\xBFx\n\xE9\n", InputScan::Kind::NotUtf8, true, 2,
      "windows-1252"},
-    {"zip", "PK\x03\x04\x14\0", InputScan::Kind::Zip, false, 0, ""},
+    {"zip", std::string("PK\x03\x04\x14\0", 6), InputScan::Kind::Zip, false, 0, ""},
     {"ole2", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", InputScan::Kind::Ole2, false, 0, ""},
 };
 
@@ -182,6 +277,39 @@ TEST(Utf16ConversionTest, MalformedInputBecomesReplacementCharacters) {
               u"a\uFFFDb\uFFFD\uFFFD");
     EXPECT_EQ(skarvel::cli::Utf16ToUtf8(std::u16string(u"x") + char16_t(0xD800) + u"y"),
               "x\uFFFDy");
+}
+
+struct UnpairedCase {
+    const char* name;
+    std::u16string wide;
+    std::string utf8;
+};
+
+const UnpairedCase kUnpairedCases[] = {
+    {"high_at_end", {u'a', char16_t(0xD83D)}, "a\uFFFD"},
+    {"low_alone", {char16_t(0xDC00), u'b'}, "\uFFFDb"},
+    {"high_before_pair",
+     {char16_t(0xD83D), char16_t(0xD83D), char16_t(0xDD29)},
+     "\uFFFD\U0001F529"},
+    {"halves_swapped", {char16_t(0xDD29), char16_t(0xD83D)}, "\uFFFD\uFFFD"},
+};
+
+void PrintTo(const UnpairedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnpairedSurrogateTest : public ::testing::TestWithParam<UnpairedCase> {};
+
+TEST_P(UnpairedSurrogateTest, EachBecomesOneReplacementCharacter) {
+    EXPECT_EQ(skarvel::cli::Utf16ToUtf8(GetParam().wide), GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, UnpairedSurrogateTest, ::testing::ValuesIn(kUnpairedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Utf16ConversionTest, EachMalformedByteBetweenCharactersBecomesOneReplacement) {
+    EXPECT_EQ(skarvel::cli::Utf8ToUtf16("\U0001F529\xC0\x80\U0001F529\xF0\x9F\x94"),
+              u"\U0001F529\uFFFD\uFFFD\U0001F529\uFFFD\uFFFD\uFFFD");
 }
 
 } // namespace
