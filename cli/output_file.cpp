@@ -155,10 +155,9 @@ bool RemoveOne(const Pending& output) noexcept {
 BOOL WINAPI OnConsoleEvent(DWORD /*event*/) {
     EnterCriticalSection(&PendingLock());
     if (RemovePendingLocked()) {
-        // Nothing left behind: the system's own handler ends the process as
-        // for any Ctrl+C (STATUS_CONTROL_C_EXIT). The lock stays taken so
-        // that no new temporary file is made before then.
-        return FALSE;
+        // Nothing left behind: the process ends as Windows ends it on Ctrl+C.
+        // The lock stays taken, so no new temporary file is made meanwhile.
+        ExitProcess(STATUS_CONTROL_C_EXIT);
     }
     // The library is writing the file and holds it open; the main thread
     // removes it when it returns and then ends the process.
