@@ -488,7 +488,9 @@ int Run(const std::vector<std::string>& argv) {
     CLI::Option* outputOption =
         app.add_option("-o,--output", output,
                        "Batch mode: write FILE instead of standard output, CSV or an .xlsx "
-                       "workbook as its name ends; it appears only once complete")
+                       "workbook as its name ends; it appears only once complete, keeps the "
+                       "permissions of a file it replaces, and may not be the input file under "
+                       "any name")
             ->type_name("FILE");
     CLI::Option* sheetOption =
         app.add_option("--sheet", sheet,
@@ -525,6 +527,13 @@ int Run(const std::vector<std::string>& argv) {
         "some row carries an error), 2 for a usage error or input that is unusable as a whole (no "
         "header, a repeated column, an unterminated quoted field at the end, undecodable text, a "
         "read or write error); then an --output file is not written at all.\n"
+        "\n"
+        "An --output file is written under a temporary name beside it and takes its name only "
+        "when complete: a run interrupted by Ctrl+C or a signal leaves neither a partial file "
+        "nor the temporary one, and an earlier file of that name as it was. A file it replaces "
+        "keeps its permissions (on Windows its hidden and system attributes; a read-only file "
+        "is refused). An --output that is the input file, however it is named (./bom.csv, a "
+        "link), is refused with exit status 2 before anything is written.\n"
         "\n"
         "Numbers are read with a decimal point, as the window reads them: \"41,75\" is an error "
         "for its row unless --decimal-comma is given.\n"

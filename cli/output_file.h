@@ -88,9 +88,12 @@ private:
     std::FILE* stream_ = nullptr;
     bool committed_ = false;
     // What the new file is to keep of the one it replaces.
-    std::uint32_t mode_ = 0;       // POSIX permission bits
-    std::uint32_t attributes_ = 0; // Windows attributes
+#ifdef _WIN32
+    std::uint32_t attributes_ = 0;
+#else
+    std::uint32_t mode_ = 0; // permission bits
     std::optional<std::uint32_t> owner_, group_;
+#endif
 };
 
 // Whatever the console or signal handlers of OutputFile would do for a run

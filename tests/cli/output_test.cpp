@@ -246,6 +246,7 @@ TEST_P(InterruptTest, LeavesNoTemporaryFileAndTheOldOutputUntouched) {
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     std::vector<std::string> args = {kBinary, "check", bigInput_.string(), "-o", c.output};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args) {
         argv.push_back(arg.data());
     }
