@@ -447,10 +447,6 @@ OutputFile::OutputFile(std::string target, Kind kind, NameSource names)
         mode_ = info.st_mode & 07777;
         owner_ = info.st_uid;
         group_ = info.st_gid;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode_ = 0666 & ~mask;
     }
     InstallHandlers();
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
@@ -467,9 +463,12 @@ OutputFile::OutputFile(std::string target, Kind kind, NameSource names)
                 return;
             }
         } else {
-            // Private while it is written; the mode it is to have comes at the end.
-            const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                S_IRUSR | S_IWUSR);
+            // A new file gets the umask's mode as it is made, as it would
+            // without a temporary name. One that replaces a file is private
+            // while it is written and takes that file's mode at the end.
+            const mode_t mode = mode_ ? S_IRUSR | S_IWUSR : 0666;
+            const int fd =
+                open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
             if (fd >= 0) {
                 writerPath_ = std::move(name);
                 stream_ = fdopen(fd, "wb");
@@ -509,11 +508,12 @@ void OutputFile::Commit() {
         }
     }
     // The replaced file's owner, where the user may give it (root, or a
-    // group the user is in); its mode in any case.
+    // group the user is in), and its mode.
     if (owner_ && (*owner_ != geteuid() || *group_ != getegid())) {
         static_cast<void>(fchown(fd, *owner_, *group_));
     }
-    int error = fsync(fd) == 0 && fchmod(fd, static_cast<mode_t>(mode_)) == 0 ? 0 : errno;
+    int error =
+        fsync(fd) == 0 && (!mode_ || fchmod(fd, static_cast<mode_t>(*mode_)) == 0) ? 0 : errno;
     if (stream_ != nullptr) {
         if (std::fclose(std::exchange(stream_, nullptr)) != 0 && error == 0) {
             error = errno;

@@ -91,8 +91,9 @@ private:
 #ifdef _WIN32
     std::uint32_t attributes_ = 0;
 #else
-    std::uint32_t mode_ = 0; // permission bits
-    std::optional<std::uint32_t> owner_, group_;
+    // The replaced file's permission bits and owner; none for a new file,
+    // which is made with the umask's mode.
+    std::optional<std::uint32_t> mode_, owner_, group_;
 #endif
 };
 
