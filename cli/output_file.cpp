@@ -155,9 +155,11 @@ bool RemoveOne(const Pending& output) noexcept {
 BOOL WINAPI OnConsoleEvent(DWORD /*event*/) {
     EnterCriticalSection(&PendingLock());
     if (RemovePendingLocked()) {
-        // Nothing left behind: the process ends as Windows ends it on Ctrl+C.
-        // The lock stays taken, so no new temporary file is made meanwhile.
-        ExitProcess(STATUS_CONTROL_C_EXIT);
+        // Nothing left behind: the process ends with the status Windows
+        // gives on Ctrl+C. The lock stays taken, so no new temporary file is
+        // made meanwhile; TerminateProcess, unlike ExitProcess, runs no code
+        // of the libraries that might wait for a lock the main thread holds.
+        TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
     }
     // The library is writing the file and holds it open; the main thread
     // removes it when it returns and then ends the process.
