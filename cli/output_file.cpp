@@ -25,7 +25,7 @@ namespace skarvel::cli {
 
 namespace {
 
-// Names tried before giving up: each is 60 random bits, so a second clash
+// Names tried before giving up: each has 62 random bits, so a second clash
 // means something is wrong with the folder rather than bad luck.
 constexpr int kNameAttempts = 100;
 
@@ -97,11 +97,10 @@ bool RemovePendingLocked() noexcept {
 #ifdef _WIN32
 
 CRITICAL_SECTION& PendingLock() {
-    static CRITICAL_SECTION lock = [] {
-        CRITICAL_SECTION section;
-        InitializeCriticalSection(&section);
-        return section;
-    }();
+    // Initialised where it lives: a critical section must not be copied.
+    static CRITICAL_SECTION lock;
+    static const bool initialised = (InitializeCriticalSection(&lock), true);
+    static_cast<void>(initialised);
     return lock;
 }
 
