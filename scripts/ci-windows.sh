@@ -150,7 +150,9 @@ for run in keep.csv keep.xlsx keep.xlsx:--inside; do
     left=$(find "$output_dir" -name "$output.*.tmp" | wc -l)
     if [ "$status" -ne 0 ] || [ "$left" -ne 0 ] || [ "$(cat "$output_dir/$output")" != "old output" ]; then
         echo "FAIL Ctrl+C while writing $run: probe status $status, $left temporary file(s) left"
-        sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$output_dir/ctrl.log" | tr -d '\r' | tail -n 5
+        # The console's cursor moves stand for blanks on the terminal.
+        sed -e 's/\x1b\[[0-9]*C/ /g' -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$output_dir/ctrl.log" |
+            tr -d '\r' | tail -n 5
         output_failures=$((output_failures + 1))
     else
         echo "ok   Ctrl+C while writing $run: nothing left, the old output kept"
