@@ -6,6 +6,7 @@
 #include "cli/batch.h"
 #include "cli/csv.h"
 #include "cli/csv_rows.h"
+#include "cli/output_file.h"
 #include "cli/platform.h"
 #include "cli/row.h"
 #include "cli/table.h"
@@ -110,56 +111,60 @@ struct CsvOutput {
     char delimiter = ',';                     // the separator when there is none to keep
 };
 
-// A CSV file being written; Finish closes it.
+// A CSV file being written into the temporary output file, which keeps the
+// stream: Finish writes what is pending, OutputFile::Commit flushes it.
 class CsvFileSink : public RowSink {
 public:
-    CsvFileSink(std::FILE* file, std::string name, const CsvOutput& settings)
-        : file_(file), writer_(WriteToStream(file, "'" + name + "'")),
-          sink_(writer_, settings.decimalComma, settings.byteOrderMark), name_(std::move(name)) {
+    CsvFileSink(std::FILE* file, const std::string& name, const CsvOutput& settings)
+        : writer_(WriteToStream(file, "'" + name + "'")),
+          sink_(writer_, settings.decimalComma, settings.byteOrderMark) {
         writer_.SetDelimiter(settings.delimiter);
         if (settings.delimiterFrom != nullptr) {
             sink_.FollowDelimiterOf(*settings.delimiterFrom);
         }
     }
-    ~CsvFileSink() override {
-        if (file_ != nullptr) {
-            std::fclose(file_);
-        }
-    }
-    CsvFileSink(const CsvFileSink&) = delete;
-    CsvFileSink& operator=(const CsvFileSink&) = delete;
 
     void Add(const Cell& cell) override { sink_.Add(cell); }
     void AddInputCell(const Cell& cell) override { sink_.AddInputCell(cell); }
     void EndRow(RowStyle style) override { sink_.EndRow(style); }
-    void Finish() override {
-        sink_.Finish();
-        std::FILE* file = std::exchange(file_, nullptr);
-        if (std::fclose(file) != 0) {
-            const int error = errno;
-            throw IoError("cannot write '" + name_ + "': " + std::strerror(error));
-        }
-    }
+    void Finish() override { sink_.Finish(); }
 
 private:
-    std::FILE* file_;
     CsvWriter writer_;
     CsvRowSink sink_;
-    std::string name_;
 };
 
-// The sink that writes the output file `path` (a temporary name) in `format`.
-std::unique_ptr<RowSink> OpenOutputSink(const std::string& path, const std::string& shownName,
+// The sink that writes `file` in `format`; `shownName` is the target as the
+// user gave it.
+std::unique_ptr<RowSink> OpenOutputSink(const OutputFile& file, const std::string& shownName,
                                         OutputFormat format, const CsvOutput& csv) {
     if (format == OutputFormat::Xlsx) {
-        return std::make_unique<XlsxSink>(path);
+        return std::make_unique<XlsxSink>(file.writerPath());
     }
-    std::FILE* file = OpenFile(path, "wb");
-    if (file == nullptr) {
-        const int error = errno;
-        throw IoError("cannot write '" + shownName + "': " + std::strerror(error));
+    return std::make_unique<CsvFileSink>(file.stream(), shownName, csv);
+}
+
+// Whether the output file is the file the batch reads, however either is
+// spelled (links included): writing it would lose the input. Says so in one
+// line.
+bool OutputIsInput(const BatchRequest& request) {
+    const std::optional<FileIdentity> output = IdentityOfPath(request.output);
+    if (!output) {
+        return false;
     }
-    return std::make_unique<CsvFileSink>(file, shownName, csv);
+    const bool useStdin = request.file.empty() || request.file == "-";
+    const std::optional<FileIdentity> input =
+        useStdin ? IdentityOfStream(stdin) : IdentityOfPath(request.file);
+    if (input != output) {
+        return false;
+    }
+    PrintDiagnostic(
+        "--output '" + request.output + "' is the same file as " +
+        (useStdin ? std::string("standard input") : "the input '" + request.file + "'") +
+        "; writing it would replace the input, so nothing was written: choose another "
+        "name, such as '" +
+        OtherOutputName(request.output) + "'");
+    return true;
 }
 
 // Closes an input the batch opened, on every path.
@@ -169,18 +174,6 @@ struct Closer {
     ~Closer() {
         if (owned && stream != nullptr) {
             std::fclose(stream);
-        }
-    }
-};
-
-// A temporary output file beside the target: removed unless it has been
-// renamed to the target.
-struct PendingOutput {
-    std::string path;
-    bool kept = false;
-    ~PendingOutput() {
-        if (!kept && !path.empty()) {
-            RemoveFile(path);
         }
     }
 };
@@ -201,20 +194,20 @@ int WriteBatch(RowSource& source, const BatchRequest& request, OutputFormat form
         return status;
     }
 
+    if (OutputIsInput(request)) {
+        return kExitUsage;
+    }
     // The output is written beside the target under a temporary name and
     // takes the target's name only when complete, so an earlier file of that
     // name stays as it was if the batch cannot finish.
-    PendingOutput pending{TemporaryNameBeside(request.output)};
-    const std::unique_ptr<RowSink> sink = OpenOutputSink(pending.path, request.output, format, csv);
+    OutputFile file(request.output, format == OutputFormat::Xlsx ? OutputFile::Kind::Named
+                                                                 : OutputFile::Kind::Stream);
+    const std::unique_ptr<RowSink> sink = OpenOutputSink(file, request.output, format, csv);
     const int status = RunBatch(source, *sink, options, PrintDiagnostic);
     if (status == kExitUsage) {
         return status;
     }
-    if (!RenameOver(pending.path, request.output)) {
-        const int error = errno;
-        throw IoError("cannot write '" + request.output + "': " + std::strerror(error));
-    }
-    pending.kept = true;
+    file.Commit();
     return status;
 }
 
@@ -583,7 +576,9 @@ int Run(const std::vector<std::string>& argv) {
     CLI::Option* outputOption =
         app.add_option("-o,--output", output,
                        "Batch mode: write FILE instead of standard output, CSV or an .xlsx "
-                       "workbook as its name ends; it appears only once complete")
+                       "workbook as its name ends; it appears only once complete, keeps the "
+                       "permissions of a file it replaces, and may not be the input file under "
+                       "any name")
             ->type_name("FILE");
     CLI::Option* sheetOption =
         app.add_option("--sheet", sheet,
@@ -624,6 +619,13 @@ int Run(const std::vector<std::string>& argv) {
         "write error); then only that is reported, no row errors, and an --output file is not "
         "written at all. Without a header, the message says which row came closest, what it "
         "lacks, and which of --column, --delimiter, --sheet or --encoding would help.\n"
+        "\n"
+        "An --output file is written under a temporary name beside it and takes its name only "
+        "when complete: a run interrupted by Ctrl+C or a signal leaves neither a partial file "
+        "nor the temporary one, and an earlier file of that name as it was. A file it replaces "
+        "keeps its permissions (on Windows its hidden and system attributes; a read-only file "
+        "is refused). An --output that is the input file, however it is named (./bom.csv, a "
+        "link), is refused with exit status 2 before anything is written.\n"
         "\n"
         "Numbers are read with a decimal point, as the window reads them: \"41,75\" is an error "
         "for its row unless --decimal-comma is given. Thousands separators are read where they "

@@ -9,10 +9,7 @@
 
 #ifdef _WIN32
 #include <io.h>
-#include <process.h>
 #include <windows.h>
-#else
-#include <unistd.h>
 #endif
 
 namespace skarvel::cli {
@@ -26,13 +23,6 @@ namespace {
 }
 
 #ifdef _WIN32
-static_assert(sizeof(wchar_t) == sizeof(char16_t));
-
-std::wstring Wide(std::string_view text) {
-    const std::u16string wide = Utf8ToUtf16(text);
-    return {wide.begin(), wide.end()};
-}
-
 HANDLE ConsoleHandle(std::FILE* stream) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     DWORD mode = 0;
@@ -42,30 +32,16 @@ HANDLE ConsoleHandle(std::FILE* stream) {
 
 } // namespace
 
-std::string TemporaryNameBeside(const std::string& path) {
 #ifdef _WIN32
-    const long id = _getpid();
-#else
-    const long id = getpid();
-#endif
-    return path + "." + std::to_string(id) + ".tmp";
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+
+std::wstring Wide(std::string_view text) {
+    const std::u16string wide = Utf8ToUtf16(text);
+    return {wide.begin(), wide.end()};
 }
 
-#ifdef _WIN32
 std::FILE* OpenFile(const std::string& path, const char* mode) {
     return _wfopen(Wide(path).c_str(), Wide(mode).c_str());
-}
-
-bool RenameOver(const std::string& from, const std::string& to) {
-    if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        return true;
-    }
-    errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
-    return false;
-}
-
-void RemoveFile(const std::string& path) {
-    _wremove(Wide(path).c_str());
 }
 
 bool IsConsole(std::FILE* stream) {
@@ -103,14 +79,6 @@ std::vector<std::string> Utf8Arguments(int argc, wchar_t** argv) {
 #else
 std::FILE* OpenFile(const std::string& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
-}
-
-bool RenameOver(const std::string& from, const std::string& to) {
-    return std::rename(from.c_str(), to.c_str()) == 0;
-}
-
-void RemoveFile(const std::string& path) {
-    std::remove(path.c_str());
 }
 
 bool IsConsole(std::FILE*) {

@@ -14,17 +14,6 @@ namespace skarvel::cli {
 // Opens a file named in UTF-8 (fopen's modes).
 std::FILE* OpenFile(const std::string& path, const char* mode);
 
-// Renames `from` to `to`, replacing a file already named `to`; returns false
-// with errno set when that fails.
-bool RenameOver(const std::string& from, const std::string& to);
-
-// A name for a temporary file in the same folder as `path`, so that renaming
-// it to `path` replaces that file in one step.
-std::string TemporaryNameBeside(const std::string& path);
-
-// Removes a file named in UTF-8; failures are ignored.
-void RemoveFile(const std::string& path);
-
 // Writes UTF-8 text to standard output or standard error. A console window
 // gets the text as Unicode, so it shows right whatever its code page; a file
 // or pipe gets the bytes as they are. Throws IoError when writing fails.
@@ -34,6 +23,9 @@ void WriteText(std::FILE* stream, std::string_view text);
 bool IsConsole(std::FILE* stream);
 
 #ifdef _WIN32
+// A UTF-8 text (a file name) as the UTF-16 the wide Windows functions take.
+std::wstring Wide(std::string_view text);
+
 // The command line as UTF-8 strings, from the wide arguments of wmain.
 std::vector<std::string> Utf8Arguments(int argc, wchar_t** argv);
 #endif

@@ -59,7 +59,8 @@ cmake -S . -B "$build_dir" \
 # format; a cache that says otherwise would be a different build.
 extended=$(sed -n 's/^SKARVEL_EXTENDED:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
 [ "$extended" = software ] || fail "the arm64 build computes the extended format in '$extended'"
-cmake --build "$build_dir" -j2 --target skarvel-calc calc_tests cli_tests cli_text_tests xlsx_tests
+cmake --build "$build_dir" -j2 --target skarvel-calc calc_tests cli_tests cli_text_tests xlsx_tests \
+    cli_output_tests
 # MPFR with mini-gmp inside it, and no GMP library: what the prefix holds
 # (scripts/lib/cross-deps.sh), and so what the programs link.
 for program in cli/CMakeFiles/skarvel-calc tests/calc/CMakeFiles/calc_tests; do

@@ -53,7 +53,7 @@ cmake -S . -B "$software_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSKARVEL_BUILD_GUI=OFF -DSKARVEL_BUILD_BENCHMARKS=OFF \
     -DSKARVEL_WERROR="${SKARVEL_WERROR:-ON}"
 cmake --build "$software_dir" -j"$jobs" \
-    --target calc_tests cli_tests cli_text_tests xlsx_tests xlsx_copy skarvel-calc
+    --target calc_tests cli_tests cli_text_tests xlsx_tests xlsx_copy cli_output_tests skarvel-calc
 links_mini_gmp "$software_dir/cli/CMakeFiles/skarvel-calc.dir/link.txt"
 for tests in calc cli; do
     ctest --test-dir "$software_dir/tests/$tests" --output-on-failure -j"$jobs"

@@ -65,15 +65,17 @@ windows_configure "$build_dir" "$mingw_prefix" -DSKARVEL_BUILD_TESTS=ON
 # With the two small programs that look at what Windows sees
 # (tests/install/win32): the code page and the version information.
 cmake --build "$build_dir" -j"$jobs" --target skarvel-calc calc_tests cli_text_tests xlsx_tests \
-    win32_code_page win32_version_info
+    cli_output_tests win32_code_page win32_version_info win32_ctrl_event
 
 calc_exe="$build_dir/cli/skarvel-calc.exe"
 tests_exe="$build_dir/tests/calc/calc_tests.exe"
 text_tests_exe="$build_dir/tests/cli/cli_text_tests.exe"
 xlsx_tests_exe="$build_dir/tests/cli/xlsx_tests.exe"
+output_tests_exe="$build_dir/tests/cli/cli_output_tests.exe"
+ctrl_event_exe="$build_dir/tests/install/win32/win32_ctrl_event.exe"
 code_page_exe="$build_dir/tests/install/win32/win32_code_page.exe"
 version_info_exe="$build_dir/tests/install/win32/win32_version_info.exe"
-for f in "$calc_exe" "$tests_exe" "$text_tests_exe" "$xlsx_tests_exe"; do
+for f in "$calc_exe" "$tests_exe" "$text_tests_exe" "$xlsx_tests_exe" "$output_tests_exe"; do
     # Statically linked: the programs must not need MinGW's DLLs at run time.
     if x86_64-w64-mingw32-objdump -p "$f" | grep -iE 'DLL Name: (libstdc|libgcc|libwinpthread)'; then
         echo "error: $f depends on a MinGW runtime DLL" >&2
@@ -102,6 +104,64 @@ fi
 
 step "Workbook tests under wine"
 "$wine" "$xlsx_tests_exe" --gtest_brief=1
+
+step "skarvel-calc's --output file under wine"
+"$wine" "$output_tests_exe" --gtest_brief=1
+output_dir="$build_dir/output-check"
+rm -rf "$output_dir"
+mkdir -p "$output_dir/sub"
+cp "$calc_exe" tests/cli/xlsx/openpyxl.xlsx "$output_dir/"
+mv "$output_dir/openpyxl.xlsx" "$output_dir/Bom.xlsx"
+output_failures=0
+# The input under other spellings: refused with exit status 2, the input kept.
+absolute=$(winepath -w "$output_dir/Bom.xlsx" | tr -d '\r')
+for spelling in 'BOM.XLSX' '.\Bom.xlsx' 'sub\..\bom.xlsx' "${absolute//\\//}"; do
+    status=0
+    (cd "$output_dir" && western ./skarvel-calc.exe check Bom.xlsx -o "$spelling") \
+        >/dev/null 2>"$output_dir/same.err" || status=$?
+    if [ "$status" -ne 2 ] || ! grep -q "is the same file as the input 'Bom.xlsx'" "$output_dir/same.err" ||
+        ! cmp -s tests/cli/xlsx/openpyxl.xlsx "$output_dir/Bom.xlsx"; then
+        echo "FAIL -o $spelling: exit status $status, $(tr -d '\r' <"$output_dir/same.err")"
+        output_failures=$((output_failures + 1))
+    else
+        echo "ok   -o $spelling is the input: refused"
+    fi
+done
+# Ctrl+C while the output is written: the program ends as Windows ends it on
+# Ctrl+C, the temporary file is gone and the earlier output is as it was.
+# wine delivers console events only to a console it made for a terminal, so
+# the probe runs on a pseudo-terminal (script); wine 8 refuses Ctrl+Break
+# from GenerateConsoleCtrlEvent (error 6), and the handler does the same for
+# every event, so Ctrl+C stands for both here.
+awk 'BEGIN { print "Pos,L,D,dp,Ph,Fa0"; for (i = 0; i < 100000; i++) print i "," 1000 + i % 3000 ",40,41.75,10,3000" }' \
+    >"$output_dir/big.csv"
+# keep.xlsx twice: while the rows are collected, and once libxlsxwriter has
+# the workbook file open in the temporary folder (--inside).
+for run in keep.csv keep.xlsx keep.xlsx:--inside; do
+    output=${run%%:*}
+    inside=()
+    [ "$run" = "$output" ] || inside=("${run#*:}")
+    echo "old output" >"$output_dir/$output"
+    status=0
+    command=$(printf '%q ' "$wine" "$ctrl_event_exe" c "${inside[@]}" . "$output" \
+        "skarvel-calc.exe check big.csv -o $output")
+    (cd "$output_dir" && script -qec "$command" /dev/null) </dev/null >"$output_dir/ctrl.log" 2>&1 ||
+        status=$?
+    left=$(find "$output_dir" -name "$output.*.tmp" | wc -l)
+    if [ "$status" -ne 0 ] || [ "$left" -ne 0 ] || [ "$(cat "$output_dir/$output")" != "old output" ]; then
+        echo "FAIL Ctrl+C while writing $run: probe status $status, $left temporary file(s) left"
+        # The console's cursor moves stand for blanks on the terminal.
+        sed -e 's/\x1b\[[0-9]*C/ /g' -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$output_dir/ctrl.log" |
+            tr -d '\r' | tail -n 5
+        output_failures=$((output_failures + 1))
+    else
+        echo "ok   Ctrl+C while writing $run: nothing left, the old output kept"
+    fi
+done
+if [ "$output_failures" -ne 0 ]; then
+    echo "error: $output_failures check(s) of skarvel-calc's --output file failed" >&2
+    exit 1
+fi
 
 step "skarvel-calc: Windows against Linux"
 host_exe=$(realpath "$(host_skarvel_calc "$build_dir/host")")
