@@ -197,8 +197,11 @@ void PrintTo(const InterruptCase& c, std::ostream* os) {
 class InterruptTest : public OutputFolder, public ::testing::WithParamInterface<InterruptCase> {
 protected:
     // A bill of materials long enough that writing its output takes a while.
+    // Its name is this process's own: ctest runs each case as a process of
+    // its own, side by side, and one's tear-down must not take another's input.
     static void SetUpTestSuite() {
-        bigInput_ = fs::temp_directory_path() / "skarvel-cli-interrupt-input.csv";
+        bigInput_ = fs::temp_directory_path() /
+                    ("skarvel-cli-interrupt-input-" + std::to_string(getpid()) + ".csv");
         std::string text = "Pos,L,D,dp,Ph,Fa0\n";
         for (int row = 0; row < 300000; ++row) {
             text += std::to_string(row) + "," + std::to_string(1000 + row % 3000) +
