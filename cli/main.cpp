@@ -281,7 +281,7 @@ int RunBatch(const BatchRequest& request) {
         spool.stream = std::tmpfile();
     }
     const long start = seekable ? std::ftell(input) : 0;
-    const InputScan scan = ScanInput(ReadFromStream(input, inputName), [&](std::string_view block) {
+    const auto keep = [&](std::string_view block) {
         if (seekable) {
             return;
         }
@@ -292,10 +292,20 @@ int RunBatch(const BatchRequest& request) {
             throw IoError("cannot keep " + inputName +
                           " in a temporary file: " + std::strerror(error));
         }
-    });
+    };
+    const InputScan scan = ScanInput(ReadFromStream(input, inputName), keep);
     if (scan.kind == InputScan::Kind::Zip || scan.kind == InputScan::Kind::Ole2) {
         // Only a pipe comes this far with such a file: a named file was told
-        // apart above.
+        // apart above. The scan stops at the first block once it sees an
+        // archive, so the rest of the pipe still has to go to the spool: a
+        // workbook's directory is at its end.
+        // Without a temporary file the workbook cannot be read anyway; its
+        // first bytes are enough to say so.
+        std::vector<char> rest(spool.stream != nullptr ? kReadChunk : 0);
+        const ReadFn read = ReadFromStream(input, inputName);
+        while (const std::size_t n = rest.empty() ? 0 : read(rest.data(), rest.size())) {
+            keep(std::string_view(rest.data(), n));
+        }
         const FileKind kind =
             spool.stream != nullptr ? DetectFileKind(spool.stream) : KindFromHead(held);
         return RunFileOfKind(kind, spool.stream, inputName, request, format);
@@ -336,7 +346,7 @@ int RunBatch(const BatchRequest& request) {
     }
 
     CsvReader reader(std::move(readText), kReadChunk, request.delimiter, encoding);
-    CsvRowSource source(reader);
+    CsvRowSource source(reader, request.options.decimalComma);
     CsvOutput csv;
     csv.decimalComma = request.options.decimalComma;
     csv.byteOrderMark = scan.byteOrderMark || !encoding.empty();

@@ -43,8 +43,9 @@ private:
     std::FILE* file_;
 };
 
-// A row as one line: numbers as #digits, texts in quotes, empty cells as _,
-// separated by |; led by the row number.
+// A row as one line: numbers as #digits, texts in quotes, dates as @ISO,
+// formulas without a value as =formula, empty cells as _, separated by |; led
+// by the row number.
 std::string Render(long number, const std::vector<Cell>& cells) {
     std::string line = std::to_string(number) + ":";
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -58,6 +59,12 @@ std::string Render(long number, const std::vector<Cell>& cells) {
             break;
         case Cell::Kind::Text:
             line += "\"" + std::string(cells[i].text) + "\"";
+            break;
+        case Cell::Kind::Date:
+            line += "@" + std::string(cells[i].text);
+            break;
+        case Cell::Kind::Uncomputed:
+            line += "=" + std::string(cells[i].text);
             break;
         }
     }
@@ -153,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                       R"(4: #1|"BS-40-10"|#1300|#40|#41.75|#10|#3000|"  spaced  ")",
                       R"(5: #2|"BS-16-05"|#250|#16|_|#5|#500)",
                       "6:",
-                      R"(7: #3|"丝杠 25"|_|#1e-05|"TRUE"|#46372|"=1+1")",
+                      R"(7: #3|"丝杠 25"|=C4*2|#1e-05|"TRUE"|@2026-12-16|"=1+1")",
                   }},
         SheetCase{
             "openpyxl_second_sheet", "openpyxl.xlsx", "Notes", {R"(1: "second sheet")", "2: _|#7"}},

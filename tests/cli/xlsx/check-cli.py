@@ -58,7 +58,9 @@ if ws is not None:
         ("P4", 11.46, "n"),
         ("J5", "----", "s"),
         ("G7", "=1+1", "s"),
-        ("Q7", "'TRUE' is not a valid floating point value.", "s"),
+        ("C7", "=C4*2", "f"),
+        ("Q7", "cell C7 holds a formula without a computed value; opening the workbook in a "
+               "spreadsheet program and saving it there computes it", "s"),
     ]:
         expect(f"{ref} value", ws[ref].value, value)
         expect(f"{ref} type", ws[ref].data_type, kind)

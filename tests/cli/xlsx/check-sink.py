@@ -5,6 +5,7 @@
 # checks cell types, texts that look like formulas, and the bold, frozen header.
 #
 #   check-sink.py XLSX_COPY FIXTURE_DIR WORK_DIR
+import datetime
 import os
 import subprocess
 import sys
@@ -32,7 +33,7 @@ expect("frozen panes", ws.freeze_panes, "A4")
 for cell in ws[3]:
     expect(f"{cell.coordinate} bold", cell.font.b, True)
 expect("A4 bold", ws["A4"].font.b, False)
-# (cell, value, openpyxl's data type: n number, s string)
+# (cell, value, openpyxl's data type: n number, s string, d date, f formula)
 for ref, value, kind in [
     ("A1", "Ball screws, line 4", "s"),
     ("C3", "L [mm]", "s"),
@@ -44,7 +45,8 @@ for ref, value, kind in [
     ("B7", "丝杠 25", "s"),
     ("D7", 1e-05, "n"),
     ("E7", "TRUE", "s"),
-    ("F7", 46372, "n"),
+    ("C7", "=C4*2", "f"),
+    ("F7", datetime.datetime(2026, 12, 16), "d"),
     ("G7", "=1+1", "s"),
 ]:
     expect(f"{ref} value", ws[ref].value, value)
