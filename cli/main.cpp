@@ -509,7 +509,8 @@ int Run(const std::vector<std::string>& argv) {
             ->type_name("FILE");
     CLI::Option* sheetOption =
         app.add_option("--sheet", sheet,
-                       "Batch mode: read the worksheet NAME of a workbook instead of the first")
+                       "Batch mode: read the worksheet NAME of a workbook instead of the first; "
+                       "letter case does not matter unless two sheets differ only in it")
             ->type_name("NAME");
     CLI::Option* columnOption =
         app.add_option("--column", columnMaps,
@@ -597,8 +598,13 @@ int Run(const std::vector<std::string>& argv) {
         "Example: the workbook itself, in and out\n"
         "  $ skarvel-calc check bom.xlsx --numbers -o results.xlsx\n"
         "  (results.xlsx: every row and cell of bom.xlsx's first worksheet, then the result "
-        "columns; numbers as number cells, texts as text cells, the header row bold and "
-        "frozen)");
+        "columns; numbers as number cells, dates as dates, texts as text cells, the header row "
+        "bold and frozen. A CSV input's plain decimal numbers, such as 1300, -2.5 or, with "
+        "--decimal-comma, 41,75, become number cells there too; 0012 or 1e3 stay texts)\n"
+        "\n"
+        "A workbook's dates come out in CSV as 2024-03-15, 2024-03-15 08:30:00 or 08:30:00. A "
+        "date, or a formula the workbook holds without a computed value, is no input: its row "
+        "gets an error naming the cell.");
 
     NumberArguments numberArguments;
     std::vector<std::string> args = numberArguments.Prepare(argv);
