@@ -382,16 +382,16 @@ TEST(XlsxSink, WhatItWritesReadsBack) {
                       {Kind::Date, "2024-13-01"}});
         sink.Finish();
     }
-    EXPECT_EQ(ReadSheet(out.str(), "Results"), (std::vector<std::string>{
-                                                   R"(1: "Ball screws")",
-                                                   "2:",
-                                                   R"(3: "L [mm]"|"Note"|"T")",
-                                                   R"(4: #15.625|"=1+1"|_|#-0.001|"12")",
-                                                   R"(5: "41,75"|"1e999")",
-                                                   "6: \"a\x01b\"|\"first\nsecond\"",
-                                                   "7: @2024-03-15|_|@2024-03-15 08:30:00|"
-                                                   "@08:30:00.250|@1900-02-29|\"2024-13-01\"",
-                                               }));
+    const std::vector<std::string> expected = {
+        R"(1: "Ball screws")",
+        "2:",
+        R"(3: "L [mm]"|"Note"|"T")",
+        R"(4: #15.625|"=1+1"|_|#-0.001|"12")",
+        R"(5: "41,75"|"1e999")",
+        "6: \"a\x01b\"|\"first\nsecond\"",
+        R"(7: @2024-03-15|_|@2024-03-15 08:30:00|@08:30:00.250|@1900-02-29|"2024-13-01")",
+    };
+    EXPECT_EQ(ReadSheet(out.str(), "Results"), expected);
 }
 
 // A CSV field becomes a number cell only when it is a plain decimal number,
