@@ -298,9 +298,8 @@ int RunBatch(const BatchRequest& request) {
         // Only a pipe comes this far with such a file: a named file was told
         // apart above. The scan stops at the first block once it sees an
         // archive, so the rest of the pipe still has to go to the spool: a
-        // workbook's directory is at its end.
-        // Without a temporary file the workbook cannot be read anyway; its
-        // first bytes are enough to say so.
+        // workbook's directory is at its end. Without a temporary file the
+        // workbook cannot be read anyway, and its first bytes say what it is.
         std::vector<char> rest(spool.stream != nullptr ? kReadChunk : 0);
         const ReadFn read = ReadFromStream(input, inputName);
         while (const std::size_t n = rest.empty() ? 0 : read(rest.data(), rest.size())) {
