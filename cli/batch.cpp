@@ -236,13 +236,10 @@ std::string FieldCountMessage(std::size_t fields, std::size_t header) {
            " where the header has " + std::to_string(header);
 }
 
-// Why a workbook's cell cannot be read as an input, or empty when it can: a
-// date is no length or load, and a formula never computed has no value yet.
+// Why a workbook's Date or Uncomputed cell cannot be read as an input: a date
+// is no length or load, and a formula never computed has no value yet.
 // `column` is 0-based; the cell is named as a spreadsheet shows it ("C7").
 std::string UnusableCellMessage(const Cell& cell, std::size_t column, long row) {
-    if (cell.kind != Cell::Kind::Date && cell.kind != Cell::Kind::Uncomputed) {
-        return {};
-    }
     std::string letters;
     for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26) {
         letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
@@ -318,13 +315,13 @@ public:
 
         // The first read cell that cannot be an input at all (a class is
         // text, so a date there is a class it does not name).
-        std::string unusable;
-        std::size_t unusableAt = 0;
-        for (std::size_t c = 0; c < kReadColumns && unusable.empty(); ++c) {
-            if (at_[c] && *at_[c] < cells.size() &&
-                (c < kInputNames.size() || cells[*at_[c]].kind == Cell::Kind::Uncomputed)) {
-                unusableAt = *at_[c];
-                unusable = UnusableCellMessage(cells[unusableAt], unusableAt, number);
+        std::optional<std::size_t> unusable;
+        for (std::size_t c = 0; c < kReadColumns && !unusable; ++c) {
+            const Cell::Kind kind =
+                at_[c] && *at_[c] < cells.size() ? cells[*at_[c]].kind : Cell::Kind::Empty;
+            if (kind == Cell::Kind::Uncomputed ||
+                (kind == Cell::Kind::Date && c < kInputNames.size())) {
+                unusable = *at_[c];
             }
         }
         const bool extraCells =
@@ -337,10 +334,10 @@ public:
             if (fault->cell < width) {
                 faultColumns = "column " + names_[fault->cell];
             }
-        } else if (!unusable.empty()) {
+        } else if (unusable) {
             row_.Clear();
-            row_.error = unusable;
-            faultColumns = "column " + names_[unusableAt];
+            row_.error = UnusableCellMessage(cells[*unusable], *unusable, number);
+            faultColumns = "column " + names_[*unusable];
         } else if (extraCells || missing) {
             row_.Clear();
             row_.error = FieldCountMessage(cells.size(), width);

@@ -4,51 +4,52 @@
 #include "cli/row.h"
 
 #include <algorithm>
-#include <array>
 
 namespace skarvel::cli {
 
 bool PlainDecimal(std::string_view text, char separator) {
-    std::size_t at = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    const std::size_t intStart = at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+    // Called for every field of a CSV file: one pass, no allocation.
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    if (at != end && (*at == '-' || *at == '+')) {
         ++at;
     }
-    const std::size_t intDigits = at - intStart;
-    if (intDigits == 0 || (intDigits > 1 && text[intStart] == '0')) {
+    const char* const whole = at;
+    while (at != end && digit(*at)) {
+        ++at;
+    }
+    const auto wholeDigits = static_cast<std::size_t>(at - whole);
+    if (wholeDigits == 0 || (wholeDigits > 1 && *whole == '0')) {
         return false;
     }
-    std::size_t fracDigits = 0;
-    if (at < text.size() && text[at] == separator) {
-        const std::size_t fracStart = ++at;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+    const char* fraction = at;
+    const char* fractionEnd = at;
+    if (at != end && *at == separator) {
+        fraction = ++at;
+        while (at != end && digit(*at)) {
             ++at;
         }
-        fracDigits = at - fracStart;
-        if (fracDigits == 0) {
+        fractionEnd = at;
+        if (fraction == fractionEnd) {
             return false;
         }
     }
-    if (at != text.size()) {
+    if (at != end) {
         return false;
     }
-    // Significant digits: leading zeros ("0.05") and trailing zeros of the
-    // fraction ("2.50") hold nothing.
-    const std::string_view digits = text.substr(intStart);
-    const std::array<char, 2> zeroOrSeparator = {'0', separator};
-    const std::size_t first = digits.find_first_not_of(std::string_view(zeroOrSeparator.data(), 2));
-    if (first == std::string_view::npos) {
-        return true; // zero
+    // Significant digits: the zeros of "0.05" before its 5 and the trailing
+    // zeros of "2.50" hold nothing.
+    while (fractionEnd != fraction && fractionEnd[-1] == '0') {
+        --fractionEnd;
     }
-    std::size_t last = digits.size();
-    if (fracDigits > 0) {
-        last = digits.find_last_not_of('0') + 1;
+    if (*whole != '0') {
+        return wholeDigits + static_cast<std::size_t>(fractionEnd - fraction) <= 15;
     }
-    std::size_t significant = last - first;
-    if (digits.find(separator, first) < last) {
-        --significant;
+    while (fraction != fractionEnd && *fraction == '0') {
+        ++fraction;
     }
-    return significant <= 15;
+    return fractionEnd - fraction <= 15;
 }
 
 CsvRowSource::CsvRowSource(CsvReader& reader, bool decimalComma)
