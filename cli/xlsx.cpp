@@ -495,6 +495,70 @@ std::optional<std::string> DateText(double serial, bool date1904, DateFormat for
     return text;
 }
 
+// The shapes of a Date cell's text, each written with the number format
+// that shows it the same way.
+enum class DateShape { Date, DateTime, DateTimeMilliseconds, Time, TimeMilliseconds };
+constexpr std::size_t kDateShapes = 5;
+constexpr std::array<const char*, kDateShapes> kDateFormats = {
+    "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", "yyyy-mm-dd hh:mm:ss.000", "hh:mm:ss", "hh:mm:ss.000"};
+
+// Reads `count` digits at `at` of `text`; false unless they are all there.
+bool ReadDigits(std::string_view text, std::size_t at, std::size_t count, int& value) {
+    if (at + count > text.size()) {
+        return false;
+    }
+    value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+// A Date cell's text as the library takes it: "YYYY-MM-DD", then " hh:mm:ss"
+// and ".mmm" if present, or a time alone ("hh:mm:ss", a day of no date).
+std::optional<std::pair<lxw_datetime, DateShape>> ParseDateText(std::string_view text) {
+    lxw_datetime when{};
+    std::size_t at = 0;
+    bool hasDate = false;
+    if (text.size() >= 10 && text[4] == '-') {
+        if (!ReadDigits(text, 0, 4, when.year) || text[7] != '-' ||
+            !ReadDigits(text, 5, 2, when.month) || !ReadDigits(text, 8, 2, when.day) ||
+            when.month < 1 || when.month > 12 || when.day < 1 || when.day > 31) {
+            return std::nullopt;
+        }
+        hasDate = true;
+        at = 10;
+        if (at == text.size()) {
+            return std::pair{when, DateShape::Date};
+        }
+        if (text[at] != ' ') {
+            return std::nullopt;
+        }
+        ++at;
+    }
+    int second = 0;
+    if (!ReadDigits(text, at, 2, when.hour) || text.size() < at + 8 || text[at + 2] != ':' ||
+        !ReadDigits(text, at + 3, 2, when.min) || text[at + 5] != ':' ||
+        !ReadDigits(text, at + 6, 2, second) || when.hour > 23 || when.min > 59 || second > 59) {
+        return std::nullopt;
+    }
+    at += 8;
+    int milliseconds = 0;
+    const bool hasMilliseconds = at < text.size();
+    if (hasMilliseconds &&
+        (text[at] != '.' || !ReadDigits(text, at + 1, 3, milliseconds) || at + 4 != text.size())) {
+        return std::nullopt;
+    }
+    when.sec = second + milliseconds / 1000.0;
+    const DateShape shape =
+        hasDate ? (hasMilliseconds ? DateShape::DateTimeMilliseconds : DateShape::DateTime)
+                : (hasMilliseconds ? DateShape::TimeMilliseconds : DateShape::Time);
+    return std::pair{when, shape};
+}
+
 // ---------------------------------------------------------------------------
 // The parts before the worksheet.
 
@@ -679,6 +743,35 @@ std::string Quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
 
+// The text of a cell that stores its date as ISO 8601 text (t="d", as some
+// libraries write them: "2024-03-15T08:30:00Z") in the form of every Date
+// cell: a space for the "T", no zone, milliseconds only when there are any, no
+// midnight after a date. nullopt for a text that is no such date, which then
+// stays a text.
+std::optional<std::string> IsoDateText(std::string_view text) {
+    if (!text.empty() && text.back() == 'Z') {
+        text.remove_suffix(1);
+    }
+    std::string out(text);
+    if (out.size() > 10 && out[10] == 'T') {
+        out[10] = ' ';
+    }
+    const std::size_t dot = out.find('.');
+    if (dot != std::string::npos) {
+        out.resize(std::min(out.size(), dot + 4)); // to the millisecond
+        while (out.size() < dot + 4) {
+            out += '0';
+        }
+        if (out.compare(dot, 4, ".000") == 0) {
+            out.resize(dot);
+        }
+    }
+    if (out.size() == 19 && out.compare(10, 9, " 00:00:00") == 0) {
+        out.resize(10);
+    }
+    return ParseDateText(out) ? std::optional<std::string>(out) : std::nullopt;
+}
+
 // Excel's largest sheet.
 constexpr long kMaxRows = 1048576;
 constexpr long kMaxColumns = 16384;
@@ -850,7 +943,7 @@ struct XlsxSource::Impl : XmlParser {
     bool inPhonetic = false;
     long parsedRow = 0; // the row being parsed, or the one parsed last
     long column = 0;    // the cell being parsed, or the one parsed last
-    enum class Type { Number, Shared, Inline, Text, Boolean } type = Type::Number;
+    enum class Type { Number, Shared, Inline, Text, Boolean, IsoDate } type = Type::Number;
     std::string cellText;
     bool cellHasValue = false;
     bool cellHasFormula = false;
@@ -1109,7 +1202,8 @@ struct XlsxSource::Impl : XmlParser {
                    : typeName == "inlineStr" ? Type::Inline
                    : typeName == "b"         ? Type::Boolean
                    : typeName == "n"         ? Type::Number
-                                             : Type::Text; // "str", "e", "d"
+                   : typeName == "d"         ? Type::IsoDate
+                                             : Type::Text; // "str", "e"
             const XML_Char* style = Attribute(attributes, "s");
             const auto styleIndex = style == nullptr ? 0UL : std::strtoul(style, nullptr, 10);
             cellFormat = styleIndex < cellStyles.size() ? cellStyles[styleIndex] : kNotDate;
@@ -1205,6 +1299,11 @@ struct XlsxSource::Impl : XmlParser {
                     cellText = std::move(*date);
                 }
             }
+        } else if (type == Type::IsoDate) {
+            if (std::optional<std::string> date = IsoDateText(cellText)) {
+                kind = Cell::Kind::Date;
+                cellText = std::move(*date);
+            }
         } else if (type == Type::Boolean) {
             cellText = cellText == "1" ? "TRUE" : cellText == "0" ? "FALSE" : cellText;
         } else if (type == Type::Inline) {
@@ -1253,6 +1352,8 @@ const std::vector<std::string>& XlsxSource::SheetNames() const noexcept {
 
 // ---------------------------------------------------------------------------
 // XlsxSink
+
+namespace {
 
 // libxlsxwriter prints the numbers of a workbook (cell values, page margins)
 // with printf, which follows LC_NUMERIC: in a locale with a decimal comma (the
@@ -1316,69 +1417,7 @@ private:
 #endif
 };
 
-// The shapes of a Date cell's text, each written with the number format
-// that shows it the same way.
-enum class DateShape { Date, DateTime, DateTimeMilliseconds, Time, TimeMilliseconds };
-constexpr std::size_t kDateShapes = 5;
-constexpr std::array<const char*, kDateShapes> kDateFormats = {
-    "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", "yyyy-mm-dd hh:mm:ss.000", "hh:mm:ss", "hh:mm:ss.000"};
-
-// Reads `count` digits at `at` of `text`; false unless they are all there.
-bool ReadDigits(std::string_view text, std::size_t at, std::size_t count, int& value) {
-    if (at + count > text.size()) {
-        return false;
-    }
-    value = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        if (text[i] < '0' || text[i] > '9') {
-            return false;
-        }
-        value = value * 10 + (text[i] - '0');
-    }
-    return true;
-}
-
-// A Date cell's text as the library takes it: "YYYY-MM-DD", then " hh:mm:ss"
-// and ".mmm" if present, or a time alone ("hh:mm:ss", a day of no date).
-std::optional<std::pair<lxw_datetime, DateShape>> ParseDateText(std::string_view text) {
-    lxw_datetime when{};
-    std::size_t at = 0;
-    bool hasDate = false;
-    if (text.size() >= 10 && text[4] == '-') {
-        if (!ReadDigits(text, 0, 4, when.year) || text[7] != '-' ||
-            !ReadDigits(text, 5, 2, when.month) || !ReadDigits(text, 8, 2, when.day) ||
-            when.month < 1 || when.month > 12 || when.day < 1 || when.day > 31) {
-            return std::nullopt;
-        }
-        hasDate = true;
-        at = 10;
-        if (at == text.size()) {
-            return std::pair{when, DateShape::Date};
-        }
-        if (text[at] != ' ') {
-            return std::nullopt;
-        }
-        ++at;
-    }
-    int second = 0;
-    if (!ReadDigits(text, at, 2, when.hour) || text.size() < at + 8 || text[at + 2] != ':' ||
-        !ReadDigits(text, at + 3, 2, when.min) || text[at + 5] != ':' ||
-        !ReadDigits(text, at + 6, 2, second) || when.hour > 23 || when.min > 59 || second > 59) {
-        return std::nullopt;
-    }
-    at += 8;
-    int milliseconds = 0;
-    const bool hasMilliseconds = at < text.size();
-    if (hasMilliseconds &&
-        (text[at] != '.' || !ReadDigits(text, at + 1, 3, milliseconds) || at + 4 != text.size())) {
-        return std::nullopt;
-    }
-    when.sec = second + milliseconds / 1000.0;
-    const DateShape shape =
-        hasDate ? (hasMilliseconds ? DateShape::DateTimeMilliseconds : DateShape::DateTime)
-                : (hasMilliseconds ? DateShape::TimeMilliseconds : DateShape::Time);
-    return std::pair{when, shape};
-}
+} // namespace
 
 struct XlsxSink::Impl {
     std::string path;

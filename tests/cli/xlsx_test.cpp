@@ -205,6 +205,11 @@ INSTANTIATE_TEST_SUITE_P(
                       R"(21: "negative"|#-1)",
                       R"(22: "past 9999"|#3000000)",
                   }},
+        // Dates a library stored as ISO 8601 texts.
+        SheetCase{"dates_as_iso_texts",
+                  "dates-iso.xlsx",
+                  "",
+                  {R"(1: @2024-03-15|@2024-03-15 08:30:00.250|@06:00:00|"15.03.2024")"}},
         // Day 0 is 1904-01-01, a day like any other.
         SheetCase{"dates_from_1904",
                   "dates-1904.xlsx",

@@ -22,6 +22,7 @@
 #                     date, time, duration and other formats, built-in,
 #                     custom and East Asian ("Formats")
 #   dates-1904.xlsx   openpyxl: dates of a workbook that counts from 1904
+#   dates-iso.xlsx    openpyxl: dates stored as ISO 8601 texts (t="d")
 #   sheet-names.xlsx  openpyxl: sheets "BOM", "bom", "Notes" and "Stückliste",
 #                     for sheet names matched without regard to letter case
 #
@@ -144,6 +145,15 @@ def make_dates_1904(path):
     wb.save(path)
 
 
+def make_iso_dates(path):
+    wb = openpyxl.Workbook(iso_dates=True)
+    ws = wb.active
+    ws.title = "BOM"
+    ws.append([datetime.date(2024, 3, 15), datetime.datetime(2024, 3, 15, 8, 30, 0, 250000),
+               datetime.time(6, 0), "15.03.2024"])
+    wb.save(path)
+
+
 def make_sheet_names(path):
     wb = openpyxl.Workbook()
     wb.active.title = "BOM"
@@ -257,6 +267,7 @@ def main():
     made_alone = {
         "dates.xlsx": make_dates,
         "dates-1904.xlsx": make_dates_1904,
+        "dates-iso.xlsx": make_iso_dates,
         "sheet-names.xlsx": make_sheet_names,
     }
     wanted = sys.argv[1:]
