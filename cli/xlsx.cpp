@@ -518,7 +518,9 @@ bool ReadDigits(std::string_view text, std::size_t at, std::size_t count, int& v
 }
 
 // A Date cell's text as the library takes it: "YYYY-MM-DD", then " hh:mm:ss"
-// and ".mmm" if present, or a time alone ("hh:mm:ss", a day of no date).
+// and ".mmm" if present, or a time alone ("hh:mm:ss", a day of no date); a
+// day that does not exist, or one before 1900, which no spreadsheet shows as
+// a date, is none.
 std::optional<std::pair<lxw_datetime, DateShape>> ParseDateText(std::string_view text) {
     lxw_datetime when{};
     std::size_t at = 0;
@@ -526,7 +528,16 @@ std::optional<std::pair<lxw_datetime, DateShape>> ParseDateText(std::string_view
     if (text.size() >= 10 && text[4] == '-') {
         if (!ReadDigits(text, 0, 4, when.year) || text[7] != '-' ||
             !ReadDigits(text, 5, 2, when.month) || !ReadDigits(text, 8, 2, when.day) ||
-            when.month < 1 || when.month > 12 || when.day < 1 || when.day > 31) {
+            when.year < 1900 || when.month < 1 || when.month > 12 || when.day < 1) {
+            return std::nullopt;
+        }
+        // Days in the month; spreadsheets give 1900 a February 29th.
+        static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30,
+                                                      31, 31, 30, 31, 30, 31};
+        const bool leap = (when.year % 4 == 0 && when.year % 100 != 0) || when.year % 400 == 0 ||
+                          when.year == 1900;
+        if (when.day >
+            kDays[static_cast<std::size_t>(when.month - 1)] + (when.month == 2 && leap ? 1 : 0)) {
             return std::nullopt;
         }
         hasDate = true;

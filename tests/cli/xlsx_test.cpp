@@ -378,13 +378,17 @@ TEST(XlsxSink, WhatItWritesReadsBack) {
         AddRow(sink, {{Kind::Text, "a\x01b"}, {Kind::Text, "first\nsecond"}});
         // Dates and times stay dates; a formula without a value is kept as a
         // formula for a spreadsheet to compute, its value still unknown; a
-        // date text that is no date stays a text.
+        // date text that is no date (a day that does not exist, one before
+        // 1900, another form) stays a text.
         AddRow(sink, {{Kind::Date, "2024-03-15"},
                       {Kind::Uncomputed, "A4*2"},
                       {Kind::Date, "2024-03-15 08:30:00"},
                       {Kind::Date, "08:30:00.250"},
-                      {Kind::Date, "1900-02-29"},
-                      {Kind::Date, "2024-13-01"}});
+                      {Kind::Date, "1900-02-29"}});
+        AddRow(sink, {{Kind::Date, "2024-13-01"},
+                      {Kind::Date, "2023-02-29"},
+                      {Kind::Date, "1899-12-31"},
+                      {Kind::Date, "8:30"}});
         sink.Finish();
     }
     const std::vector<std::string> expected = {
@@ -394,7 +398,8 @@ TEST(XlsxSink, WhatItWritesReadsBack) {
         R"(4: #15.625|"=1+1"|_|#-0.001|"12")",
         R"(5: "41,75"|"1e999")",
         "6: \"a\x01b\"|\"first\nsecond\"",
-        R"(7: @2024-03-15|_|@2024-03-15 08:30:00|@08:30:00.250|@1900-02-29|"2024-13-01")",
+        R"(7: @2024-03-15|_|@2024-03-15 08:30:00|@08:30:00.250|@1900-02-29)",
+        R"(8: "2024-13-01"|"2023-02-29"|"1899-12-31"|"8:30")",
     };
     EXPECT_EQ(ReadSheet(out.str(), "Results"), expected);
 }
