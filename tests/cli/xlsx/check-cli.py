@@ -80,6 +80,13 @@ if ws is not None:
         expect(f"row {row}", [c.value for c in ws[row] if c.value is not None], [])
     expect("rows", ws.max_row, 7)
 
+# --sheet takes the sheet's name in any letter case, as spreadsheets do.
+folded = run(["check", os.path.join(fixtures, "openpyxl.xlsx"), "--numbers", "--class", "C3",
+              "--sheet", "bom"], os.path.join(work, "results-bom.xlsx"), 1)
+if ws is not None and folded is not None:
+    expect("--sheet bom", [[c.value for c in row] for row in folded.iter_rows()],
+           [[c.value for c in row] for row in ws.iter_rows()])
+
 # A CSV file in, a workbook out: the plain numbers are number cells.
 ws = run(["--csv", os.path.join(golden, "example-numbers.in.csv"), "--numbers"],
          os.path.join(work, "from-csv.xlsx"), 0)
