@@ -243,6 +243,22 @@ std::string FieldCountMessage(std::size_t fields, std::size_t header) {
            " where the header has " + std::to_string(header);
 }
 
+// Why a workbook's Date or Uncomputed cell cannot be read as an input: a date
+// is no length or load, and a formula never computed has no value yet.
+// `column` is 0-based; the cell is named as a spreadsheet shows it ("C7").
+std::string UnusableCellMessage(const Cell& cell, std::size_t column, long row) {
+    std::string letters;
+    for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26) {
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    }
+    const std::string name = "cell " + letters + std::to_string(row);
+    if (cell.kind == Cell::Kind::Date) {
+        return name + " holds a date (" + std::string(cell.text) + "), not a number";
+    }
+    return name + " holds a formula without a computed value; opening the workbook in a "
+                  "spreadsheet program and saving it there computes it";
+}
+
 // Runs the rows after the header through the calculation.
 class RowRunner {
 public:
@@ -318,6 +334,17 @@ public:
         std::optional<std::size_t> rowClass;
         std::string faultColumns;
 
+        // The first read cell that cannot be an input at all (a class is
+        // text, so a date there is a class it does not name).
+        std::optional<std::size_t> unusable;
+        for (std::size_t c = 0; c < kReadColumns && !unusable; ++c) {
+            const Cell::Kind kind =
+                at_[c] && *at_[c] < cells.size() ? cells[*at_[c]].kind : Cell::Kind::Empty;
+            if (kind == Cell::Kind::Uncomputed ||
+                (kind == Cell::Kind::Date && c < kInputNames.size())) {
+                unusable = *at_[c];
+            }
+        }
         const bool extraCells =
             cells.size() > width &&
             !IsBlankRow(
@@ -328,6 +355,10 @@ public:
             if (fault->cell < width) {
                 faultColumns = "column " + names_[fault->cell];
             }
+        } else if (unusable) {
+            row_.Clear();
+            row_.error = UnusableCellMessage(cells[*unusable], *unusable, number);
+            faultColumns = "column " + names_[*unusable];
         } else if (extraCells || missing) {
             row_.Clear();
             row_.error = FieldCountMessage(cells.size(), width);

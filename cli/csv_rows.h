@@ -11,10 +11,14 @@
 namespace skarvel::cli {
 
 // The records of a CsvReader as rows; an empty line is a row without cells,
-// as a spreadsheet program shows it. Every field is a text cell.
+// as a spreadsheet program shows it. A field that is a plain decimal number
+// (see PlainDecimal) is a Number cell, so that a workbook written from it
+// holds numbers; every other field is a text cell, as it was.
 class CsvRowSource : public RowSource {
 public:
-    explicit CsvRowSource(CsvReader& reader);
+    // `decimalComma`: the file's numbers are written with a decimal comma
+    // ("41,75"); their Number cells then hold them with a point ("41.75").
+    explicit CsvRowSource(CsvReader& reader, bool decimalComma = false);
 
     bool Next(std::vector<Cell>& cells) override;
     long RowNumber() const override { return row_; }
@@ -22,9 +26,19 @@ public:
 
 private:
     CsvReader& reader_;
+    bool decimalComma_;
     std::vector<std::string_view> fields_;
+    std::string points_; // the row's decimal-comma numbers with a point, one after the other
     long row_ = 0;
 };
+
+// Whether `text` is a plain decimal number: an optional sign, digits, and at
+// most one `separator` with digits on both sides ("1300", "-2.5", "41,75"
+// with a comma), no leading zero before another digit ("0012" is a part
+// number), no exponent, no blanks, and at most 15 significant digits, which a
+// spreadsheet's number holds exactly (a longer run of digits is an article
+// number rather than a quantity).
+bool PlainDecimal(std::string_view text, char separator = '.');
 
 // Rows as CSV records in the writer's delimiter. Number cells are written
 // with a decimal comma when asked to, for spreadsheets that read numbers so;

@@ -338,7 +338,7 @@ int RunBatch(const BatchRequest& request) {
         spool.stream = std::tmpfile();
     }
     const long start = seekable ? std::ftell(input) : 0;
-    const InputScan scan = ScanInput(ReadFromStream(input, inputName), [&](std::string_view block) {
+    const auto keep = [&](std::string_view block) {
         if (seekable) {
             return;
         }
@@ -349,10 +349,19 @@ int RunBatch(const BatchRequest& request) {
             throw IoError("cannot keep " + inputName +
                           " in a temporary file: " + std::strerror(error));
         }
-    });
+    };
+    const InputScan scan = ScanInput(ReadFromStream(input, inputName), keep);
     if (scan.kind == InputScan::Kind::Zip || scan.kind == InputScan::Kind::Ole2) {
         // Only a pipe comes this far with such a file: a named file was told
-        // apart above.
+        // apart above. The scan stops at the first block once it sees an
+        // archive, so the rest of the pipe still has to go to the spool: a
+        // workbook's directory is at its end. Without a temporary file the
+        // workbook cannot be read anyway, and its first bytes say what it is.
+        std::vector<char> rest(spool.stream != nullptr ? kReadChunk : 0);
+        const ReadFn read = ReadFromStream(input, inputName);
+        while (const std::size_t n = rest.empty() ? 0 : read(rest.data(), rest.size())) {
+            keep(std::string_view(rest.data(), n));
+        }
         const FileKind kind =
             spool.stream != nullptr ? DetectFileKind(spool.stream) : KindFromHead(held);
         return RunFileOfKind(kind, spool.stream, inputName, request, format);
@@ -393,7 +402,7 @@ int RunBatch(const BatchRequest& request) {
     }
 
     CsvReader reader(std::move(readText), kReadChunk, request.delimiter, encoding);
-    CsvRowSource source(reader);
+    CsvRowSource source(reader, request.options.decimalComma);
     CsvOutput csv;
     csv.decimalComma = request.options.decimalComma;
     csv.byteOrderMark = scan.byteOrderMark || !encoding.empty();
@@ -582,7 +591,8 @@ int Run(const std::vector<std::string>& argv) {
             ->type_name("FILE");
     CLI::Option* sheetOption =
         app.add_option("--sheet", sheet,
-                       "Batch mode: read the worksheet NAME of a workbook instead of the first")
+                       "Batch mode: read the worksheet NAME of a workbook instead of the first; "
+                       "letter case does not matter unless two sheets differ only in it")
             ->type_name("NAME");
     CLI::Option* columnOption =
         app.add_option("--column", columnMaps,
@@ -684,8 +694,13 @@ int Run(const std::vector<std::string>& argv) {
         "Example: the workbook itself, in and out\n"
         "  $ skarvel-calc check bom.xlsx --numbers -o results.xlsx\n"
         "  (results.xlsx: every row and cell of bom.xlsx's first worksheet, then the result "
-        "columns; numbers as number cells, texts as text cells, the header row bold and "
-        "frozen)");
+        "columns; numbers as number cells, dates as dates, texts as text cells, the header row "
+        "bold and frozen. A CSV input's plain decimal numbers, such as 1300, -2.5 or, with "
+        "--decimal-comma, 41,75, become number cells there too; 0012 or 1e3 stay texts)\n"
+        "\n"
+        "A workbook's dates come out in CSV as 2024-03-15, 2024-03-15 08:30:00 or 08:30:00. A "
+        "date, or a formula the workbook holds without a computed value, is no input: its row "
+        "gets an error naming the cell.");
 
     NumberArguments numberArguments;
     std::vector<std::string> args = numberArguments.Prepare(argv);

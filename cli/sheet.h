@@ -17,6 +17,15 @@ struct Cell {
         Empty,  // nothing in the cell (a missing CSV field reads as an empty Text)
         Text,   // a text, UTF-8
         Number, // a number; `text` is its digits as stored ("41.75", "1E-3")
+        // A workbook's date or time: `text` is its ISO 8601 form, the date
+        // alone ("2024-03-15"), with its time ("2024-03-15 08:30:00", with
+        // ".250" when there are milliseconds), or a time of no day
+        // ("08:30:00").
+        Date,
+        // A workbook's formula that was never computed (a workbook written by
+        // a script and never opened in a spreadsheet program): no value to
+        // read. `text` is the formula, without its "=".
+        Uncomputed,
     };
     Kind kind = Kind::Text;
     std::string_view text;

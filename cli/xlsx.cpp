@@ -9,13 +9,16 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <utility>
+
+#ifndef _WIN32
+#include <locale.h> // uselocale, which <clocale> need not declare
+#endif
 
 namespace skarvel::cli {
 namespace {
@@ -282,6 +285,291 @@ void DecodeEscapes(std::string& text, std::size_t from) {
     text.replace(from, std::string::npos, out);
 }
 
+// A number cell's value, when its text is a finite number in C notation
+// ("15.625", "-1e-3"), independent of the process locale.
+std::optional<double> NumberValue(std::string_view text) {
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    double value = 0;
+#if defined(_LIBCPP_VERSION) && !defined(__cpp_lib_to_chars)
+    // LLVM's C++ library of the WebAssembly build has no std::from_chars for
+    // double. strtod, in the "C" numeric locale that is the only one a
+    // WebAssembly page has, reads the same texts once the blanks it skips and
+    // the hexadecimal form it also takes are turned away; infinity and NaN
+    // fail below as they do here.
+    // A second sign ("++1") is no number for from_chars either.
+    if (text.empty() || text.front() == '+' ||
+        text.find_first_of(" \t\n\v\f\rxX") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string copy(text); // strtod reads up to a NUL
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(copy.c_str(), &end);
+    if (errno != 0 || end != copy.c_str() + copy.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+#else
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(value)) {
+        return std::nullopt;
+    }
+#endif
+    return value;
+}
+
+// ---------------------------------------------------------------------------
+// Dates: a workbook stores them as numbers, days since its epoch, and tells
+// them apart only by the number format of the cell's style.
+
+// What a number format shows of a number taken as a date.
+struct DateFormat {
+    bool isDate = false; // a date or a time of day, not a plain number or a duration
+    bool showsDate = false;
+    bool showsTime = false;
+};
+
+constexpr DateFormat kNotDate{};
+constexpr DateFormat kDateOnly{true, true, false};
+constexpr DateFormat kTimeOnly{true, false, true};
+constexpr DateFormat kDateAndTime{true, true, true};
+
+// The built-in formats that have no code in the workbook: 14-22 and 45-47 of
+// every locale, and the East Asian ones 27-36 and 50-58. 46 ("[h]:mm:ss") is
+// a duration, which may pass 24 hours, not a time of day.
+DateFormat BuiltInFormat(long id) {
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) ||
+        id == 57 || id == 58) {
+        return kDateOnly;
+    }
+    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || id == 45 || id == 47 || id == 55 ||
+        id == 56) {
+        return kTimeOnly;
+    }
+    return id == 22 ? kDateAndTime : kNotDate;
+}
+
+// A format code's date and time tokens (y, m, d, h, s, AM/PM), outside quoted
+// texts, [brackets] (colours, conditions, locales), and characters taken
+// literally (\x) or as padding (_x, *x). An elapsed-time bracket ([h], [mm],
+// [ss]) without a year or day makes a duration, which is a plain number.
+DateFormat CustomFormat(std::string_view code) {
+    bool year = false;
+    bool month = false; // or minute: "m" is the month unless hours or seconds are shown
+    bool day = false;
+    bool time = false;
+    bool elapsed = false;
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = lower(code[i]);
+        if (c == '"') {
+            const std::size_t close = code.find('"', i + 1);
+            i = close == std::string_view::npos ? code.size() : close;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;
+        } else if (c == '[') {
+            const std::size_t close = code.find(']', i + 1);
+            const std::string_view inside =
+                code.substr(i + 1, close == std::string_view::npos ? close : close - i - 1);
+            const char first = inside.empty() ? '\0' : lower(inside.front());
+            if ((first == 'h' || first == 'm' || first == 's') &&
+                std::all_of(inside.begin(), inside.end(),
+                            [&](char x) { return lower(x) == first; })) {
+                elapsed = true;
+                time = true;
+            }
+            i = close == std::string_view::npos ? code.size() : close;
+        } else if (c == 'y') {
+            year = true;
+        } else if (c == 'd') {
+            day = true;
+        } else if (c == 'm') {
+            month = true;
+        } else if (c == 'h' || c == 's') {
+            time = true;
+        } else if (c == 'a') {
+            std::string rest;
+            for (const char x : code.substr(i, 5)) {
+                rest += lower(x);
+            }
+            if (rest == "am/pm" || rest.substr(0, 3) == "a/p") {
+                time = true;
+                i += rest == "am/pm" ? 4 : 2;
+            }
+        }
+    }
+    if (elapsed && !year && !day) {
+        return kNotDate;
+    }
+    DateFormat format;
+    format.showsDate = year || day || (month && !time);
+    format.showsTime = time;
+    format.isDate = format.showsDate || format.showsTime;
+    return format;
+}
+
+// The proleptic Gregorian date `days` days after 1970-01-01 (H. Hinnant's
+// civil-from-days).
+struct CivilDate {
+    long long year;
+    unsigned month;
+    unsigned day;
+};
+CivilDate CivilFromDays(long long days) {
+    days += 719468;
+    const long long era = (days >= 0 ? days : days - 146096) / 146097;
+    const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
+    const unsigned yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned shifted = (5 * dayOfYear + 2) / 153;
+    const unsigned day = dayOfYear - (153 * shifted + 2) / 5 + 1;
+    const unsigned month = shifted < 10 ? shifted + 3 : shifted - 9;
+    return {static_cast<long long>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
+// Days from 1970-01-01 to the epochs' day 0 (1899-12-31 and 1904-01-01) and
+// to 1899-12-30, from which the 1900 serials count after Excel's leap day.
+constexpr long long kEpoch1900 = -25568;
+constexpr long long kAfterLeapDay1900 = -25569;
+constexpr long long kEpoch1904 = -24107;
+constexpr long long kMillisecondsPerDay = 86400000;
+
+void AppendDigits(std::string& out, long long value, int width) {
+    std::array<char, 24> digits{};
+    const auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    for (auto n = static_cast<int>(end - digits.data()); n < width; ++n) {
+        out += '0';
+    }
+    out.append(digits.data(), end);
+}
+
+// The ISO 8601 text of a date cell's number ("2024-03-15", "2024-03-15
+// 08:30:00", "08:30:00"), rounded to the millisecond; nullopt for a number no
+// spreadsheet shows as a date (negative, past 9999-12-31). Serial 60 of the
+// 1900 system is 1900-02-29, the day the first spreadsheets took 1900 to have
+// and every one since keeps counting.
+std::optional<std::string> DateText(double serial, bool date1904, DateFormat format) {
+    const double rounded = std::round(serial * static_cast<double>(kMillisecondsPerDay));
+    if (!(rounded >= 0) || rounded > 3.0e6 * static_cast<double>(kMillisecondsPerDay)) {
+        return std::nullopt;
+    }
+    const auto milliseconds = static_cast<long long>(rounded);
+    const long long days = milliseconds / kMillisecondsPerDay;
+    const long long ofDay = milliseconds % kMillisecondsPerDay;
+    // Day 0 of the 1900 system ("1900-01-00") is no date: its number is a time.
+    const bool timeOnly = days == 0 && (!date1904 || !format.showsDate);
+    CivilDate date{1900, 2, 29};
+    if (date1904) {
+        date = CivilFromDays(kEpoch1904 + days);
+    } else if (days != 60) {
+        date = CivilFromDays((days < 60 ? kEpoch1900 : kAfterLeapDay1900) + days);
+    }
+    if (date.year > 9999) {
+        return std::nullopt;
+    }
+    std::string text;
+    if (!timeOnly) {
+        AppendDigits(text, date.year, 4);
+        text += '-';
+        AppendDigits(text, date.month, 2);
+        text += '-';
+        AppendDigits(text, date.day, 2);
+    }
+    if (timeOnly || format.showsTime || ofDay != 0) {
+        text += timeOnly ? "" : " ";
+        AppendDigits(text, ofDay / 3600000, 2);
+        text += ':';
+        AppendDigits(text, ofDay / 60000 % 60, 2);
+        text += ':';
+        AppendDigits(text, ofDay / 1000 % 60, 2);
+        if (ofDay % 1000 != 0) {
+            text += '.';
+            AppendDigits(text, ofDay % 1000, 3);
+        }
+    }
+    return text;
+}
+
+// The shapes of a Date cell's text, each written with the number format
+// that shows it the same way.
+enum class DateShape { Date, DateTime, DateTimeMilliseconds, Time, TimeMilliseconds };
+constexpr std::size_t kDateShapes = 5;
+constexpr std::array<const char*, kDateShapes> kDateFormats = {
+    "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", "yyyy-mm-dd hh:mm:ss.000", "hh:mm:ss", "hh:mm:ss.000"};
+
+// Reads `count` digits at `at` of `text`; false unless they are all there.
+bool ReadDigits(std::string_view text, std::size_t at, std::size_t count, int& value) {
+    if (at + count > text.size()) {
+        return false;
+    }
+    value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+// A Date cell's text as the library takes it: "YYYY-MM-DD", then " hh:mm:ss"
+// and ".mmm" if present, or a time alone ("hh:mm:ss", a day of no date); a
+// day that does not exist, or one before 1900, which no spreadsheet shows as
+// a date, is none.
+std::optional<std::pair<lxw_datetime, DateShape>> ParseDateText(std::string_view text) {
+    lxw_datetime when{};
+    std::size_t at = 0;
+    bool hasDate = false;
+    if (text.size() >= 10 && text[4] == '-') {
+        if (!ReadDigits(text, 0, 4, when.year) || text[7] != '-' ||
+            !ReadDigits(text, 5, 2, when.month) || !ReadDigits(text, 8, 2, when.day) ||
+            when.year < 1900 || when.month < 1 || when.month > 12 || when.day < 1) {
+            return std::nullopt;
+        }
+        // Days in the month; spreadsheets give 1900 a February 29th.
+        static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30,
+                                                      31, 31, 30, 31, 30, 31};
+        const bool leap = (when.year % 4 == 0 && when.year % 100 != 0) || when.year % 400 == 0 ||
+                          when.year == 1900;
+        if (when.day >
+            kDays[static_cast<std::size_t>(when.month - 1)] + (when.month == 2 && leap ? 1 : 0)) {
+            return std::nullopt;
+        }
+        hasDate = true;
+        at = 10;
+        if (at == text.size()) {
+            return std::pair{when, DateShape::Date};
+        }
+        if (text[at] != ' ') {
+            return std::nullopt;
+        }
+        ++at;
+    }
+    int second = 0;
+    if (!ReadDigits(text, at, 2, when.hour) || text.size() < at + 8 || text[at + 2] != ':' ||
+        !ReadDigits(text, at + 3, 2, when.min) || text[at + 5] != ':' ||
+        !ReadDigits(text, at + 6, 2, second) || when.hour > 23 || when.min > 59 || second > 59) {
+        return std::nullopt;
+    }
+    at += 8;
+    int milliseconds = 0;
+    const bool hasMilliseconds = at < text.size();
+    if (hasMilliseconds &&
+        (text[at] != '.' || !ReadDigits(text, at + 1, 3, milliseconds) || at + 4 != text.size())) {
+        return std::nullopt;
+    }
+    when.sec = second + milliseconds / 1000.0;
+    const DateShape shape =
+        hasDate ? (hasMilliseconds ? DateShape::DateTimeMilliseconds : DateShape::DateTime)
+                : (hasMilliseconds ? DateShape::TimeMilliseconds : DateShape::Time);
+    return std::pair{when, shape};
+}
+
 // ---------------------------------------------------------------------------
 // The parts before the worksheet.
 
@@ -296,6 +584,12 @@ public:
         XML_SetStartElementHandler(
             parser_, [](void* self, const XML_Char* name, const XML_Char** attributes) {
                 auto* me = Self<WorkbookParser>(self);
+                if (LocalName(name) == "workbookPr") {
+                    const XML_Char* date1904 = Attribute(attributes, "date1904");
+                    me->date1904 = date1904 != nullptr && (std::strcmp(date1904, "1") == 0 ||
+                                                           std::strcmp(date1904, "true") == 0);
+                    return;
+                }
                 if (LocalName(name) != "sheet") {
                     return;
                 }
@@ -309,6 +603,53 @@ public:
             });
     }
     std::vector<SheetEntry> sheets;
+    bool date1904 = false; // day 0 is 1904-01-01 (workbooks from old Macs)
+};
+
+// The styles part, as far as dates need it: what the number format of each
+// cell style shows, indexed like the cells' s attribute.
+class StylesParser : public XmlParser {
+public:
+    StylesParser() {
+        XML_SetElementHandler(
+            parser_,
+            [](void* self, const XML_Char* name, const XML_Char** attributes) {
+                auto* me = Self<StylesParser>(self);
+                const auto local = LocalName(name);
+                if (local == "numFmt") {
+                    const XML_Char* id = Attribute(attributes, "numFmtId");
+                    const XML_Char* code = Attribute(attributes, "formatCode");
+                    if (id != nullptr && code != nullptr) {
+                        me->custom_.emplace_back(std::atol(id), CustomFormat(code));
+                    }
+                } else if (local == "cellXfs") {
+                    me->inCellStyles_ = true;
+                } else if (local == "xf" && me->inCellStyles_) {
+                    const XML_Char* id = Attribute(attributes, "numFmtId");
+                    me->cellStyles.push_back(me->Format(id == nullptr ? 0 : std::atol(id)));
+                }
+            },
+            [](void* self, const XML_Char* name) {
+                if (LocalName(name) == "cellXfs") {
+                    Self<StylesParser>(self)->inCellStyles_ = false;
+                }
+            });
+    }
+    std::vector<DateFormat> cellStyles;
+
+private:
+    // A workbook's own code for an id wins, built-in ones included.
+    DateFormat Format(long id) const {
+        for (const auto& [customId, format] : custom_) {
+            if (customId == id) {
+                return format;
+            }
+        }
+        return BuiltInFormat(id);
+    }
+
+    std::vector<std::pair<long, DateFormat>> custom_;
+    bool inCellStyles_ = false;
 };
 
 struct Relationship {
@@ -413,6 +754,35 @@ std::string Quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
 
+// The text of a cell that stores its date as ISO 8601 text (t="d", as some
+// libraries write them: "2024-03-15T08:30:00Z") in the form of every Date
+// cell: a space for the "T", no zone, milliseconds only when there are any, no
+// midnight after a date. nullopt for a text that is no such date, which then
+// stays a text.
+std::optional<std::string> IsoDateText(std::string_view text) {
+    if (!text.empty() && text.back() == 'Z') {
+        text.remove_suffix(1);
+    }
+    std::string out(text);
+    if (out.size() > 10 && out[10] == 'T') {
+        out[10] = ' ';
+    }
+    const std::size_t dot = out.find('.');
+    if (dot != std::string::npos) {
+        out.resize(std::min(out.size(), dot + 4)); // to the millisecond
+        while (out.size() < dot + 4) {
+            out += '0';
+        }
+        if (out.compare(dot, 4, ".000") == 0) {
+            out.resize(dot);
+        }
+    }
+    if (out.size() == 19 && out.compare(10, 9, " 00:00:00") == 0) {
+        out.resize(10);
+    }
+    return ParseDateText(out) ? std::optional<std::string>(out) : std::nullopt;
+}
+
 // Excel's largest sheet.
 constexpr long kMaxRows = 1048576;
 constexpr long kMaxColumns = 16384;
@@ -433,6 +803,46 @@ long ColumnOf(std::string_view reference) {
         }
     }
     return i == 0 || column > kMaxColumns ? 0 : column;
+}
+
+// `text` with its letters in lower case, as far as sheet names need it: ASCII,
+// the Latin letters of Latin-1 and Latin Extended-A, Greek and Cyrillic. Bytes
+// that are not UTF-8 stay as they are.
+std::string FoldCase(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            out += byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : text[i];
+            ++i;
+            continue;
+        }
+        // Two-byte sequences cover every letter folded here (U+0080 to U+07FF).
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0U;
+        if ((byte & 0xE0U) != 0xC0U || (next & 0xC0U) != 0x80U) {
+            out += text[i++];
+            continue;
+        }
+        unsigned code = ((byte & 0x1FU) << 6U) | (next & 0x3FU);
+        if ((code >= 0xC0 && code <= 0xDE && code != 0xD7) || (code >= 0x391 && code <= 0x3AB) ||
+            (code >= 0x410 && code <= 0x42F)) {
+            code += 0x20; // À-Þ, Greek Α-Ϋ, Cyrillic А-Я
+        } else if (code >= 0x400 && code <= 0x40F) {
+            code += 0x50; // Ѐ-Џ
+        } else if (code == 0x178) {
+            code = 0xFF; // Ÿ
+        } else if ((code >= 0x100 && code <= 0x12F) || (code >= 0x132 && code <= 0x137) ||
+                   (code >= 0x14A && code <= 0x177)) {
+            code |= 1U; // pairs: even upper, odd lower (Ā ā ... Ŷ ŷ)
+        } else if ((code >= 0x139 && code <= 0x148) || (code >= 0x179 && code <= 0x17E)) {
+            code += code % 2; // pairs the other way round (Ĺ ĺ ... Ž ž)
+        }
+        out += static_cast<char>(0xC0U | (code >> 6U));
+        out += static_cast<char>(0x80U | (code & 0x3FU));
+        i += 2;
+    }
+    return out;
 }
 
 } // namespace
@@ -544,9 +954,15 @@ struct XlsxSource::Impl : XmlParser {
     bool inPhonetic = false;
     long parsedRow = 0; // the row being parsed, or the one parsed last
     long column = 0;    // the cell being parsed, or the one parsed last
-    enum class Type { Number, Shared, Inline, Text, Boolean } type = Type::Number;
+    enum class Type { Number, Shared, Inline, Text, Boolean, IsoDate } type = Type::Number;
     std::string cellText;
     bool cellHasValue = false;
+    bool cellHasFormula = false;
+    bool inFormula = false;
+    std::string formulaText;
+    DateFormat cellFormat;
+    std::vector<DateFormat> cellStyles; // indexed by a cell's s attribute
+    bool date1904 = false;
 
     // The row parsed last, until it is handed out.
     struct Span {
@@ -618,30 +1034,59 @@ struct XlsxSource::Impl : XmlParser {
             return nullptr;
         };
         // Chart sheets and dialog sheets hold no cells: only worksheets count.
-        const SheetEntry* chosen = nullptr;
+        // Spreadsheet programs take sheet names without regard to letter
+        // case, so "bom" finds "BOM"; a name given exactly wins over one
+        // that only folds to it.
+        std::vector<std::string> targets;
+        std::optional<std::size_t> exact;
+        std::vector<std::size_t> folded;
+        const std::string wantedKey = FoldCase(wanted);
         for (const auto& sheet : workbook.sheets) {
             const Relationship* r = find(sheet.relationship);
             if (r == nullptr || r->type != "worksheet") {
                 continue;
             }
-            sheetNames.push_back(sheet.name);
-            if (chosen == nullptr && (wanted.empty() || sheet.name == wanted)) {
-                chosen = &sheet;
-                sheetPart = ResolveTarget("xl/", r->target);
+            if (!exact && (wanted.empty() || sheet.name == wanted)) {
+                exact = sheetNames.size();
+            } else if (!wanted.empty() && FoldCase(sheet.name) == wantedKey) {
+                folded.push_back(sheetNames.size());
             }
+            sheetNames.push_back(sheet.name);
+            targets.push_back(ResolveTarget("xl/", r->target));
         }
         if (sheetNames.empty()) {
             Fail("it has no worksheet");
         }
-        if (chosen == nullptr) {
-            std::string list;
-            for (const auto& n : sheetNames) {
-                list += (list.empty() ? "" : ", ") + Quoted(n);
+        const auto list = [&](const std::vector<std::size_t>& which) {
+            std::string text;
+            for (const std::size_t i : which) {
+                text += (text.empty() ? "" : ", ") + Quoted(sheetNames[i]);
+            }
+            return text;
+        };
+        if (!exact && folded.size() > 1) {
+            throw XlsxError(name + " has more than one worksheet named " + Quoted(wanted) +
+                            " when letter case is ignored (" + list(folded) +
+                            "); give --sheet the name exactly as it is written");
+        }
+        if (!exact && folded.empty()) {
+            std::vector<std::size_t> all(sheetNames.size());
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                all[i] = i;
             }
             throw XlsxError(name + " has no worksheet named " + Quoted(wanted) +
-                            "; its worksheets are " + list);
+                            "; its worksheets are " + list(all));
         }
+        sheetPart = targets[exact ? *exact : folded.front()];
 
+        date1904 = workbook.date1904;
+        for (const auto& r : relationships.relationships) {
+            if (r.type == "styles") {
+                StylesParser styles;
+                ParsePart(styles, ResolveTarget("xl/", r.target), kSmallPartLimit);
+                cellStyles = std::move(styles.cellStyles);
+            }
+        }
         for (const auto& r : relationships.relationships) {
             if (r.type == "sharedStrings") {
                 SharedStringsParser shared;
@@ -667,6 +1112,8 @@ struct XlsxSource::Impl : XmlParser {
             auto* me = Self<Impl>(self);
             if (me->inValue) {
                 me->cellText.append(s, static_cast<std::size_t>(len));
+            } else if (me->inFormula) {
+                me->formulaText.append(s, static_cast<std::size_t>(len));
             }
         });
     }
@@ -766,10 +1213,19 @@ struct XlsxSource::Impl : XmlParser {
                    : typeName == "inlineStr" ? Type::Inline
                    : typeName == "b"         ? Type::Boolean
                    : typeName == "n"         ? Type::Number
-                                             : Type::Text; // "str", "e", "d"
+                   : typeName == "d"         ? Type::IsoDate
+                                             : Type::Text; // "str", "e"
+            const XML_Char* style = Attribute(attributes, "s");
+            const auto styleIndex = style == nullptr ? 0UL : std::strtoul(style, nullptr, 10);
+            cellFormat = styleIndex < cellStyles.size() ? cellStyles[styleIndex] : kNotDate;
             inCell = true;
             cellText.clear();
             cellHasValue = false;
+            cellHasFormula = false;
+            formulaText.clear();
+        } else if (inCell && local == "f") {
+            inFormula = true;
+            cellHasFormula = true;
         } else if (inCell && local == "v") {
             inValue = type != Type::Inline;
             cellHasValue = cellHasValue || inValue;
@@ -790,6 +1246,8 @@ struct XlsxSource::Impl : XmlParser {
         const auto local = LocalName(element);
         if (local == "v" || local == "t") {
             inValue = false;
+        } else if (local == "f") {
+            inFormula = false;
         } else if (local == "rPh") {
             inPhonetic = false;
         } else if (local == "is") {
@@ -806,13 +1264,23 @@ struct XlsxSource::Impl : XmlParser {
     }
 
     void EndCell() {
-        // A formatted cell without a value, or a formula whose result was never
-        // computed (<v/>), is empty.
-        if (!cellHasValue || (type != Type::Inline && cellText.empty())) {
+        // A formatted cell without a value is empty; so is a formula whose
+        // result is an empty text (t="str" with <v></v>). A formula without
+        // any value, or a number formula with an empty one, was never
+        // computed.
+        const bool noValue = !cellHasValue || (type != Type::Inline && cellText.empty());
+        const bool uncomputed =
+            cellHasFormula && (!cellHasValue || (type != Type::Text && cellText.empty()));
+        if (noValue && !uncomputed) {
             return;
         }
         while (static_cast<long>(rowCells.size()) + 1 < column) {
             rowCells.push_back({Cell::Kind::Empty, false, 0, 0});
+        }
+        if (uncomputed) {
+            rowCells.push_back({Cell::Kind::Uncomputed, false, rowText.size(), formulaText.size()});
+            rowText += formulaText;
+            return;
         }
         if (type == Type::Shared) {
             std::size_t index = 0;
@@ -831,6 +1299,22 @@ struct XlsxSource::Impl : XmlParser {
         Cell::Kind kind = Cell::Kind::Text;
         if (type == Type::Number) {
             kind = Cell::Kind::Number;
+            if (cellFormat.isDate) {
+                const std::optional<double> serial = NumberValue(cellText);
+                std::optional<std::string> date;
+                if (serial) {
+                    date = DateText(*serial, date1904, cellFormat);
+                }
+                if (date) {
+                    kind = Cell::Kind::Date;
+                    cellText = std::move(*date);
+                }
+            }
+        } else if (type == Type::IsoDate) {
+            if (std::optional<std::string> date = IsoDateText(cellText)) {
+                kind = Cell::Kind::Date;
+                cellText = std::move(*date);
+            }
         } else if (type == Type::Boolean) {
             cellText = cellText == "1" ? "TRUE" : cellText == "0" ? "FALSE" : cellText;
         } else if (type == Type::Inline) {
@@ -880,36 +1364,80 @@ const std::vector<std::string>& XlsxSource::SheetNames() const noexcept {
 // ---------------------------------------------------------------------------
 // XlsxSink
 
-// libxlsxwriter prints number cells with printf, which follows LC_NUMERIC: in
-// a locale with a decimal comma (the batch runs in the user's) it would store
-// 15,625 and spoil the workbook. Its calls run under the "C" numeric locale,
-// restored afterwards.
-class CNumericLocale {
-public:
-    CNumericLocale() {
-        const char* current = std::setlocale(LC_NUMERIC, nullptr);
-        if (current != nullptr && std::strcmp(current, "C") != 0) {
-            old_ = current;
-            std::setlocale(LC_NUMERIC, "C");
-        }
-    }
-    ~CNumericLocale() {
-        if (!old_.empty()) {
-            std::setlocale(LC_NUMERIC, old_.c_str());
-        }
-    }
-    CNumericLocale(const CNumericLocale&) = delete;
-    CNumericLocale& operator=(const CNumericLocale&) = delete;
+namespace {
 
+// libxlsxwriter prints the numbers of a workbook (cell values, page margins)
+// with printf, which follows LC_NUMERIC: in a locale with a decimal comma (the
+// batch runs in the user's) it would store 15,625 and spoil the workbook. Its
+// calls run with the "C" numeric conventions for this thread alone, leaving
+// the process's locale as it is. The builds this project makes of the library
+// (scripts/lib/mingw-deps.sh: Windows, arm64, WebAssembly) print numbers
+// without printf, shortest and exact; Windows has no per-thread locale of
+// this kind and needs none.
+class CNumericConventions {
+public:
+#ifdef _WIN32
+    CNumericConventions() = default;
+#else
+    // The thread's locale as it is, but for its numbers.
+    CNumericConventions() {
+        const locale_t current = duplocale(uselocale(locale_t{}));
+        if (current != locale_t{}) {
+            locale_ = newlocale(LC_NUMERIC_MASK, "C", current);
+            if (locale_ == locale_t{}) {
+                freelocale(current);
+            }
+        }
+    }
+    ~CNumericConventions() {
+        if (locale_ != locale_t{}) {
+            freelocale(locale_);
+        }
+    }
+#endif
+    CNumericConventions(const CNumericConventions&) = delete;
+    CNumericConventions& operator=(const CNumericConventions&) = delete;
+
+    // Holds the conventions for the thread while it lives.
+    class Scope {
+    public:
+#ifdef _WIN32
+        explicit Scope(const CNumericConventions& /*unused*/) {}
+#else
+        explicit Scope(const CNumericConventions& conventions)
+            : old_(conventions.locale_ != locale_t{} ? uselocale(conventions.locale_)
+                                                     : locale_t{}) {}
+        ~Scope() {
+            if (old_ != locale_t{}) {
+                uselocale(old_);
+            }
+        }
+#endif
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+#ifndef _WIN32
+    private:
+        locale_t old_;
+#endif
+    };
+
+#ifndef _WIN32
 private:
-    std::string old_;
+    locale_t locale_{};
+#endif
 };
+
+} // namespace
 
 struct XlsxSink::Impl {
     std::string path;
     lxw_workbook* workbook = nullptr;
     lxw_worksheet* worksheet = nullptr;
     lxw_format* bold = nullptr;
+    // The date formats, plain and bold, made when first needed.
+    std::array<std::array<lxw_format*, kDateShapes>, 2> dateFormats{};
+    CNumericConventions numeric;
     bool frozen = false;
     long row = 0; // 0-based row being collected
 
@@ -923,6 +1451,21 @@ struct XlsxSink::Impl {
         if (workbook != nullptr) {
             lxw_workbook_free(workbook); // abandoned: nothing was written to the file
         }
+    }
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    lxw_format* DateFormatFor(DateShape shape, bool header) {
+        lxw_format*& format = dateFormats[header ? 1 : 0][static_cast<std::size_t>(shape)];
+        if (format == nullptr) {
+            format = workbook_add_format(workbook);
+            format_set_num_format(format, kDateFormats[static_cast<std::size_t>(shape)]);
+            if (header) {
+                format_set_bold(format);
+            }
+        }
+        return format;
     }
 
     [[noreturn]] void Fail(const std::string& detail) const {
@@ -973,49 +1516,14 @@ void XlsxSink::Add(const Cell& cell) {
     m.ends.push_back(m.text.size());
 }
 
-namespace {
-// A number cell's value, when its text is a finite number in C notation
-// ("15.625", "-1e-3"), independent of the process locale.
-std::optional<double> NumberValue(std::string_view text) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-    }
-    double value = 0;
-#if defined(_LIBCPP_VERSION) && !defined(__cpp_lib_to_chars)
-    // LLVM's C++ library of the WebAssembly build has no std::from_chars for
-    // double. strtod, under the "C" numeric locale the sink writes in, reads
-    // the same texts once the blanks it skips and the hexadecimal form it
-    // also takes are turned away; infinity and NaN fail below as they do here.
-    // A second sign ("++1") is no number for from_chars either.
-    if (text.empty() || text.front() == '+' ||
-        text.find_first_of(" \t\n\v\f\rxX") != std::string_view::npos) {
-        return std::nullopt;
-    }
-    const std::string copy(text); // strtod reads up to a NUL
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(copy.c_str(), &end);
-    if (errno != 0 || end != copy.c_str() + copy.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-#else
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
-        !std::isfinite(value)) {
-        return std::nullopt;
-    }
-#endif
-    return value;
-}
-} // namespace
-
 void XlsxSink::EndRow(RowStyle style) {
     Impl& m = *impl_;
     if (m.row >= kMaxRows) {
         m.Check(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE, 0);
     }
-    const CNumericLocale numeric;
-    lxw_format* format = style == RowStyle::Header ? m.bold : nullptr;
+    const CNumericConventions::Scope numeric(m.numeric);
+    const bool header = style == RowStyle::Header;
+    lxw_format* format = header ? m.bold : nullptr;
     std::string value; // NUL-terminated copy for the library
     std::size_t begin = 0;
     for (std::size_t i = 0; i < m.kinds.size(); ++i) {
@@ -1032,8 +1540,20 @@ void XlsxSink::EndRow(RowStyle style) {
         }
         const auto number =
             m.kinds[i] == Cell::Kind::Number ? NumberValue(text) : std::optional<double>();
+        auto date = m.kinds[i] == Cell::Kind::Date ? ParseDateText(text) : std::nullopt;
         if (number) {
             error = worksheet_write_number(m.worksheet, row, column, *number, format);
+        } else if (date) {
+            error = worksheet_write_datetime(m.worksheet, row, column, &date->first,
+                                             m.DateFormatFor(date->second, header));
+        } else if (m.kinds[i] == Cell::Kind::Uncomputed) {
+            // The formula as the user wrote it, for a spreadsheet program to
+            // compute when it opens the workbook; its value is not known.
+            if (!text.empty()) {
+                value.assign(text);
+                error = worksheet_write_formula_str(m.worksheet, row, column, value.c_str(), format,
+                                                    "");
+            }
         } else if (!text.empty()) {
             // A string cell, whatever the text: "=1+1" stays a text, never a formula.
             value.assign(text);
@@ -1060,7 +1580,7 @@ void XlsxSink::Finish() {
     if (workbook == nullptr) {
         return;
     }
-    const CNumericLocale numeric;
+    const CNumericConventions::Scope numeric(m.numeric);
     const lxw_error error = workbook_close(workbook);
     if (error != LXW_NO_ERROR) {
         m.Fail(lxw_strerror(error));

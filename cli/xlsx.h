@@ -61,18 +61,25 @@ public:
 // sheet skips come out as rows without cells, and cells it skips within a row
 // as Empty cells, so a cell keeps its row and column; RowNumber is the sheet's
 // own row number. Texts (shared, inline, formula results), booleans (TRUE,
-// FALSE) and errors (#N/A) come out as Text; numbers, dates included, as
-// Number with their digits as stored ("41.75", "4.5E-2"); cells without a value
-// as Empty.
+// FALSE) and errors (#N/A) come out as Text; numbers as Number with their
+// digits as stored ("41.75", "4.5E-2"), whatever format shows them (percent,
+// thousands); a number whose cell's format shows a date or a time of day as
+// Date, in ISO 8601 form, counted in the workbook's date system (1900, with
+// its leap day 1900-02-29, or 1904) and rounded to the millisecond; a
+// formula without a computed value as Uncomputed; cells without a value as
+// Empty. A duration ("[h]:mm:ss") is a Number.
 class XlsxSource : public RowSource {
 public:
-    // Reads the worksheet named `sheet`, or the first worksheet when `sheet` is
+    // Reads the worksheet named `sheet` (an exact match, or else the one sheet
+    // whose name is `sheet` in another letter case, as spreadsheet programs
+    // take sheet names), or the first worksheet when `sheet` is
     // empty, from the workbook open in binary mode on `file` (seekable; see
     // DetectFileKind). The caller keeps the file open for the life of the
     // source and closes it; opening it is the caller's, so that paths in any
     // script work on every system. `name` names the file in messages as they should read it
     // ("'bom.xlsx'", "standard input"). Throws XlsxError, and for a sheet that does not exist says
-    // which ones do.
+    // which ones do; two sheets that both match only without regard to letter case are an error
+    // that names them.
     XlsxSource(std::FILE* file, std::string name, const std::string& sheet = {});
     ~XlsxSource() override;
     XlsxSource(const XlsxSource&) = delete;
@@ -92,9 +99,13 @@ private:
 
 // Writes one worksheet of a new .xlsx workbook. Texts become text cells, never
 // formulas ("=1+1" stays a text); Number cells become number cells when their
-// text is a finite number in C notation, else text cells; Empty cells are left
-// out. A Header row is bold, and the first one is frozen: the rows down to it
-// stay in view when scrolling.
+// text is a finite number in C notation, else text cells; Date cells become
+// dates shown as yyyy-mm-dd, yyyy-mm-dd hh:mm:ss or hh:mm:ss as their text has
+// them (a text that is no such date stays a text); an Uncomputed cell becomes
+// its formula again, with no value, for a spreadsheet program to compute;
+// Empty cells are left out. A Header row is bold, and the first one is frozen:
+// the rows down to it stay in view when scrolling. The process's locale plays
+// no part in the numbers written.
 //
 // `path` is UTF-8 on every system. On Windows the MinGW build of libxlsxwriter
 // this project makes turns it into a wide path itself (see

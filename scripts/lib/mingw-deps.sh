@@ -466,7 +466,10 @@ mingw_build_expat() {
 # system's minizip). Its MinGW build would open files with the narrow fopen,
 # which takes paths in the ANSI code page; the lines that exclude MinGW from
 # the Windows code are dropped, so it takes UTF-8 paths and opens them as
-# wide paths, as its Windows build does. Needs zlib and minizip.
+# wide paths, as its Windows build does. Numbers are written with its own
+# shortest round-trip conversion (USE_DTOA_LIBRARY) rather than printf's
+# "%.16G", which follows the user's locale (a decimal comma) and can drop the
+# 17th digit a double needs. Needs zlib and minizip.
 mingw_build_libxlsxwriter() {
     local work=$1 prefix=$2 toolchain=$3 triplet=${4:-x86_64-w64-mingw32}
     local wanted recipe
@@ -500,7 +503,8 @@ mingw_build_libxlsxwriter() {
     cmake -S "$src" -B "$build" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$prefix" -D"$prefix_variable"="$prefix" \
-        -DBUILD_SHARED_LIBS=OFF -DUSE_SYSTEM_MINIZIP=ON -DMINIZIP_ROOT="$prefix" \
+        -DBUILD_SHARED_LIBS=OFF -DUSE_SYSTEM_MINIZIP=ON -DUSE_DTOA_LIBRARY=ON \
+        -DMINIZIP_ROOT="$prefix" \
         -DZLIB_ROOT="$prefix" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF >/dev/null
     cmake --build "$build" -j2 >/dev/null
     cmake --install "$build" >/dev/null

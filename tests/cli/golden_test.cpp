@@ -353,7 +353,9 @@ const GoldenCase kCases[] = {
      .outFile = "workbook.out.csv",
      .status = 1,
      .errText = "skarvel-calc: row 5, column dp: dp is empty, so there is no standard torque\n"
-                "skarvel-calc: row 7, column dp: 'TRUE' is not a valid floating point value.\n"
+                "skarvel-calc: row 7, column L [mm]: cell C7 holds a formula without a computed "
+                "value; opening the workbook in a spreadsheet program and saving it there "
+                "computes it\n"
                 "skarvel-calc: 2 of 3 rows failed\n"},
     {.name = "workbook_on_standard_input",
      .args = {"--csv", "--numbers", "--decimal-comma"},

@@ -4,6 +4,7 @@
 // them), refusing damaged ones with a clear message, and reading back what
 // XlsxSink wrote.
 
+#include "cli/csv_rows.h"
 #include "cli/xlsx.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +44,9 @@ private:
     std::FILE* file_;
 };
 
-// A row as one line: numbers as #digits, texts in quotes, empty cells as _,
-// separated by |; led by the row number.
+// A row as one line: numbers as #digits, texts in quotes, dates as @ISO,
+// formulas without a value as =formula, empty cells as _, separated by |; led
+// by the row number.
 std::string Render(long number, const std::vector<Cell>& cells) {
     std::string line = std::to_string(number) + ":";
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -58,6 +60,12 @@ std::string Render(long number, const std::vector<Cell>& cells) {
             break;
         case Cell::Kind::Text:
             line += "\"" + std::string(cells[i].text) + "\"";
+            break;
+        case Cell::Kind::Date:
+            line += "@" + std::string(cells[i].text);
+            break;
+        case Cell::Kind::Uncomputed:
+            line += "=" + std::string(cells[i].text);
             break;
         }
     }
@@ -153,10 +161,60 @@ INSTANTIATE_TEST_SUITE_P(
                       R"(4: #1|"BS-40-10"|#1300|#40|#41.75|#10|#3000|"  spaced  ")",
                       R"(5: #2|"BS-16-05"|#250|#16|_|#5|#500)",
                       "6:",
-                      R"(7: #3|"丝杠 25"|_|#1e-05|"TRUE"|#46372|"=1+1")",
+                      R"(7: #3|"丝杠 25"|=C4*2|#1e-05|"TRUE"|@2026-12-16|"=1+1")",
                   }},
         SheetCase{
             "openpyxl_second_sheet", "openpyxl.xlsx", "Notes", {R"(1: "second sheet")", "2: _|#7"}},
+        // Dates by their cells' number formats; a date where a length belongs.
+        SheetCase{"dates_in_a_table",
+                  "dates.xlsx",
+                  "",
+                  {
+                      R"(1: "Pos"|"L"|"D"|"dp"|"Ph"|"Fa0"|"Delivered")",
+                      R"(2: #1|#1300|#40|#41.75|#10|#3000|@2024-03-15 00:00:00)",
+                      R"(3: #2|@2024-03-15|#40|#41.75|#10|#3000|@2024-03-15 08:30:00)",
+                  }},
+        // Each format shows the value beside its name. Durations, and formats
+        // whose letters are quoted, escaped or colours, are numbers; serial 60
+        // is the leap day of 1900 that spreadsheets count; values round to
+        // the millisecond, and a time shows where the value has one.
+        SheetCase{"date_formats",
+                  "dates.xlsx",
+                  "Formats",
+                  {
+                      R"(1: "built-in 14"|@2024-03-15)",
+                      R"(2: "built-in 22"|@2024-03-15 08:30:00)",
+                      R"(3: "built-in 18"|@18:00:00)",
+                      R"(4: "built-in 45"|@00:12:30)",
+                      R"(5: "built-in 46 is a duration"|#1.5)",
+                      R"(6: "custom"|@2024-03-15)",
+                      R"(7: "custom, colour and locale"|@2024-03-15)",
+                      R"(8: "East Asian, built-in 31"|@2024-03-15)",
+                      R"(9: "quoted and escaped letters"|#12.5)",
+                      R"(10: "colour"|#-3.25)",
+                      R"(11: "percent"|#0.125)",
+                      R"(12: "thousands"|#1234567.891)",
+                      R"(13: "elapsed minutes"|#90)",
+                      R"(14: "day before the leap day"|@1900-02-28)",
+                      R"(15: "the leap day 1900 never had"|@1900-02-29)",
+                      R"(16: "day after it"|@1900-03-01)",
+                      R"(17: "a time in a date format"|@2024-03-15 12:00:00)",
+                      R"(18: "rounds to the next day"|@2024-03-16 00:00:00)",
+                      R"(19: "milliseconds"|@2024-03-15 08:30:00.250)",
+                      R"(20: "day 0 of 1900"|@00:00:00)",
+                      R"(21: "negative"|#-1)",
+                      R"(22: "past 9999"|#3000000)",
+                  }},
+        // Dates a library stored as ISO 8601 texts.
+        SheetCase{"dates_as_iso_texts",
+                  "dates-iso.xlsx",
+                  "",
+                  {R"(1: @2024-03-15|@2024-03-15 08:30:00.250|@06:00:00|"15.03.2024")"}},
+        // Day 0 is 1904-01-01, a day like any other.
+        SheetCase{"dates_from_1904",
+                  "dates-1904.xlsx",
+                  "",
+                  {"1: @2024-03-15", "2: @2024-03-15 08:30:00", "3: @1904-01-01", "4: @06:00:00"}},
         // Shared strings, a rich text of two runs, formula results (number,
         // text, error), a line break inside a cell, a repeated text.
         SheetCase{"libreoffice",
@@ -176,6 +234,41 @@ TEST(XlsxSource, AMissingSheetIsNamedWithTheOnesThatExist) {
     } catch (const XlsxError& e) {
         EXPECT_NE(std::string(e.what()).find(
                       "has no worksheet named 'Parts'; its worksheets are 'BOM', 'Notes'"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+// Sheet names match as spreadsheet programs match them, without regard to
+// letter case, an exact match first.
+struct SheetNameCase {
+    const char* wanted;
+    const char* firstCell;
+};
+
+class SheetNameTest : public testing::TestWithParam<SheetNameCase> {};
+
+TEST_P(SheetNameTest, FindsTheSheetWhateverTheLetterCase) {
+    const auto rows = ReadSheet(kFixtures + "/sheet-names.xlsx", GetParam().wanted);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front(), std::string("1: \"") + GetParam().firstCell + "\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, SheetNameTest,
+                         testing::Values(SheetNameCase{"BOM", "upper"}, SheetNameCase{"bom", "bom"},
+                                         SheetNameCase{"NOTES", "Notes"},
+                                         SheetNameCase{"notes", "Notes"},
+                                         SheetNameCase{"STÜCKLISTE", "Stückliste"},
+                                         SheetNameCase{"stückliste", "Stückliste"}));
+
+TEST(XlsxSource, SheetNamesThatDifferOnlyInLetterCaseAreAmbiguous) {
+    try {
+        ReadSheet(kFixtures + "/sheet-names.xlsx", "Bom");
+        FAIL() << "no error";
+    } catch (const XlsxError& e) {
+        EXPECT_NE(std::string(e.what()).find(
+                      "has more than one worksheet named 'Bom' when letter case is ignored ('BOM', "
+                      "'bom'); give --sheet the name exactly as it is written"),
                   std::string::npos)
             << e.what();
     }
@@ -283,17 +376,68 @@ TEST(XlsxSink, WhatItWritesReadsBack) {
         AddRow(sink, {{Kind::Number, "41,75"}, {Kind::Number, "1e999"}, {Kind::Number, ""}});
         // Characters XML cannot hold as they are, and a line break.
         AddRow(sink, {{Kind::Text, "a\x01b"}, {Kind::Text, "first\nsecond"}});
+        // Dates and times stay dates; a formula without a value is kept as a
+        // formula for a spreadsheet to compute, its value still unknown; a
+        // date text that is no date (a day that does not exist, one before
+        // 1900, another form) stays a text.
+        AddRow(sink, {{Kind::Date, "2024-03-15"},
+                      {Kind::Uncomputed, "A4*2"},
+                      {Kind::Date, "2024-03-15 08:30:00"},
+                      {Kind::Date, "08:30:00.250"},
+                      {Kind::Date, "1900-02-29"}});
+        AddRow(sink, {{Kind::Date, "2024-13-01"},
+                      {Kind::Date, "2023-02-29"},
+                      {Kind::Date, "1899-12-31"},
+                      {Kind::Date, "8:30"}});
         sink.Finish();
     }
-    EXPECT_EQ(ReadSheet(out.str(), "Results"), (std::vector<std::string>{
-                                                   R"(1: "Ball screws")",
-                                                   "2:",
-                                                   R"(3: "L [mm]"|"Note"|"T")",
-                                                   R"(4: #15.625|"=1+1"|_|#-0.001|"12")",
-                                                   R"(5: "41,75"|"1e999")",
-                                                   "6: \"a\x01b\"|\"first\nsecond\"",
-                                               }));
+    const std::vector<std::string> expected = {
+        R"(1: "Ball screws")",
+        "2:",
+        R"(3: "L [mm]"|"Note"|"T")",
+        R"(4: #15.625|"=1+1"|_|#-0.001|"12")",
+        R"(5: "41,75"|"1e999")",
+        "6: \"a\x01b\"|\"first\nsecond\"",
+        R"(7: @2024-03-15|_|@2024-03-15 08:30:00|@08:30:00.250|@1900-02-29)",
+        R"(8: "2024-13-01"|"2023-02-29"|"1899-12-31"|"8:30")",
+    };
+    EXPECT_EQ(ReadSheet(out.str(), "Results"), expected);
 }
+
+// A CSV field becomes a number cell only when it is a plain decimal number,
+// so that part numbers, codes and texts reach the workbook as they were.
+struct PlainDecimalCase {
+    const char* text;
+    char separator;
+    bool plain;
+};
+
+class PlainDecimalTest : public testing::TestWithParam<PlainDecimalCase> {};
+
+TEST_P(PlainDecimalTest, OnlyPlainDecimalsAreNumbers) {
+    EXPECT_EQ(skarvel::cli::PlainDecimal(GetParam().text, GetParam().separator), GetParam().plain)
+        << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Csv, PlainDecimalTest,
+    testing::Values(PlainDecimalCase{"1300", '.', true}, PlainDecimalCase{"41.75", '.', true},
+                    PlainDecimalCase{"-2.5", '.', true}, PlainDecimalCase{"+5", '.', true},
+                    PlainDecimalCase{"0", '.', true}, PlainDecimalCase{"0.05", '.', true},
+                    PlainDecimalCase{"41,75", ',', true}, PlainDecimalCase{"41,75", '.', false},
+                    PlainDecimalCase{"41.75", ',', false}, PlainDecimalCase{"1.300,5", ',', false},
+                    PlainDecimalCase{"0012", '.', false}, PlainDecimalCase{"1e3", '.', false},
+                    PlainDecimalCase{".5", '.', false}, PlainDecimalCase{"5.", '.', false},
+                    PlainDecimalCase{" 7", '.', false}, PlainDecimalCase{"7 ", '.', false},
+                    PlainDecimalCase{"-", '.', false}, PlainDecimalCase{"", '.', false},
+                    PlainDecimalCase{"1.2.3", '.', false}, PlainDecimalCase{"0x1F", '.', false},
+                    // 15 significant digits fit a spreadsheet's number; more
+                    // are an article number, not a quantity.
+                    PlainDecimalCase{"123456789012345", '.', true},
+                    PlainDecimalCase{"0.000123456789012345", '.', true},
+                    PlainDecimalCase{"1234567890.1234500", '.', true},
+                    PlainDecimalCase{"1234567890123456", '.', false},
+                    PlainDecimalCase{"4006381333931.123", '.', false}));
 
 TEST(XlsxSink, NothingIsWrittenWithoutFinish) {
     TempPath out("abandoned.xlsx");

@@ -19,8 +19,20 @@
 #   libreoffice.ods, libreoffice.xls   the same table as OpenDocument and as
 #                     Excel 97-2003 workbook
 #   broken-*.xlsx     openpyxl.xlsx cut short or with one part replaced
+#   dates.xlsx        openpyxl: a bill of materials with a date column and a
+#                     date where a length belongs ("BOM"), and numbers in
+#                     date, time, duration and other formats, built-in,
+#                     custom and East Asian ("Formats")
+#   dates-1904.xlsx   openpyxl: dates of a workbook that counts from 1904
+#   dates-iso.xlsx    openpyxl: dates stored as ISO 8601 texts (t="d")
+#   sheet-names.xlsx  openpyxl: sheets "BOM", "bom", "Notes" and "Stückliste",
+#                     for sheet names matched without regard to letter case
+#
+# Names given on the command line make only those files ("dates.xlsx"), so
+# that the others stay as they were committed.
 import datetime
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -76,6 +88,101 @@ def make_cover_sheet(path):
     notes = wb.create_sheet("Notes")
     notes["A1"] = "L, D, dp, Ph and Fa0 as in the catalogue"
     wb.save(path)
+
+
+def make_dates(path):
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "BOM"
+    ws.append(["Pos", "L", "D", "dp", "Ph", "Fa0", "Delivered"])
+    ws.append([1, 1300, 40, 41.75, 10, 3000, datetime.date(2024, 3, 15)])
+    # A date where the length belongs: no input to compute from.
+    ws.append([2, datetime.date(2024, 3, 15), 40, 41.75, 10, 3000,
+               datetime.datetime(2024, 3, 15, 8, 30)])
+    for row in (2, 3):
+        ws.cell(row=row, column=7).number_format = "dd.mm.yyyy hh:mm"
+    ws["B3"].number_format = "yyyy-mm-dd"
+
+    formats = wb.create_sheet("Formats")
+    # (what, value, number format); a float is stored as it is, a date or a
+    # time as openpyxl turns it into a serial number.
+    cases = [
+        ("built-in 14", datetime.date(2024, 3, 15), "mm-dd-yy"),
+        ("built-in 22", datetime.datetime(2024, 3, 15, 8, 30), "m/d/yy h:mm"),
+        ("built-in 18", datetime.time(18, 0), "h:mm AM/PM"),
+        ("built-in 45", datetime.time(0, 12, 30), "mm:ss"),
+        ("built-in 46 is a duration", 1.5, "[h]:mm:ss"),
+        ("custom", datetime.date(2024, 3, 15), "dd.mm.yyyy"),
+        ("custom, colour and locale", datetime.date(2024, 3, 15), "[Red][$-407]d. mmmm yyyy"),
+        ("East Asian, built-in 31", datetime.date(2024, 3, 15), 'yyyy"年"m"月"d"日"'),
+        ("quoted and escaped letters", 12.5, '0.0 "days" \h'),
+        ("colour", -3.25, "[Red]0.00"),
+        ("percent", 0.125, "0.0%"),
+        ("thousands", 1234567.891, "#,##0.00"),
+        ("elapsed minutes", 90.0, "[mm]:ss"),
+        ("day before the leap day", 59.0, "yyyy-mm-dd"),
+        ("the leap day 1900 never had", 60.0, "yyyy-mm-dd"),
+        ("day after it", 61.0, "yyyy-mm-dd"),
+        ("a time in a date format", 45366.5, "yyyy-mm-dd"),
+        ("rounds to the next day", 45366.999999999, "yyyy-mm-dd hh:mm:ss"),
+        ("milliseconds", 45366.354166666664 + 0.25 / 86400, "hh:mm:ss.000"),
+        ("day 0 of 1900", 0.0, "yyyy-mm-dd"),
+        ("negative", -1.0, "yyyy-mm-dd"),
+        ("past 9999", 3e6, "yyyy-mm-dd"),
+    ]
+    for what, value, number_format in cases:
+        formats.append([what, value])
+        formats.cell(row=formats.max_row, column=2).number_format = number_format
+    wb.save(path)
+    # openpyxl writes every format not in its own table as a custom one; the
+    # East Asian date takes the built-in number Excel gives it, without a code.
+    code = 'yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;'
+    with zipfile.ZipFile(path) as z:
+        styles = z.read("xl/styles.xml").decode()
+    custom = re.search(r'<numFmt numFmtId="(\d+)" formatCode="' + re.escape(code) + '"/>', styles)
+    styles = styles.replace(custom.group(0), "").replace(
+        f'numFmtId="{custom.group(1)}"', 'numFmtId="31"')
+    replace_in_place(path, "xl/styles.xml", styles)
+
+
+def make_dates_1904(path):
+    wb = openpyxl.Workbook()
+    wb.epoch = openpyxl.utils.datetime.CALENDAR_MAC_1904
+    ws = wb.active
+    ws.title = "BOM"
+    for value, number_format in [
+        (datetime.date(2024, 3, 15), "yyyy-mm-dd"),
+        (datetime.datetime(2024, 3, 15, 8, 30), "yyyy-mm-dd hh:mm"),
+        (datetime.date(1904, 1, 1), "yyyy-mm-dd"),
+        (datetime.time(6, 0), "h:mm"),
+    ]:
+        ws.append([value])
+        ws.cell(row=ws.max_row, column=1).number_format = number_format
+    wb.save(path)
+
+
+def make_iso_dates(path):
+    wb = openpyxl.Workbook(iso_dates=True)
+    ws = wb.active
+    ws.title = "BOM"
+    ws.append([datetime.date(2024, 3, 15), datetime.datetime(2024, 3, 15, 8, 30, 0, 250000),
+               datetime.time(6, 0), "15.03.2024"])
+    wb.save(path)
+
+
+def make_sheet_names(path):
+    wb = openpyxl.Workbook()
+    wb.active.title = "BOM"
+    wb.active["A1"] = "upper"
+    for name in ["bom", "Notes", "Stückliste"]:
+        wb.create_sheet(name)["A1"] = name
+    wb.save(path)
+    # openpyxl renames a sheet whose name differs from another's only in
+    # letter case ("bom1"); spreadsheet programs refuse such pairs too, but
+    # workbooks written by other libraries have them.
+    with zipfile.ZipFile(path) as z:
+        workbook = z.read("xl/workbook.xml").decode()
+    replace_in_place(path, "xl/workbook.xml", workbook.replace('name="bom1"', 'name="bom"'))
 
 
 FODS = """<?xml version="1.0" encoding="UTF-8"?>
@@ -143,6 +250,12 @@ def replace_entry(source, target, entry, data):
             zout.writestr(item, data if item.filename == entry else zin.read(item.filename))
 
 
+def replace_in_place(path, entry, data):
+    work = path + ".tmp"
+    replace_entry(path, work, entry, data)
+    os.replace(work, path)
+
+
 def make_broken(good):
     sheet = "xl/worksheets/sheet1.xml"
     with zipfile.ZipFile(good) as z:
@@ -171,6 +284,23 @@ def make_broken(good):
 
 
 def main():
+    made_alone = {
+        "dates.xlsx": make_dates,
+        "dates-1904.xlsx": make_dates_1904,
+        "dates-iso.xlsx": make_iso_dates,
+        "sheet-names.xlsx": make_sheet_names,
+    }
+    wanted = sys.argv[1:]
+    for name in wanted:
+        if name not in made_alone:
+            print(f"make-fixtures.py: {name} is not one of {', '.join(made_alone)}",
+                  file=sys.stderr)
+            return 2
+    for name, make in made_alone.items():
+        if not wanted or name in wanted:
+            make(os.path.join(here, name))
+    if wanted:
+        return 0
     make_openpyxl(os.path.join(here, "openpyxl.xlsx"))
     make_cover_sheet(os.path.join(here, "cover-sheet.xlsx"))
     work = tempfile.mkdtemp(prefix="skarvel-fixtures-")
