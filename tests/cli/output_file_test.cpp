@@ -5,6 +5,7 @@
 
 #include "cli/output_file.h"
 #include "cli/text_decoding.h"
+#include "tests/cli/folder_files.h"
 
 #include <gtest/gtest.h>
 
@@ -33,32 +34,16 @@ using skarvel::cli::IoError;
 using skarvel::cli::OtherOutputName;
 using skarvel::cli::OutputFile;
 using skarvel::cli::RemovePendingOutputNow;
-
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Write(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// The names in `dir`, sorted.
-std::vector<std::string> Names(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using skarvel::testing::Names;
+using skarvel::testing::ReadFile;
+using skarvel::testing::WriteFile;
 
 // Writes `text` into a pending output as its writer would.
 void Fill(const OutputFile& file, const std::string& text) {
     if (file.stream() != nullptr) {
         ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file.stream()), text.size());
     } else {
-        Write(file.writerPath(), text);
+        WriteFile(file.writerPath(), text);
     }
 }
 
@@ -97,10 +82,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, OutputFileTest,
 // folder, a link to someone else's file): the next name is tried.
 TEST_P(OutputFileTest, NamesAlreadyTakenAreSkippedAndLeftAlone) {
     const fs::path victim = dir_ / "victim.txt";
-    Write(victim, "someone else's file");
-    Write(Target() + ".file.tmp", "precious");
+    WriteFile(victim, "someone else's file");
+    WriteFile(Target() + ".file.tmp", "precious");
     fs::create_directory(Target() + ".folder.tmp");
-    Write(Target() + ".folder.tmp/out.csv", "precious too");
+    WriteFile(Target() + ".folder.tmp/out.csv", "precious too");
     std::vector<std::string> names = {"file", "folder"};
 #ifndef _WIN32
     fs::create_symlink(victim, Target() + ".link.tmp");
@@ -118,10 +103,10 @@ TEST_P(OutputFileTest, NamesAlreadyTakenAreSkippedAndLeftAlone) {
         Fill(file, "new output");
         file.Commit();
     }
-    EXPECT_EQ(Read(target_), "new output");
-    EXPECT_EQ(Read(victim), "someone else's file");
-    EXPECT_EQ(Read(Target() + ".file.tmp"), "precious");
-    EXPECT_EQ(Read(Target() + ".folder.tmp/out.csv"), "precious too");
+    EXPECT_EQ(ReadFile(target_), "new output");
+    EXPECT_EQ(ReadFile(victim), "someone else's file");
+    EXPECT_EQ(ReadFile(Target() + ".file.tmp"), "precious");
+    EXPECT_EQ(ReadFile(Target() + ".folder.tmp/out.csv"), "precious too");
     EXPECT_FALSE(fs::exists(Target() + ".fresh.tmp"));
 #ifndef _WIN32
     EXPECT_EQ(fs::read_symlink(Target() + ".dangling.tmp"), dir_ / "nowhere");
@@ -136,7 +121,7 @@ TEST_P(OutputFileTest, RandomNamesDifferAndGiveUpOnlyAfterManyClashes) {
         EXPECT_NE(first.writerPath(), second.writerPath());
     }
     EXPECT_EQ(Names(dir_), std::vector<std::string>{});
-    Write(Target() + ".same.tmp", "taken");
+    WriteFile(Target() + ".same.tmp", "taken");
     try {
         OutputFile file(Target(), GetParam(), [] { return std::string("same"); });
         ADD_FAILURE() << "a name that is always taken was accepted";
@@ -145,24 +130,24 @@ TEST_P(OutputFileTest, RandomNamesDifferAndGiveUpOnlyAfterManyClashes) {
                   std::string::npos)
             << e.what();
     }
-    EXPECT_EQ(Read(Target() + ".same.tmp"), "taken");
+    EXPECT_EQ(ReadFile(Target() + ".same.tmp"), "taken");
 }
 
 // An output that is not committed leaves nothing, and the earlier file stays.
 TEST_P(OutputFileTest, AnAbandonedOutputLeavesNoFileAndTheOldOneUntouched) {
-    Write(target_, "old output");
+    WriteFile(target_, "old output");
     {
         OutputFile file(Target(), GetParam());
         Fill(file, "half a new output");
     }
     EXPECT_EQ(Names(dir_), std::vector<std::string>{"out.csv"});
-    EXPECT_EQ(Read(target_), "old output");
+    EXPECT_EQ(ReadFile(target_), "old output");
 }
 
 // What the signal and console handlers run: the pending file goes at once,
 // while its writer still has it open, and the folder with it.
 TEST_P(OutputFileTest, TheInterruptRoutineRemovesThePendingFileWhileItIsOpen) {
-    Write(target_, "old output");
+    WriteFile(target_, "old output");
     {
         OutputFile file(Target(), GetParam());
         Fill(file, "half a new output");
@@ -186,7 +171,7 @@ TEST_P(OutputFileTest, TheInterruptRoutineRemovesThePendingFileWhileItIsOpen) {
         }
     }
     EXPECT_EQ(Names(dir_), std::vector<std::string>{"out.csv"});
-    EXPECT_EQ(Read(target_), "old output");
+    EXPECT_EQ(ReadFile(target_), "old output");
     EXPECT_TRUE(RemovePendingOutputNow()); // nothing pending: nothing to do
 }
 
@@ -200,7 +185,7 @@ TEST_P(OutputFileTest, TargetsThatAreNotRegularFilesAreRefused) {
 // Hidden, system and not-indexed come over to the new file; a read-only file is
 // refused before anything is written, as Windows refuses to replace it.
 TEST_P(OutputFileTest, AReplacedFileKeepsItsAttributesAndReadOnlyIsRefused) {
-    Write(target_, "old output");
+    WriteFile(target_, "old output");
     const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     ASSERT_TRUE(SetFileAttributesW(target_.c_str(), kept));
     {
@@ -208,7 +193,7 @@ TEST_P(OutputFileTest, AReplacedFileKeepsItsAttributesAndReadOnlyIsRefused) {
         Fill(file, "new output");
         file.Commit();
     }
-    EXPECT_EQ(Read(target_), "new output");
+    EXPECT_EQ(ReadFile(target_), "new output");
     const DWORD after = GetFileAttributesW(target_.c_str());
     EXPECT_EQ(after & (kept | FILE_ATTRIBUTE_READONLY), kept) << std::hex << after;
 
@@ -222,7 +207,7 @@ TEST_P(OutputFileTest, AReplacedFileKeepsItsAttributesAndReadOnlyIsRefused) {
                                 "another file")
                                    .c_str());
     }
-    EXPECT_EQ(Read(target_), "new output");
+    EXPECT_EQ(ReadFile(target_), "new output");
     EXPECT_EQ(Names(dir_), std::vector<std::string>{"out.csv"});
 }
 #else
@@ -246,7 +231,7 @@ TEST_P(OutputFileTest, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
         fs::remove(target_);
         const mode_t oldMask = umask(c.exists ? 022 : c.before);
         if (c.exists) {
-            Write(target_, "old output");
+            WriteFile(target_, "old output");
             ASSERT_EQ(chmod(target_.c_str(), c.before), 0);
         }
         {
@@ -258,7 +243,7 @@ TEST_P(OutputFileTest, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
         struct stat info {};
         ASSERT_EQ(stat(target_.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, c.after) << std::oct << (info.st_mode & 07777);
-        EXPECT_EQ(Read(target_), "new output");
+        EXPECT_EQ(ReadFile(target_), "new output");
         EXPECT_EQ(Names(dir_), std::vector<std::string>{"out.csv"});
     }
 }
@@ -269,8 +254,8 @@ TEST(FileIdentityTest, OneFileHasOneIdentityWhateverItsName) {
     const fs::path dir = fs::temp_directory_path() / "skarvel-identity";
     fs::remove_all(dir);
     fs::create_directories(dir / "sub");
-    Write(dir / "Bom.csv", "L,D,dp,Ph,Fa0\n");
-    Write(dir / "other.csv", "L,D,dp,Ph,Fa0\n");
+    WriteFile(dir / "Bom.csv", "L,D,dp,Ph,Fa0\n");
+    WriteFile(dir / "other.csv", "L,D,dp,Ph,Fa0\n");
     const std::string base = (dir / "Bom.csv").string();
     const std::optional<FileIdentity> identity = IdentityOfPath(base);
     ASSERT_TRUE(identity.has_value());

@@ -4,6 +4,7 @@
 // ended by SIGINT or SIGTERM leaves no temporary file and the old output as
 // it was.
 
+#include "folder_files.h"
 #include "process.h"
 
 #include <gtest/gtest.h>
@@ -33,28 +34,13 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using skarvel::testing::Names;
+using skarvel::testing::ReadFile;
 using skarvel::testing::RunProcess;
+using skarvel::testing::WriteFile;
 
 const std::string kBinary = SKARVEL_CALC_PATH;
 const fs::path kFixtures = fs::path(SKARVEL_GOLDEN_DIR) / ".." / "xlsx";
-
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Write(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::vector<std::string> Names(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A fresh folder of the test's own, and the working directory while the test
 // runs, so that relative spellings can be tried.
@@ -117,12 +103,12 @@ TEST_P(SameFileTest, IsRefusedBeforeAnythingIsWritten) {
     if (workbook) {
         fs::copy_file(kFixtures / "openpyxl.xlsx", c.input);
     } else {
-        Write(c.input, "Pos,L,D,dp,Ph,Fa0\n1,1300,40,41.75,10,3000\n");
+        WriteFile(c.input, "Pos,L,D,dp,Ph,Fa0\n1,1300,40,41.75,10,3000\n");
     }
     fs::create_symlink(c.input, "link" + ending);
     fs::create_symlink("../" + std::string(c.input), "sub/link" + ending);
     fs::create_hard_link(c.input, "hard" + ending);
-    const std::string before = Read(c.input);
+    const std::string before = ReadFile(c.input);
     const std::vector<std::string> names = Names(dir_);
 
     const std::vector<std::string> args =
@@ -138,7 +124,7 @@ TEST_P(SameFileTest, IsRefusedBeforeAnythingIsWritten) {
                               "; writing it would replace the input, so nothing was written: "
                               "choose another name, such as '" +
                               c.shown + "'\n");
-    EXPECT_EQ(Read(c.input), before);
+    EXPECT_EQ(ReadFile(c.input), before);
     EXPECT_EQ(Names(dir_), names);
     EXPECT_EQ(Names(dir_ / "sub"), std::vector<std::string>{"link" + ending});
 }
@@ -148,29 +134,29 @@ INSTANTIATE_TEST_SUITE_P(Cli, SameFileTest, ::testing::ValuesIn(kSameFileCases),
 
 // Another file, even one with the input's name in another folder, is written.
 TEST_F(OutputFolder, AnOutputThatIsAnotherFileIsWritten) {
-    Write("bom.csv", "L,D,dp,Ph,Fa0\n1300,40,41.75,10,3000\n");
-    Write("sub/bom.csv", "old output\n");
+    WriteFile("bom.csv", "L,D,dp,Ph,Fa0\n1300,40,41.75,10,3000\n");
+    WriteFile("sub/bom.csv", "old output\n");
     const auto result = RunProcess({kBinary, "check", "bom.csv", "-o", "sub/bom.csv"}, "", {});
     EXPECT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_EQ(Read("sub/bom.csv").rfind("L,D,dp,Ph,Fa0,ld_ratio,", 0), 0U);
+    EXPECT_EQ(ReadFile("sub/bom.csv").rfind("L,D,dp,Ph,Fa0,ld_ratio,", 0), 0U);
     EXPECT_EQ(Names(dir_ / "sub"), std::vector<std::string>{"bom.csv"});
 }
 
 // A private output stays private when it is written again; a new one gets
 // the umask's mode.
 TEST_F(OutputFolder, AReplacedOutputKeepsItsModeInBothFormats) {
-    Write("bom.csv", "L,D,dp,Ph,Fa0\n1300,40,41.75,10,3000\n");
+    WriteFile("bom.csv", "L,D,dp,Ph,Fa0\n1300,40,41.75,10,3000\n");
     const mode_t oldMask = umask(022);
     for (const char* output : {"results.csv", "results.xlsx"}) {
         SCOPED_TRACE(output);
-        Write(output, "old output");
+        WriteFile(output, "old output");
         ASSERT_EQ(chmod(output, 0600), 0);
         auto result = RunProcess({kBinary, "check", "bom.csv", "-o", output}, "", {});
         EXPECT_EQ(result.exitStatus, 0) << result.err;
         struct stat info {};
         ASSERT_EQ(stat(output, &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0600U);
-        EXPECT_NE(Read(output), "old output");
+        EXPECT_NE(ReadFile(output), "old output");
 
         const std::string fresh = std::string("new-") + output;
         result = RunProcess({kBinary, "check", "bom.csv", "-o", fresh}, "", {});
@@ -207,7 +193,7 @@ protected:
             text += std::to_string(row) + "," + std::to_string(1000 + row % 3000) +
                     ",40,41.75,10,3000\n";
         }
-        Write(bigInput_, text);
+        WriteFile(bigInput_, text);
     }
     static void TearDownTestSuite() { fs::remove(bigInput_); }
 
@@ -228,7 +214,7 @@ const InterruptCase kInterruptCases[] = {
 // and leaves the folder as it was.
 TEST_P(InterruptTest, LeavesNoTemporaryFileAndTheOldOutputUntouched) {
     const InterruptCase& c = GetParam();
-    Write(c.output, "old output");
+    WriteFile(c.output, "old output");
     const int watch = inotify_init1(IN_CLOEXEC);
     ASSERT_GE(watch, 0) << std::strerror(errno);
     ASSERT_GE(inotify_add_watch(watch, dir_.c_str(), IN_CREATE), 0) << std::strerror(errno);
@@ -284,7 +270,7 @@ TEST_P(InterruptTest, LeavesNoTemporaryFileAndTheOldOutputUntouched) {
                                      << "with exit status " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), c.signal);
     EXPECT_EQ(Names(dir_), (std::vector<std::string>{c.output, "sub"})) << created;
-    EXPECT_EQ(Read(c.output), "old output");
+    EXPECT_EQ(ReadFile(c.output), "old output");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, InterruptTest, ::testing::ValuesIn(kInterruptCases),
