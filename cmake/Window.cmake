@@ -79,6 +79,16 @@ if(SKARVEL_BACKEND STREQUAL "web")
     target_link_options(skarvel PRIVATE -sSINGLE_FILE=1 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
         -sMINIFY_HTML=0 "SHELL:--shell-file ${SKARVEL_WEB_SHELL}")
     set_property(TARGET skarvel APPEND PROPERTY LINK_DEPENDS "${SKARVEL_WEB_SHELL}")
+    # The page's script minified whole by the closure compiler: the one of
+    # platform/web/package-lock.json, which scripts/build-web.sh installs
+    # with npm and names here. emcc takes it from its environment at link time.
+    set(SKARVEL_WEB_CLOSURE_COMPILER "" CACHE FILEPATH
+        "The closure compiler that minifies the page's script (none: the script is not minified by it)")
+    if(SKARVEL_WEB_CLOSURE_COMPILER)
+        target_link_options(skarvel PRIVATE "SHELL:--closure 1")
+        set_target_properties(skarvel PROPERTIES CXX_LINKER_LAUNCHER
+            "${CMAKE_COMMAND};-E;env;EM_CLOSURE_COMPILER=${SKARVEL_WEB_CLOSURE_COMPILER}")
+    endif()
     return()
 endif()
 
