@@ -42,4 +42,11 @@ if(EMSCRIPTEN)
     # exceptions, as GoogleTest in the shared prefix was built.
     add_compile_options(-fwasm-exceptions)
     add_link_options(-fwasm-exceptions)
+    # The page (MinSizeRel, scripts/build-web.sh) is built for its size: -Oz,
+    # and the core, the platform and the window optimised together when they
+    # are linked, which inlines across them and drops what the page never
+    # reaches. The flags go on the link too: emcc's own optimisation of the
+    # WebAssembly and of the script follows them.
+    add_compile_options("$<$<CONFIG:MinSizeRel>:-Oz;-flto>")
+    add_link_options("$<$<CONFIG:MinSizeRel>:-Oz;-flto>")
 endif()

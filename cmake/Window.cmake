@@ -74,11 +74,25 @@ endif()
 # scripts/build-web.sh rather than installed.
 if(SKARVEL_BACKEND STREQUAL "web")
     set(SKARVEL_WEB_SHELL "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/shell.html")
+    # Decodes the inlined WebAssembly in the page instead of fetching it.
+    set(SKARVEL_WEB_INLINE_WASM "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/inline_wasm.js")
     set_target_properties(skarvel PROPERTIES OUTPUT_NAME index SUFFIX ".html")
     # MINIFY_HTML=0: Debian's emscripten 3.1.6 fails when it runs its HTML minifier.
     target_link_options(skarvel PRIVATE -sSINGLE_FILE=1 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-        -sMINIFY_HTML=0 "SHELL:--shell-file ${SKARVEL_WEB_SHELL}")
-    set_property(TARGET skarvel APPEND PROPERTY LINK_DEPENDS "${SKARVEL_WEB_SHELL}")
+        -sMINIFY_HTML=0 "SHELL:--shell-file ${SKARVEL_WEB_SHELL}"
+        "SHELL:--pre-js ${SKARVEL_WEB_INLINE_WASM}")
+    set_property(TARGET skarvel APPEND PROPERTY LINK_DEPENDS "${SKARVEL_WEB_SHELL}"
+                 "${SKARVEL_WEB_INLINE_WASM}")
+    # The page's script minified whole by the closure compiler: the one of
+    # platform/web/package-lock.json, which scripts/build-web.sh installs
+    # with npm and names here. emcc takes it from its environment at link time.
+    set(SKARVEL_WEB_CLOSURE_COMPILER "" CACHE FILEPATH
+        "The closure compiler that minifies the page's script (none: the script is not minified by it)")
+    if(SKARVEL_WEB_CLOSURE_COMPILER)
+        target_link_options(skarvel PRIVATE "SHELL:--closure 1")
+        set_target_properties(skarvel PROPERTIES CXX_LINKER_LAUNCHER
+            "${CMAKE_COMMAND};-E;env;EM_CLOSURE_COMPILER=${SKARVEL_WEB_CLOSURE_COMPILER}")
+    endif()
     return()
 endif()
 

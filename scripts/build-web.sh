@@ -3,7 +3,9 @@
 # Builds the calculator as a page and packs it: dist/skarvel-<version>-web.zip
 # holds the folder skarvel-<version>-web/ with index.html (the script and the
 # WebAssembly inlined, so it works opened from disk and from any static
-# server) and the licence.
+# server) and the licence. Needs npm (the machine's, or Debian's package) for
+# the closure compiler of platform/web/package-lock.json, which minifies the
+# page's script.
 #   SKARVEL_WEB_BUILD_DIR    the build (default build-web)
 #   SKARVEL_WASM_DEPS_DIR    MPFR (on GMP's mini-gmp) and GoogleTest for
 #                            WebAssembly, built once and shared (default
@@ -18,6 +20,11 @@ tests="${SKARVEL_WEB_TESTS:-OFF}"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 bash scripts/install-deps.sh
+# npm comes with the machine's Node.js, or else from Debian's package.
+if ! command -v npm >/dev/null; then
+    . scripts/lib/packages.sh
+    ensure_packages npm
+fi
 . scripts/lib/cross-deps.sh
 libraries=(mpfr)
 if [ "$tests" = ON ]; then
@@ -25,11 +32,25 @@ if [ "$tests" = ON ]; then
 fi
 cross_deps wasm "${libraries[@]}"
 
+# The closure compiler that minifies the page's script, at the versions
+# platform/web/package-lock.json pins, installed into the build (again only
+# when the pinned versions changed).
+tools="$build/web-tools"
+mkdir -p "$tools"
+tools="$(cd "$tools" && pwd)"
+if ! cmp -s platform/web/package-lock.json "$tools/installed-package-lock.json" ||
+    [ ! -x "$tools/node_modules/.bin/google-closure-compiler" ]; then
+    cp platform/web/package.json platform/web/package-lock.json "$tools/"
+    (cd "$tools" && npm ci --no-audit --no-fund --loglevel=error)
+    cp platform/web/package-lock.json "$tools/installed-package-lock.json"
+fi
+
 # pkg-config and CMake look for the libraries in the shared prefix only, never
 # among the build machine's own.
 PKG_CONFIG_LIBDIR="$cross_prefix/lib/pkgconfig" PKG_CONFIG_PATH='' emcmake cmake -S . -B "$build" \
     -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_FIND_ROOT_PATH="$cross_prefix" \
+    -DSKARVEL_WEB_CLOSURE_COMPILER="$tools/node_modules/.bin/google-closure-compiler" \
     -DSKARVEL_BACKEND=web -DSKARVEL_EXTENDED=software \
     -DSKARVEL_BUILD_CLI=OFF -DSKARVEL_BUILD_BENCHMARKS=OFF \
     -DSKARVEL_BUILD_TESTS="$tests" \

@@ -13,7 +13,8 @@
 - the page's size, gzipped;
 - with --screenshot, the window as it first shows.
 
-Exits with 1 when a keystroke's median exceeds 2 ms or the page gzipped 200 KB."""
+Exits with 1 when a keystroke's median exceeds 2 ms or the page gzipped its
+budget (SIZE_BUDGET_KB)."""
 
 import argparse
 import gzip
@@ -29,7 +30,7 @@ from chromium import start_chromium  # noqa: E402
 
 KEYSTROKE_BUDGET_MS = 2.0
 # The page gzipped, a guard against what would make it heavy again.
-SIZE_BUDGET_KB = 200
+SIZE_BUDGET_KB = 155
 
 # One keystroke as the browser delivers it: keydown, beforeinput, the edit,
 # input; timed from the key to the return of the last event.
