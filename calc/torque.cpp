@@ -40,12 +40,12 @@ bool IsUsable(std::string_view text) {
     return !text.empty() && internal::ParseNumber(text) != 0;
 }
 
-std::string RangeText(double low, double high, std::string_view unit) {
-    std::string text = internal::FormatNumber(low);
-    text += '~';
-    text += internal::FormatNumber(high);
-    text += unit;
-    return text;
+// The text of a band whose ends are rounded: "<low>~<high>" and the unit.
+void WriteBandText(TorqueBandShown& band, std::string_view unit) {
+    band.text = internal::FormatNumber(band.low);
+    band.text += '~';
+    band.text += internal::FormatNumber(band.high);
+    band.text += unit;
 }
 
 } // namespace
@@ -87,42 +87,63 @@ double ComputeStandardTorque(Extended dp, Extended ph, Extended fa0) {
     return internal::StoreDouble(torque);
 }
 
-std::string StandardTorqueText(double torque) {
+StandardTorqueShown ShowStandardTorque(double torque) {
     const detail::CoreFpuMode fpuMode;
-    std::string text =
-        internal::FormatNumber(static_cast<Extended>(internal::RoundHalfEven(torque)));
-    text += " N.mm";
-    return text;
+    StandardTorqueShown shown;
+    shown.rounded = internal::RoundHalfEven(torque);
+    shown.text = internal::FormatNumber(static_cast<Extended>(shown.rounded));
+    shown.text += " N.mm";
+    return shown;
+}
+
+std::string StandardTorqueText(double torque) {
+    return ShowStandardTorque(torque).text;
+}
+
+RateShown ShowRate(double rate) {
+    const detail::CoreFpuMode fpuMode;
+    RateShown shown;
+    shown.percent = static_cast<Extended>(rate) * 100;
+    shown.text = "\u00B1";
+    shown.text += internal::FormatNumber(shown.percent);
+    shown.text += '%';
+    return shown;
 }
 
 std::string RateText(double rate) {
+    return ShowRate(rate).text;
+}
+
+TorqueBandShown ShowTorqueRangeNm(double torque, double rate) {
     const detail::CoreFpuMode fpuMode;
-    std::string text = "\u00B1";
-    text += internal::FormatNumber(static_cast<Extended>(rate) * 100);
-    text += '%';
-    return text;
+    const Extended t = torque;
+    const Extended r = rate;
+    TorqueBandShown band;
+    band.low = internal::RoundToHundredths(internal::StoreDouble(Checked((1 - r) * t) / 1000));
+    band.high = internal::RoundToHundredths(internal::StoreDouble(Checked((1 + r) * t) / 1000));
+    WriteBandText(band, " N.m");
+    return band;
+}
+
+TorqueBandShown ShowTorqueRangeKgfcm(double torque, double rate) {
+    const detail::CoreFpuMode fpuMode;
+    const Extended t = torque;
+    const Extended r = rate;
+    TorqueBandShown band;
+    band.low = internal::RoundToHundredths(
+        internal::StoreDouble(Checked((1 - r) * t) / kNewtonPerKgf / 10));
+    band.high = internal::RoundToHundredths(
+        internal::StoreDouble(Checked((1 + r) * t) / kNewtonPerKgf / 10));
+    WriteBandText(band, " Kgf.cm");
+    return band;
 }
 
 std::string TorqueRangeNmText(double torque, double rate) {
-    const detail::CoreFpuMode fpuMode;
-    const Extended t = torque;
-    const Extended r = rate;
-    const double low =
-        internal::RoundToHundredths(internal::StoreDouble(Checked((1 - r) * t) / 1000));
-    const double high =
-        internal::RoundToHundredths(internal::StoreDouble(Checked((1 + r) * t) / 1000));
-    return RangeText(low, high, " N.m");
+    return ShowTorqueRangeNm(torque, rate).text;
 }
 
 std::string TorqueRangeKgfcmText(double torque, double rate) {
-    const detail::CoreFpuMode fpuMode;
-    const Extended t = torque;
-    const Extended r = rate;
-    const double low = internal::RoundToHundredths(
-        internal::StoreDouble(Checked((1 - r) * t) / kNewtonPerKgf / 10));
-    const double high = internal::RoundToHundredths(
-        internal::StoreDouble(Checked((1 + r) * t) / kNewtonPerKgf / 10));
-    return RangeText(low, high, " Kgf.cm");
+    return ShowTorqueRangeKgfcm(torque, rate).text;
 }
 
 } // namespace skarvel

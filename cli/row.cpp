@@ -4,6 +4,7 @@
 #include "cli/csv_rows.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace skarvel::cli {
 
@@ -54,7 +55,9 @@ void Evaluate(const ScrewTexts& screw, RowResult& out, ClassSet wanted, Stage& s
     const Extended fa0 = ParseNumber(screw.fa0);
     // The torque is kept before its text is made: the text alone may fail.
     const double torque = ComputeStandardTorque(dp, ph, fa0);
-    out.standardTorque = StandardTorqueText(torque);
+    StandardTorqueShown shown = ShowStandardTorque(torque);
+    out.standardTorque = std::move(shown.text);
+    out.standardTorqueRounded = shown.rounded;
 
     if (!ratioUsable) {
         return;
@@ -79,9 +82,17 @@ void Evaluate(const ScrewTexts& screw, RowResult& out, ClassSet wanted, Stage& s
         // entry. Every offered class has an entry, so this only matters if
         // the table and the offer rules ever disagree.
         const double used = rate.value_or(kStartupVariationRate);
-        texts.rate = RateText(used);
-        texts.nm = TorqueRangeNmText(torque, used);
-        texts.kgfcm = TorqueRangeKgfcmText(torque, used);
+        RateShown rateShown = ShowRate(used);
+        texts.rate = std::move(rateShown.text);
+        texts.ratePercent = rateShown.percent;
+        TorqueBandShown band = ShowTorqueRangeNm(torque, used);
+        texts.nm = std::move(band.text);
+        texts.nmLow = band.low;
+        texts.nmHigh = band.high;
+        band = ShowTorqueRangeKgfcm(torque, used);
+        texts.kgfcm = std::move(band.text);
+        texts.kgfcmLow = band.low;
+        texts.kgfcmHigh = band.high;
     }
 }
 
@@ -89,36 +100,34 @@ char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// A displayed number, as it stands or as a plain number cell.
-void NumberCell(RowSink& sink, std::string_view text, bool plain) {
-    if (!plain) {
-        sink.Add(Cell{text.empty() ? Cell::Kind::Empty : Cell::Kind::Text, text});
-        return;
-    }
-    const std::string_view number = PlainNumber(text);
-    const bool isNumber = !number.empty() && number.find_first_of("0123456789") == 0;
-    const bool negative =
-        number.size() > 1 && number[0] == '-' && number.find_first_of("0123456789") == 1;
-    sink.Add(Cell{number.empty() ? Cell::Kind::Empty
-                                 : (isNumber || negative ? Cell::Kind::Number : Cell::Kind::Text),
-                  number});
+// A displayed text as it stands: empty where the evaluation did not reach it.
+void TextCell(RowSink& sink, std::string_view text) {
+    sink.Add(Cell{text.empty() ? Cell::Kind::Empty : Cell::Kind::Text, text});
 }
 
-void BandCells(RowSink& sink, std::string_view band, bool plain) {
-    if (!plain) {
-        NumberCell(sink, band, false);
+// A value the core showed as `text`, as a number cell of the digits the text
+// shows; empty where the text is.
+void NumberCell(RowSink& sink, std::string_view text, Extended value) {
+    if (text.empty()) {
+        sink.Add(Cell{Cell::Kind::Empty, text});
         return;
     }
-    const std::size_t tilde = band.find('~');
-    NumberCell(sink, band.substr(0, tilde), true);
-    NumberCell(sink, tilde == std::string_view::npos ? std::string_view() : band.substr(tilde + 1),
-               true);
+    const std::string digits = FormatNumber(value);
+    sink.Add(Cell{Cell::Kind::Number, digits});
 }
 
-void ClassCells(RowSink& sink, const ClassTexts& texts, bool plain) {
-    NumberCell(sink, texts.rate, plain);
-    BandCells(sink, texts.nm, plain);
-    BandCells(sink, texts.kgfcm, plain);
+void ClassCells(RowSink& sink, const ClassTexts& texts, bool numbers) {
+    if (!numbers) {
+        TextCell(sink, texts.rate);
+        TextCell(sink, texts.nm);
+        TextCell(sink, texts.kgfcm);
+        return;
+    }
+    NumberCell(sink, texts.rate, texts.ratePercent);
+    NumberCell(sink, texts.nm, texts.nmLow);
+    NumberCell(sink, texts.nm, texts.nmHigh);
+    NumberCell(sink, texts.kgfcm, texts.kgfcmLow);
+    NumberCell(sink, texts.kgfcm, texts.kgfcmHigh);
 }
 
 void AppendClassColumns(std::vector<std::string>& columns, const std::string& prefix,
@@ -201,6 +210,7 @@ std::string NotAClassMessage(std::string_view text) {
 void RowResult::Clear() {
     ldRatio.clear();
     standardTorque.clear();
+    standardTorqueRounded.reset();
     classesListed = false;
     classes.clear();
     for (ClassTexts& texts : byClass) {
@@ -208,6 +218,8 @@ void RowResult::Clear() {
         texts.rate.clear();
         texts.nm.clear();
         texts.kgfcm.clear();
+        texts.ratePercent = 0;
+        texts.nmLow = texts.nmHigh = texts.kgfcmLow = texts.kgfcmHigh = 0;
     }
     error.clear();
     errorInput = -1;
@@ -283,8 +295,22 @@ void AddFormulaGuarded(RowSink& sink, const Cell& cell) {
 
 void AddResultCells(RowSink& sink, const OutputLayout& layout, std::optional<std::size_t> rowClass,
                     const RowResult& row) {
-    NumberCell(sink, row.ldRatio, layout.numbers);
-    NumberCell(sink, row.standardTorque, layout.numbers);
+    if (!layout.numbers) {
+        TextCell(sink, row.ldRatio);
+        TextCell(sink, row.standardTorque);
+    } else {
+        // The ratio's text is FormatNumber of the quotient, without a unit:
+        // its digits as they stand, unless it is the placeholder.
+        sink.Add(Cell{row.ldRatio.empty()           ? Cell::Kind::Empty
+                      : row.ldRatio == kPlaceholder ? Cell::Kind::Text
+                                                    : Cell::Kind::Number,
+                      row.ldRatio});
+        if (row.standardTorqueRounded) {
+            NumberCell(sink, row.standardTorque, static_cast<Extended>(*row.standardTorqueRounded));
+        } else {
+            TextCell(sink, row.standardTorque);
+        }
+    }
 
     // Five two-character names and four spaces fit the short-string buffer.
     std::string classes;
@@ -294,7 +320,7 @@ void AddResultCells(RowSink& sink, const OutputLayout& layout, std::optional<std
         }
         classes += name;
     }
-    NumberCell(sink, classes, false);
+    TextCell(sink, classes);
 
     static const ClassTexts kNone;
     switch (layout.classes) {
@@ -310,7 +336,7 @@ void AddResultCells(RowSink& sink, const OutputLayout& layout, std::optional<std
         ClassCells(sink, rowClass ? row.byClass[*rowClass] : kNone, layout.numbers);
         break;
     }
-    NumberCell(sink, row.error, false);
+    TextCell(sink, row.error);
 }
 
 void WriteRow(CsvWriter& writer, const ScrewTexts& screw, const RowResult& row) {
@@ -343,17 +369,6 @@ bool LooksLikeFormula(std::string_view text) {
     } catch (const ConversionError&) {
         return true;
     }
-}
-
-std::string_view PlainNumber(std::string_view text) {
-    // A displayed number starts with a digit, a sign or the point (or is the
-    // placeholder, all hyphens) and ends before the space of a unit or a "%".
-    const std::size_t begin = text.find_first_of("0123456789-+.");
-    if (begin == std::string_view::npos) {
-        return text;
-    }
-    const std::size_t end = text.find_first_of(" %", begin);
-    return text.substr(begin, end == std::string_view::npos ? end : end - begin);
 }
 
 } // namespace skarvel::cli

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,12 +53,20 @@ bool IsBlankClass(std::string_view text);
 // (C0, C1, C3, C5 or C7)".
 std::string NotAClassMessage(std::string_view text);
 
-// What the window would show for one class after the user picks it.
+// What the window would show for one class after the user picks it, and the
+// values the core made those texts from (ShowRate, ShowTorqueRangeNm,
+// ShowTorqueRangeKgfcm), which --numbers writes. A value counts only where its
+// text is not empty.
 struct ClassTexts {
     bool offered = false;
     std::string rate;  // txtTVrate
     std::string nm;    // edtTV
     std::string kgfcm; // edtTVK
+    Extended ratePercent = 0;
+    double nmLow = 0;
+    double nmHigh = 0;
+    double kgfcmLow = 0;
+    double kgfcmHigh = 0;
 };
 
 // A set of classes, one bit per index into kClassNames.
@@ -69,6 +78,8 @@ inline constexpr ClassSet kAllClasses = (1U << kGradeCount) - 1;
 struct RowResult {
     std::string ldRatio;        // txtLDrate, or "----"
     std::string standardTorque; // edtST, or "----"
+    // The rounded torque that standardTorque shows, when it shows one.
+    std::optional<std::int64_t> standardTorqueRounded;
     bool classesListed = false; // both groups usable and the class list computed
     std::vector<PrecisionClass> classes;
     std::array<ClassTexts, kGradeCount> byClass; // indexed like kClassNames
@@ -116,7 +127,8 @@ std::vector<std::string> OutputColumns(const OutputLayout& layout);
 
 // Adds the result cells of one row to `sink`. `rowClass` is the class of a
 // PerRow row, if it names one. With `layout.numbers` the numbers are number
-// cells.
+// cells, written from the values of the row with FormatNumber: the digits
+// the texts show, without symbol or unit.
 void AddResultCells(RowSink& sink, const OutputLayout& layout, std::optional<std::size_t> rowClass,
                     const RowResult& row);
 
@@ -135,9 +147,5 @@ void WriteRow(CsvWriter& writer, const ScrewTexts& screw, const RowResult& row);
 // Whether `text` would start a formula in a spreadsheet: it begins with "=",
 // "+", "-", "@", a tab or a CR and is not a number the reading rules accept.
 bool LooksLikeFormula(std::string_view text);
-
-// The plain number inside a displayed text: "30" of "±30%", "865" of
-// "865 N.mm". Texts without a unit come back unchanged.
-std::string_view PlainNumber(std::string_view text);
 
 } // namespace skarvel::cli
