@@ -161,9 +161,9 @@ std::string LDRatioText(Extended l, Extended d);
 double ComputeStandardTorque(Extended dp, Extended ph, Extended fa0);
 
 // The results below come as the values shown together with their texts, the
-// texts made from exactly those values, for whoever writes the numbers rather
-// than the texts (skarvel-calc --numbers): FormatNumber of a value gives the
-// digits its text shows.
+// texts made from exactly those values, and as the values alone, for whoever
+// writes the numbers rather than the texts (skarvel-calc --numbers):
+// FormatNumber of a value gives the digits its text shows.
 
 // The standard torque as shown: RoundHalfEven(T) and
 // FormatNumber(rounded) + " N.mm". Throws InvalidOperationError when T cannot
@@ -176,9 +176,11 @@ StandardTorqueShown ShowStandardTorque(double torque);
 // ShowStandardTorque(torque).text.
 std::string StandardTorqueText(double torque);
 
-// A variation rate as shown: the per cent rate * 100 in extended precision,
-// not always a whole number (0.35 gives 34.999999999999997780 to 20 digits,
-// which FormatNumber shows as "35"), and "±" + FormatNumber(percent) + "%",
+// A variation rate in per cent: rate * 100 in extended precision, not always
+// a whole number (0.35 gives 34.999999999999997780 to 20 digits, which
+// FormatNumber shows as "35").
+Extended RatePercent(double rate);
+// The rate as shown: RatePercent(rate) and "±" + FormatNumber(percent) + "%",
 // UTF-8.
 struct RateShown {
     Extended percent = 0;
@@ -188,14 +190,21 @@ RateShown ShowRate(double rate);
 // ShowRate(rate).text.
 std::string RateText(double rate);
 
-// A torque band as shown, from the unrounded torque (N·mm) and the rate: its
-// ends (1 - rate) * T and (1 + rate) * T in the band's unit, each stored as a
-// double and rounded with RoundToHundredths, and
-// FormatNumber(low) + "~" + FormatNumber(high) + the unit (" N.m", " Kgf.cm").
-// Throws InvalidOperationError when an end cannot be rounded.
-struct TorqueBandShown {
+// A torque band from the unrounded torque (N·mm) and the rate: its ends
+// (1 - rate) * T and (1 + rate) * T in the band's unit, each stored as a
+// double and rounded with RoundToHundredths (so not always the double nearest
+// the hundredths they show). Throws InvalidOperationError when an end cannot
+// be rounded.
+struct TorqueBand {
     double low = 0;
     double high = 0;
+};
+TorqueBand TorqueRangeNm(double torque, double rate);
+TorqueBand TorqueRangeKgfcm(double torque, double rate);
+// The band as shown: its ends and FormatNumber(low) + "~" + FormatNumber(high)
+// + the unit (" N.m", " Kgf.cm").
+struct TorqueBandShown {
+    TorqueBand band;
     std::string text;
 };
 TorqueBandShown ShowTorqueRangeNm(double torque, double rate);

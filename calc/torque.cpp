@@ -40,12 +40,37 @@ bool IsUsable(std::string_view text) {
     return !text.empty() && internal::ParseNumber(text) != 0;
 }
 
-// The text of a band whose ends are rounded: "<low>~<high>" and the unit.
-void WriteBandText(TorqueBandShown& band, std::string_view unit) {
-    band.text = internal::FormatNumber(band.low);
-    band.text += '~';
-    band.text += internal::FormatNumber(band.high);
-    band.text += unit;
+Extended Percent(double rate) {
+    return static_cast<Extended>(rate) * 100;
+}
+
+TorqueBand NmBand(double torque, double rate) {
+    const Extended t = torque;
+    const Extended r = rate;
+    TorqueBand band;
+    band.low = internal::RoundToHundredths(internal::StoreDouble(Checked((1 - r) * t) / 1000));
+    band.high = internal::RoundToHundredths(internal::StoreDouble(Checked((1 + r) * t) / 1000));
+    return band;
+}
+
+TorqueBand KgfcmBand(double torque, double rate) {
+    const Extended t = torque;
+    const Extended r = rate;
+    TorqueBand band;
+    band.low = internal::RoundToHundredths(
+        internal::StoreDouble(Checked((1 - r) * t) / kNewtonPerKgf / 10));
+    band.high = internal::RoundToHundredths(
+        internal::StoreDouble(Checked((1 + r) * t) / kNewtonPerKgf / 10));
+    return band;
+}
+
+// A band with its text: "<low>~<high>" and the unit.
+TorqueBandShown ShownBand(const TorqueBand& band, std::string_view unit) {
+    TorqueBandShown shown{band, internal::FormatNumber(band.low)};
+    shown.text += '~';
+    shown.text += internal::FormatNumber(band.high);
+    shown.text += unit;
+    return shown;
 }
 
 } // namespace
@@ -100,10 +125,15 @@ std::string StandardTorqueText(double torque) {
     return ShowStandardTorque(torque).text;
 }
 
+Extended RatePercent(double rate) {
+    const detail::CoreFpuMode fpuMode;
+    return Percent(rate);
+}
+
 RateShown ShowRate(double rate) {
     const detail::CoreFpuMode fpuMode;
     RateShown shown;
-    shown.percent = static_cast<Extended>(rate) * 100;
+    shown.percent = Percent(rate);
     shown.text = "\u00B1";
     shown.text += internal::FormatNumber(shown.percent);
     shown.text += '%';
@@ -114,28 +144,24 @@ std::string RateText(double rate) {
     return ShowRate(rate).text;
 }
 
+TorqueBand TorqueRangeNm(double torque, double rate) {
+    const detail::CoreFpuMode fpuMode;
+    return NmBand(torque, rate);
+}
+
+TorqueBand TorqueRangeKgfcm(double torque, double rate) {
+    const detail::CoreFpuMode fpuMode;
+    return KgfcmBand(torque, rate);
+}
+
 TorqueBandShown ShowTorqueRangeNm(double torque, double rate) {
     const detail::CoreFpuMode fpuMode;
-    const Extended t = torque;
-    const Extended r = rate;
-    TorqueBandShown band;
-    band.low = internal::RoundToHundredths(internal::StoreDouble(Checked((1 - r) * t) / 1000));
-    band.high = internal::RoundToHundredths(internal::StoreDouble(Checked((1 + r) * t) / 1000));
-    WriteBandText(band, " N.m");
-    return band;
+    return ShownBand(NmBand(torque, rate), " N.m");
 }
 
 TorqueBandShown ShowTorqueRangeKgfcm(double torque, double rate) {
     const detail::CoreFpuMode fpuMode;
-    const Extended t = torque;
-    const Extended r = rate;
-    TorqueBandShown band;
-    band.low = internal::RoundToHundredths(
-        internal::StoreDouble(Checked((1 - r) * t) / kNewtonPerKgf / 10));
-    band.high = internal::RoundToHundredths(
-        internal::StoreDouble(Checked((1 + r) * t) / kNewtonPerKgf / 10));
-    WriteBandText(band, " Kgf.cm");
-    return band;
+    return ShownBand(KgfcmBand(torque, rate), " Kgf.cm");
 }
 
 std::string TorqueRangeNmText(double torque, double rate) {

@@ -178,6 +178,7 @@ bool IsBlankRow(const std::vector<Cell>& cells) {
 // header: a name the input already uses gets "_result" appended.
 std::vector<std::string> ResultNames(const OutputLayout& layout, const std::vector<Cell>& header) {
     std::vector<std::string> taken;
+    taken.reserve(header.size());
     for (const Cell& cell : header) {
         taken.push_back(HeaderKey(cell.text));
     }
@@ -328,7 +329,8 @@ public:
             } else if (options_.onlyClass) {
                 rowClass = options_.onlyClass;
             }
-            EvaluateRow(screw, row_, wanted);
+            EvaluateRow(screw, row_, wanted,
+                        layout_.numbers ? ClassResults::Values : ClassResults::ValuesAndTexts);
             if (row_.failed()) {
                 faultColumns = InputColumns(row_.errorInputs);
                 if (!options_.decimalComma && OnlyForDecimalCommas(texts, wanted)) {
@@ -466,6 +468,7 @@ int RunBatch(RowSource& source, RowSink& sink, const BatchOptions& options,
         }
         const std::vector<Cell> headerCells = held.back().Cells();
         std::vector<std::string> names;
+        names.reserve(headerCells.size());
         for (const Cell& cell : headerCells) {
             names.emplace_back(TrimBlanks(cell.text));
         }

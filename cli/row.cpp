@@ -34,7 +34,8 @@ int FailedInput(Stage stage, const ScrewTexts& screw, std::string_view rejected)
     return -1;
 }
 
-void Evaluate(const ScrewTexts& screw, RowResult& out, ClassSet wanted, Stage& stage) {
+void Evaluate(const ScrewTexts& screw, RowResult& out, ClassSet wanted, ClassResults results,
+              Stage& stage) {
     stage = Stage::RatioGroup;
     const bool ratioUsable = IsRatioGroupUsable(screw.l, screw.d);
     if (ratioUsable) {
@@ -82,17 +83,21 @@ void Evaluate(const ScrewTexts& screw, RowResult& out, ClassSet wanted, Stage& s
         // entry. Every offered class has an entry, so this only matters if
         // the table and the offer rules ever disagree.
         const double used = rate.value_or(kStartupVariationRate);
-        RateShown rateShown = ShowRate(used);
-        texts.rate = std::move(rateShown.text);
-        texts.ratePercent = rateShown.percent;
-        TorqueBandShown band = ShowTorqueRangeNm(torque, used);
-        texts.nm = std::move(band.text);
-        texts.nmLow = band.low;
-        texts.nmHigh = band.high;
-        band = ShowTorqueRangeKgfcm(torque, used);
-        texts.kgfcm = std::move(band.text);
-        texts.kgfcmLow = band.low;
-        texts.kgfcmHigh = band.high;
+        if (results == ClassResults::Values) {
+            texts.ratePercent = RatePercent(used);
+            texts.nmBand = TorqueRangeNm(torque, used);
+            texts.kgfcmBand = TorqueRangeKgfcm(torque, used);
+        } else {
+            RateShown rateShown = ShowRate(used);
+            texts.rate = std::move(rateShown.text);
+            texts.ratePercent = rateShown.percent;
+            TorqueBandShown band = ShowTorqueRangeNm(torque, used);
+            texts.nm = std::move(band.text);
+            texts.nmBand = band.band;
+            band = ShowTorqueRangeKgfcm(torque, used);
+            texts.kgfcm = std::move(band.text);
+            texts.kgfcmBand = band.band;
+        }
     }
 }
 
@@ -105,15 +110,25 @@ void TextCell(RowSink& sink, std::string_view text) {
     sink.Add(Cell{text.empty() ? Cell::Kind::Empty : Cell::Kind::Text, text});
 }
 
-// A value the core showed as `text`, as a number cell of the digits the text
-// shows; empty where the text is.
-void NumberCell(RowSink& sink, std::string_view text, Extended value) {
-    if (text.empty()) {
-        sink.Add(Cell{Cell::Kind::Empty, text});
-        return;
-    }
+// A value the core computed, as a number cell of the digits its text shows
+// (or would show).
+void NumberCell(RowSink& sink, Extended value) {
     const std::string digits = FormatNumber(value);
     sink.Add(Cell{Cell::Kind::Number, digits});
+}
+
+void EmptyCell(RowSink& sink) {
+    sink.Add(Cell{Cell::Kind::Empty, {}});
+}
+
+void BandCells(RowSink& sink, const std::optional<TorqueBand>& band) {
+    if (band) {
+        NumberCell(sink, band->low);
+        NumberCell(sink, band->high);
+    } else {
+        EmptyCell(sink);
+        EmptyCell(sink);
+    }
 }
 
 void ClassCells(RowSink& sink, const ClassTexts& texts, bool numbers) {
@@ -123,11 +138,13 @@ void ClassCells(RowSink& sink, const ClassTexts& texts, bool numbers) {
         TextCell(sink, texts.kgfcm);
         return;
     }
-    NumberCell(sink, texts.rate, texts.ratePercent);
-    NumberCell(sink, texts.nm, texts.nmLow);
-    NumberCell(sink, texts.nm, texts.nmHigh);
-    NumberCell(sink, texts.kgfcm, texts.kgfcmLow);
-    NumberCell(sink, texts.kgfcm, texts.kgfcmHigh);
+    if (texts.ratePercent) {
+        NumberCell(sink, *texts.ratePercent);
+    } else {
+        EmptyCell(sink);
+    }
+    BandCells(sink, texts.nmBand);
+    BandCells(sink, texts.kgfcmBand);
 }
 
 void AppendClassColumns(std::vector<std::string>& columns, const std::string& prefix,
@@ -218,19 +235,20 @@ void RowResult::Clear() {
         texts.rate.clear();
         texts.nm.clear();
         texts.kgfcm.clear();
-        texts.ratePercent = 0;
-        texts.nmLow = texts.nmHigh = texts.kgfcmLow = texts.kgfcmHigh = 0;
+        texts.ratePercent.reset();
+        texts.nmBand.reset();
+        texts.kgfcmBand.reset();
     }
     error.clear();
     errorInput = -1;
     errorInputs = 0;
 }
 
-void EvaluateRow(const ScrewTexts& screw, RowResult& out, ClassSet wanted) {
+void EvaluateRow(const ScrewTexts& screw, RowResult& out, ClassSet wanted, ClassResults results) {
     out.Clear();
     Stage stage = Stage::RatioGroup;
     try {
-        Evaluate(screw, out, wanted, stage);
+        Evaluate(screw, out, wanted, results, stage);
     } catch (const CalcError& e) {
         // message() rather than what(): a field read from a file may hold a
         // NUL byte, where what() would end.
@@ -306,7 +324,7 @@ void AddResultCells(RowSink& sink, const OutputLayout& layout, std::optional<std
                                                     : Cell::Kind::Number,
                       row.ldRatio});
         if (row.standardTorqueRounded) {
-            NumberCell(sink, row.standardTorque, static_cast<Extended>(*row.standardTorqueRounded));
+            NumberCell(sink, static_cast<Extended>(*row.standardTorqueRounded));
         } else {
             TextCell(sink, row.standardTorque);
         }

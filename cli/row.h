@@ -55,18 +55,15 @@ std::string NotAClassMessage(std::string_view text);
 
 // What the window would show for one class after the user picks it, and the
 // values the core made those texts from (ShowRate, ShowTorqueRangeNm,
-// ShowTorqueRangeKgfcm), which --numbers writes. A value counts only where its
-// text is not empty.
+// ShowTorqueRangeKgfcm), which --numbers writes; each is there once computed.
 struct ClassTexts {
     bool offered = false;
     std::string rate;  // txtTVrate
     std::string nm;    // edtTV
     std::string kgfcm; // edtTVK
-    Extended ratePercent = 0;
-    double nmLow = 0;
-    double nmHigh = 0;
-    double kgfcmLow = 0;
-    double kgfcmHigh = 0;
+    std::optional<Extended> ratePercent;
+    std::optional<TorqueBand> nmBand;
+    std::optional<TorqueBand> kgfcmBand;
 };
 
 // A set of classes, one bit per index into kClassNames.
@@ -94,13 +91,19 @@ struct RowResult {
     void Clear();
 };
 
+// What EvaluateRow makes of each wanted class: its values and the window's
+// texts of them, or its values alone, for output that writes only the numbers
+// (--numbers), which then skips formatting texts it would not write.
+enum class ClassResults { ValuesAndTexts, Values };
+
 // Evaluates a screw: the ratio group, then the torque group, then the offered
 // classes and, for each offered class in `wanted`, its rate and torque bands.
 // Stops at the first calculation failure, whose error box text goes into
 // `error`; a text that is not a number also names its input in `errorInput`.
 // `out` is overwritten entirely; passing the same object again reuses its
 // storage.
-void EvaluateRow(const ScrewTexts& screw, RowResult& out, ClassSet wanted = kAllClasses);
+void EvaluateRow(const ScrewTexts& screw, RowResult& out, ClassSet wanted = kAllClasses,
+                 ClassResults results = ClassResults::ValuesAndTexts);
 
 // The error for a class the user asked for but that is not offered for the
 // screw (no class is offered while L/D or the standard torque is "----").

@@ -139,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RangeTexts, FailWhenTheHundredthsCannotBeRounded) {
     EXPECT_THROW(skarvel::TorqueRangeNmText(1e20, 0.3), skarvel::InvalidOperationError);
     EXPECT_THROW(skarvel::TorqueRangeKgfcmText(1e20, 0.3), skarvel::InvalidOperationError);
+    EXPECT_THROW(skarvel::TorqueRangeNm(1e20, 0.3), skarvel::InvalidOperationError);
+    EXPECT_THROW(skarvel::TorqueRangeKgfcm(1e20, 0.3), skarvel::InvalidOperationError);
 }
 
 // The values the window's results are made from and their texts, which must
@@ -235,30 +237,37 @@ TEST_P(ShownResults, ValuesAndTheTextsMadeFromThem) {
     const skarvel::StandardTorqueShown torque = skarvel::ShowStandardTorque(c.in.torque);
     EXPECT_EQ(torque.rounded, c.rounded);
     EXPECT_EQ(torque.text, c.torqueText);
-    EXPECT_EQ(torque.text, skarvel::StandardTorqueText(c.in.torque));
     EXPECT_EQ(torque.text, skarvel::FormatNumber(static_cast<Extended>(torque.rounded)) + " N.mm");
+    EXPECT_EQ(torque.text, skarvel::StandardTorqueText(c.in.torque));
 
     const skarvel::RateShown rate = skarvel::ShowRate(c.in.rate);
+    EXPECT_EQ(rate.percent, skarvel::RatePercent(c.in.rate));
     EXPECT_EQ(skarvel::FormatNumber(rate.percent), c.percent);
     EXPECT_EQ(rate.text, c.rateText);
-    EXPECT_EQ(rate.text, skarvel::RateText(c.in.rate));
     EXPECT_EQ(rate.text, "\u00B1" + skarvel::FormatNumber(rate.percent) + "%");
+    EXPECT_EQ(rate.text, skarvel::RateText(c.in.rate));
 
     const skarvel::TorqueBandShown nm = skarvel::ShowTorqueRangeNm(c.in.torque, c.in.rate);
-    EXPECT_EQ(nm.low, c.nmLow);
-    EXPECT_EQ(nm.high, c.nmHigh);
+    EXPECT_EQ(nm.band.low, c.nmLow);
+    EXPECT_EQ(nm.band.high, c.nmHigh);
+    const skarvel::TorqueBand nmValues = skarvel::TorqueRangeNm(c.in.torque, c.in.rate);
+    EXPECT_EQ(nmValues.low, nm.band.low);
+    EXPECT_EQ(nmValues.high, nm.band.high);
     EXPECT_EQ(nm.text, c.nmText);
+    EXPECT_EQ(nm.text, skarvel::FormatNumber(nm.band.low) + "~" +
+                           skarvel::FormatNumber(nm.band.high) + " N.m");
     EXPECT_EQ(nm.text, skarvel::TorqueRangeNmText(c.in.torque, c.in.rate));
-    EXPECT_EQ(nm.text,
-              skarvel::FormatNumber(nm.low) + "~" + skarvel::FormatNumber(nm.high) + " N.m");
 
     const skarvel::TorqueBandShown kgfcm = skarvel::ShowTorqueRangeKgfcm(c.in.torque, c.in.rate);
-    EXPECT_EQ(kgfcm.low, c.kgfcmLow);
-    EXPECT_EQ(kgfcm.high, c.kgfcmHigh);
+    EXPECT_EQ(kgfcm.band.low, c.kgfcmLow);
+    EXPECT_EQ(kgfcm.band.high, c.kgfcmHigh);
+    const skarvel::TorqueBand kgfcmValues = skarvel::TorqueRangeKgfcm(c.in.torque, c.in.rate);
+    EXPECT_EQ(kgfcmValues.low, kgfcm.band.low);
+    EXPECT_EQ(kgfcmValues.high, kgfcm.band.high);
     EXPECT_EQ(kgfcm.text, c.kgfcmText);
+    EXPECT_EQ(kgfcm.text, skarvel::FormatNumber(kgfcm.band.low) + "~" +
+                              skarvel::FormatNumber(kgfcm.band.high) + " Kgf.cm");
     EXPECT_EQ(kgfcm.text, skarvel::TorqueRangeKgfcmText(c.in.torque, c.in.rate));
-    EXPECT_EQ(kgfcm.text, skarvel::FormatNumber(kgfcm.low) + "~" +
-                              skarvel::FormatNumber(kgfcm.high) + " Kgf.cm");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screws, ShownResults, ::testing::ValuesIn(kShownCases),

@@ -15,6 +15,7 @@ namespace {
 
 using skarvel::cli::AddResultCells;
 using skarvel::cli::Cell;
+using skarvel::cli::ClassResults;
 using skarvel::cli::EvaluateRow;
 using skarvel::cli::FindClass;
 using skarvel::cli::LooksLikeFormula;
@@ -204,12 +205,28 @@ void PrintTo(const NumbersCase& c, std::ostream* os) {
 
 class NumbersTest : public ::testing::TestWithParam<NumbersCase> {};
 
+// The same cells whether the row's texts were made too or its values alone.
 TEST_P(NumbersTest, WritesTheValuesAsTheirTextsShowThem) {
+    for (const ClassResults results : {ClassResults::ValuesAndTexts, ClassResults::Values}) {
+        RowResult row;
+        EvaluateRow(GetParam().screw, row, skarvel::cli::kAllClasses, results);
+        CellText cells;
+        AddResultCells(cells, GetParam().layout, std::nullopt, row);
+        EXPECT_EQ(cells.text(), GetParam().cells)
+            << (results == ClassResults::Values ? "values alone" : "with texts");
+    }
+}
+
+TEST(NumbersTest, ValuesAloneLeaveTheClassTextsEmpty) {
     RowResult row;
-    EvaluateRow(GetParam().screw, row);
-    CellText cells;
-    AddResultCells(cells, GetParam().layout, std::nullopt, row);
-    EXPECT_EQ(cells.text(), GetParam().cells);
+    EvaluateRow(ScrewTexts{"1300", "40", "41.75", "10", "3000"}, row, skarvel::cli::kAllClasses,
+                ClassResults::Values);
+    EXPECT_EQ(row.standardTorque, "865 N.mm");
+    for (const auto& texts : row.byClass) {
+        EXPECT_TRUE(texts.offered);
+        EXPECT_TRUE(texts.ratePercent.has_value());
+        EXPECT_EQ(texts.rate + texts.nm + texts.kgfcm, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Row, NumbersTest, ::testing::ValuesIn(kNumbersCases),
