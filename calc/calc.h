@@ -159,15 +159,58 @@ std::string LDRatioText(Extended l, Extended d);
 // Throws InvalidOperationError for a negative t, OverflowError when a step
 // leaves the extended range or T the double range.
 double ComputeStandardTorque(Extended dp, Extended ph, Extended fa0);
-// FormatNumber(RoundHalfEven(T)) + " N.mm"; throws InvalidOperationError when T
-// cannot be rounded to a 64-bit integer.
+
+// The results below come as the values shown together with their texts, the
+// texts made from exactly those values, and as the values alone, for whoever
+// writes the numbers rather than the texts (skarvel-calc --numbers):
+// FormatNumber of a value gives the digits its text shows.
+
+// The standard torque as shown: RoundHalfEven(T) and
+// FormatNumber(rounded) + " N.mm". Throws InvalidOperationError when T cannot
+// be rounded to a 64-bit integer.
+struct StandardTorqueShown {
+    std::int64_t rounded = 0;
+    std::string text;
+};
+StandardTorqueShown ShowStandardTorque(double torque);
+// ShowStandardTorque(torque).text.
 std::string StandardTorqueText(double torque);
 
-// "±" + FormatNumber(rate * 100) + "%", UTF-8.
+// A variation rate in per cent: rate * 100 in extended precision, not always
+// a whole number (0.35 gives 34.999999999999997780 to 20 digits, which
+// FormatNumber shows as "35").
+Extended RatePercent(double rate);
+// The rate as shown: RatePercent(rate) and "±" + FormatNumber(percent) + "%",
+// UTF-8.
+struct RateShown {
+    Extended percent = 0;
+    std::string text;
+};
+RateShown ShowRate(double rate);
+// ShowRate(rate).text.
 std::string RateText(double rate);
-// "<low>~<high> N.m" from the unrounded torque (N·mm) and the rate.
+
+// A torque band from the unrounded torque (N·mm) and the rate: its ends
+// (1 - rate) * T and (1 + rate) * T in the band's unit, each stored as a
+// double and rounded with RoundToHundredths (so not always the double nearest
+// the hundredths they show). Throws InvalidOperationError when an end cannot
+// be rounded.
+struct TorqueBand {
+    double low = 0;
+    double high = 0;
+};
+TorqueBand TorqueRangeNm(double torque, double rate);
+TorqueBand TorqueRangeKgfcm(double torque, double rate);
+// The band as shown: its ends and FormatNumber(low) + "~" + FormatNumber(high)
+// + the unit (" N.m", " Kgf.cm").
+struct TorqueBandShown {
+    TorqueBand band;
+    std::string text;
+};
+TorqueBandShown ShowTorqueRangeNm(double torque, double rate);
+TorqueBandShown ShowTorqueRangeKgfcm(double torque, double rate);
+// Their texts alone: "<low>~<high> N.m" and "<low>~<high> Kgf.cm".
 std::string TorqueRangeNmText(double torque, double rate);
-// "<low>~<high> Kgf.cm" from the unrounded torque (N·mm) and the rate.
 std::string TorqueRangeKgfcmText(double torque, double rate);
 
 // ---------------------------------------------------------------------------

@@ -40,12 +40,37 @@ bool IsUsable(std::string_view text) {
     return !text.empty() && internal::ParseNumber(text) != 0;
 }
 
-std::string RangeText(double low, double high, std::string_view unit) {
-    std::string text = internal::FormatNumber(low);
-    text += '~';
-    text += internal::FormatNumber(high);
-    text += unit;
-    return text;
+Extended Percent(double rate) {
+    return static_cast<Extended>(rate) * 100;
+}
+
+TorqueBand NmBand(double torque, double rate) {
+    const Extended t = torque;
+    const Extended r = rate;
+    TorqueBand band;
+    band.low = internal::RoundToHundredths(internal::StoreDouble(Checked((1 - r) * t) / 1000));
+    band.high = internal::RoundToHundredths(internal::StoreDouble(Checked((1 + r) * t) / 1000));
+    return band;
+}
+
+TorqueBand KgfcmBand(double torque, double rate) {
+    const Extended t = torque;
+    const Extended r = rate;
+    TorqueBand band;
+    band.low = internal::RoundToHundredths(
+        internal::StoreDouble(Checked((1 - r) * t) / kNewtonPerKgf / 10));
+    band.high = internal::RoundToHundredths(
+        internal::StoreDouble(Checked((1 + r) * t) / kNewtonPerKgf / 10));
+    return band;
+}
+
+// A band with its text: "<low>~<high>" and the unit.
+TorqueBandShown ShownBand(const TorqueBand& band, std::string_view unit) {
+    TorqueBandShown shown{band, internal::FormatNumber(band.low)};
+    shown.text += '~';
+    shown.text += internal::FormatNumber(band.high);
+    shown.text += unit;
+    return shown;
 }
 
 } // namespace
@@ -87,42 +112,64 @@ double ComputeStandardTorque(Extended dp, Extended ph, Extended fa0) {
     return internal::StoreDouble(torque);
 }
 
-std::string StandardTorqueText(double torque) {
+StandardTorqueShown ShowStandardTorque(double torque) {
     const detail::CoreFpuMode fpuMode;
-    std::string text =
-        internal::FormatNumber(static_cast<Extended>(internal::RoundHalfEven(torque)));
-    text += " N.mm";
-    return text;
+    StandardTorqueShown shown;
+    shown.rounded = internal::RoundHalfEven(torque);
+    shown.text = internal::FormatNumber(static_cast<Extended>(shown.rounded));
+    shown.text += " N.mm";
+    return shown;
+}
+
+std::string StandardTorqueText(double torque) {
+    return ShowStandardTorque(torque).text;
+}
+
+Extended RatePercent(double rate) {
+    const detail::CoreFpuMode fpuMode;
+    return Percent(rate);
+}
+
+RateShown ShowRate(double rate) {
+    const detail::CoreFpuMode fpuMode;
+    RateShown shown;
+    shown.percent = Percent(rate);
+    shown.text = "\u00B1";
+    shown.text += internal::FormatNumber(shown.percent);
+    shown.text += '%';
+    return shown;
 }
 
 std::string RateText(double rate) {
+    return ShowRate(rate).text;
+}
+
+TorqueBand TorqueRangeNm(double torque, double rate) {
     const detail::CoreFpuMode fpuMode;
-    std::string text = "\u00B1";
-    text += internal::FormatNumber(static_cast<Extended>(rate) * 100);
-    text += '%';
-    return text;
+    return NmBand(torque, rate);
+}
+
+TorqueBand TorqueRangeKgfcm(double torque, double rate) {
+    const detail::CoreFpuMode fpuMode;
+    return KgfcmBand(torque, rate);
+}
+
+TorqueBandShown ShowTorqueRangeNm(double torque, double rate) {
+    const detail::CoreFpuMode fpuMode;
+    return ShownBand(NmBand(torque, rate), " N.m");
+}
+
+TorqueBandShown ShowTorqueRangeKgfcm(double torque, double rate) {
+    const detail::CoreFpuMode fpuMode;
+    return ShownBand(KgfcmBand(torque, rate), " Kgf.cm");
 }
 
 std::string TorqueRangeNmText(double torque, double rate) {
-    const detail::CoreFpuMode fpuMode;
-    const Extended t = torque;
-    const Extended r = rate;
-    const double low =
-        internal::RoundToHundredths(internal::StoreDouble(Checked((1 - r) * t) / 1000));
-    const double high =
-        internal::RoundToHundredths(internal::StoreDouble(Checked((1 + r) * t) / 1000));
-    return RangeText(low, high, " N.m");
+    return ShowTorqueRangeNm(torque, rate).text;
 }
 
 std::string TorqueRangeKgfcmText(double torque, double rate) {
-    const detail::CoreFpuMode fpuMode;
-    const Extended t = torque;
-    const Extended r = rate;
-    const double low = internal::RoundToHundredths(
-        internal::StoreDouble(Checked((1 - r) * t) / kNewtonPerKgf / 10));
-    const double high = internal::RoundToHundredths(
-        internal::StoreDouble(Checked((1 + r) * t) / kNewtonPerKgf / 10));
-    return RangeText(low, high, " Kgf.cm");
+    return ShowTorqueRangeKgfcm(torque, rate).text;
 }
 
 } // namespace skarvel

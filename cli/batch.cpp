@@ -384,7 +384,8 @@ public:
             } else if (options_.onlyClass) {
                 rowClass = options_.onlyClass;
             }
-            EvaluateRow(screw, row_, wanted);
+            EvaluateRow(screw, row_, wanted,
+                        layout_.numbers ? ClassResults::Values : ClassResults::ValuesAndTexts);
             if (row_.failed() && row_.errorInput >= 0 &&
                 (rewritten & (1U << static_cast<unsigned>(row_.errorInput))) != 0) {
                 // The core quotes the text it was given; the file holds another.

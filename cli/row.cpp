@@ -4,6 +4,7 @@
 #include "cli/csv_rows.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace skarvel::cli {
 
@@ -33,7 +34,8 @@ int FailedInput(Stage stage, const ScrewTexts& screw, std::string_view rejected)
     return -1;
 }
 
-void Evaluate(const ScrewTexts& screw, RowResult& out, ClassSet wanted, Stage& stage) {
+void Evaluate(const ScrewTexts& screw, RowResult& out, ClassSet wanted, ClassResults results,
+              Stage& stage) {
     stage = Stage::RatioGroup;
     const bool ratioUsable = IsRatioGroupUsable(screw.l, screw.d);
     if (ratioUsable) {
@@ -54,7 +56,9 @@ void Evaluate(const ScrewTexts& screw, RowResult& out, ClassSet wanted, Stage& s
     const Extended fa0 = ParseNumber(screw.fa0);
     // The torque is kept before its text is made: the text alone may fail.
     const double torque = ComputeStandardTorque(dp, ph, fa0);
-    out.standardTorque = StandardTorqueText(torque);
+    StandardTorqueShown shown = ShowStandardTorque(torque);
+    out.standardTorque = std::move(shown.text);
+    out.standardTorqueRounded = shown.rounded;
 
     if (!ratioUsable) {
         return;
@@ -79,9 +83,21 @@ void Evaluate(const ScrewTexts& screw, RowResult& out, ClassSet wanted, Stage& s
         // entry. Every offered class has an entry, so this only matters if
         // the table and the offer rules ever disagree.
         const double used = rate.value_or(kStartupVariationRate);
-        texts.rate = RateText(used);
-        texts.nm = TorqueRangeNmText(torque, used);
-        texts.kgfcm = TorqueRangeKgfcmText(torque, used);
+        if (results == ClassResults::Values) {
+            texts.ratePercent = RatePercent(used);
+            texts.nmBand = TorqueRangeNm(torque, used);
+            texts.kgfcmBand = TorqueRangeKgfcm(torque, used);
+        } else {
+            RateShown rateShown = ShowRate(used);
+            texts.rate = std::move(rateShown.text);
+            texts.ratePercent = rateShown.percent;
+            TorqueBandShown band = ShowTorqueRangeNm(torque, used);
+            texts.nm = std::move(band.text);
+            texts.nmBand = band.band;
+            band = ShowTorqueRangeKgfcm(torque, used);
+            texts.kgfcm = std::move(band.text);
+            texts.kgfcmBand = band.band;
+        }
     }
 }
 
@@ -89,36 +105,46 @@ char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// A displayed number, as it stands or as a plain number cell.
-void NumberCell(RowSink& sink, std::string_view text, bool plain) {
-    if (!plain) {
-        sink.Add(Cell{text.empty() ? Cell::Kind::Empty : Cell::Kind::Text, text});
-        return;
-    }
-    const std::string_view number = PlainNumber(text);
-    const bool isNumber = !number.empty() && number.find_first_of("0123456789") == 0;
-    const bool negative =
-        number.size() > 1 && number[0] == '-' && number.find_first_of("0123456789") == 1;
-    sink.Add(Cell{number.empty() ? Cell::Kind::Empty
-                                 : (isNumber || negative ? Cell::Kind::Number : Cell::Kind::Text),
-                  number});
+// A displayed text as it stands: empty where the evaluation did not reach it.
+void TextCell(RowSink& sink, std::string_view text) {
+    sink.Add(Cell{text.empty() ? Cell::Kind::Empty : Cell::Kind::Text, text});
 }
 
-void BandCells(RowSink& sink, std::string_view band, bool plain) {
-    if (!plain) {
-        NumberCell(sink, band, false);
-        return;
-    }
-    const std::size_t tilde = band.find('~');
-    NumberCell(sink, band.substr(0, tilde), true);
-    NumberCell(sink, tilde == std::string_view::npos ? std::string_view() : band.substr(tilde + 1),
-               true);
+// A value the core computed, as a number cell of the digits its text shows
+// (or would show).
+void NumberCell(RowSink& sink, Extended value) {
+    const std::string digits = FormatNumber(value);
+    sink.Add(Cell{Cell::Kind::Number, digits});
 }
 
-void ClassCells(RowSink& sink, const ClassTexts& texts, bool plain) {
-    NumberCell(sink, texts.rate, plain);
-    BandCells(sink, texts.nm, plain);
-    BandCells(sink, texts.kgfcm, plain);
+void EmptyCell(RowSink& sink) {
+    sink.Add(Cell{Cell::Kind::Empty, {}});
+}
+
+void BandCells(RowSink& sink, const std::optional<TorqueBand>& band) {
+    if (band) {
+        NumberCell(sink, band->low);
+        NumberCell(sink, band->high);
+    } else {
+        EmptyCell(sink);
+        EmptyCell(sink);
+    }
+}
+
+void ClassCells(RowSink& sink, const ClassTexts& texts, bool numbers) {
+    if (!numbers) {
+        TextCell(sink, texts.rate);
+        TextCell(sink, texts.nm);
+        TextCell(sink, texts.kgfcm);
+        return;
+    }
+    if (texts.ratePercent) {
+        NumberCell(sink, *texts.ratePercent);
+    } else {
+        EmptyCell(sink);
+    }
+    BandCells(sink, texts.nmBand);
+    BandCells(sink, texts.kgfcmBand);
 }
 
 void AppendClassColumns(std::vector<std::string>& columns, const std::string& prefix,
@@ -201,6 +227,7 @@ std::string NotAClassMessage(std::string_view text) {
 void RowResult::Clear() {
     ldRatio.clear();
     standardTorque.clear();
+    standardTorqueRounded.reset();
     classesListed = false;
     classes.clear();
     for (ClassTexts& texts : byClass) {
@@ -208,17 +235,20 @@ void RowResult::Clear() {
         texts.rate.clear();
         texts.nm.clear();
         texts.kgfcm.clear();
+        texts.ratePercent.reset();
+        texts.nmBand.reset();
+        texts.kgfcmBand.reset();
     }
     error.clear();
     errorInput = -1;
     errorInputs = 0;
 }
 
-void EvaluateRow(const ScrewTexts& screw, RowResult& out, ClassSet wanted) {
+void EvaluateRow(const ScrewTexts& screw, RowResult& out, ClassSet wanted, ClassResults results) {
     out.Clear();
     Stage stage = Stage::RatioGroup;
     try {
-        Evaluate(screw, out, wanted, stage);
+        Evaluate(screw, out, wanted, results, stage);
     } catch (const CalcError& e) {
         // message() rather than what(): a field read from a file may hold a
         // NUL byte, where what() would end.
@@ -471,8 +501,22 @@ void AddFormulaGuarded(RowSink& sink, const Cell& cell) {
 
 void AddResultCells(RowSink& sink, const OutputLayout& layout, std::optional<std::size_t> rowClass,
                     const RowResult& row) {
-    NumberCell(sink, row.ldRatio, layout.numbers);
-    NumberCell(sink, row.standardTorque, layout.numbers);
+    if (!layout.numbers) {
+        TextCell(sink, row.ldRatio);
+        TextCell(sink, row.standardTorque);
+    } else {
+        // The ratio's text is FormatNumber of the quotient, without a unit:
+        // its digits as they stand, unless it is the placeholder.
+        sink.Add(Cell{row.ldRatio.empty()           ? Cell::Kind::Empty
+                      : row.ldRatio == kPlaceholder ? Cell::Kind::Text
+                                                    : Cell::Kind::Number,
+                      row.ldRatio});
+        if (row.standardTorqueRounded) {
+            NumberCell(sink, static_cast<Extended>(*row.standardTorqueRounded));
+        } else {
+            TextCell(sink, row.standardTorque);
+        }
+    }
 
     // Five two-character names and four spaces fit the short-string buffer.
     std::string classes;
@@ -482,7 +526,7 @@ void AddResultCells(RowSink& sink, const OutputLayout& layout, std::optional<std
         }
         classes += name;
     }
-    NumberCell(sink, classes, false);
+    TextCell(sink, classes);
 
     static const ClassTexts kNone;
     switch (layout.classes) {
@@ -498,7 +542,7 @@ void AddResultCells(RowSink& sink, const OutputLayout& layout, std::optional<std
         ClassCells(sink, rowClass ? row.byClass[*rowClass] : kNone, layout.numbers);
         break;
     }
-    NumberCell(sink, row.error, false);
+    TextCell(sink, row.error);
 }
 
 void WriteRow(CsvWriter& writer, const ScrewTexts& screw, const RowResult& row) {
@@ -531,17 +575,6 @@ bool LooksLikeFormula(std::string_view text) {
     } catch (const ConversionError&) {
         return true;
     }
-}
-
-std::string_view PlainNumber(std::string_view text) {
-    // A displayed number starts with a digit, a sign or the point (or is the
-    // placeholder, all hyphens) and ends before the space of a unit or a "%".
-    const std::size_t begin = text.find_first_of("0123456789-+.");
-    if (begin == std::string_view::npos) {
-        return text;
-    }
-    const std::size_t end = text.find_first_of(" %", begin);
-    return text.substr(begin, end == std::string_view::npos ? end : end - begin);
 }
 
 } // namespace skarvel::cli

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,12 +53,17 @@ bool IsBlankClass(std::string_view text);
 // (C0, C1, C3, C5 or C7)".
 std::string NotAClassMessage(std::string_view text);
 
-// What the window would show for one class after the user picks it.
+// What the window would show for one class after the user picks it, and the
+// values the core made those texts from (ShowRate, ShowTorqueRangeNm,
+// ShowTorqueRangeKgfcm), which --numbers writes; each is there once computed.
 struct ClassTexts {
     bool offered = false;
     std::string rate;  // txtTVrate
     std::string nm;    // edtTV
     std::string kgfcm; // edtTVK
+    std::optional<Extended> ratePercent;
+    std::optional<TorqueBand> nmBand;
+    std::optional<TorqueBand> kgfcmBand;
 };
 
 // A set of classes, one bit per index into kClassNames.
@@ -69,6 +75,8 @@ inline constexpr ClassSet kAllClasses = (1U << kGradeCount) - 1;
 struct RowResult {
     std::string ldRatio;        // txtLDrate, or "----"
     std::string standardTorque; // edtST, or "----"
+    // The rounded torque that standardTorque shows, when it shows one.
+    std::optional<std::int64_t> standardTorqueRounded;
     bool classesListed = false; // both groups usable and the class list computed
     std::vector<PrecisionClass> classes;
     std::array<ClassTexts, kGradeCount> byClass; // indexed like kClassNames
@@ -83,13 +91,19 @@ struct RowResult {
     void Clear();
 };
 
+// What EvaluateRow makes of each wanted class: its values and the window's
+// texts of them, or its values alone, for output that writes only the numbers
+// (--numbers), which then skips formatting texts it would not write.
+enum class ClassResults { ValuesAndTexts, Values };
+
 // Evaluates a screw: the ratio group, then the torque group, then the offered
 // classes and, for each offered class in `wanted`, its rate and torque bands.
 // Stops at the first calculation failure, whose error box text goes into
 // `error`; a text that is not a number also names its input in `errorInput`.
 // `out` is overwritten entirely; passing the same object again reuses its
 // storage.
-void EvaluateRow(const ScrewTexts& screw, RowResult& out, ClassSet wanted = kAllClasses);
+void EvaluateRow(const ScrewTexts& screw, RowResult& out, ClassSet wanted = kAllClasses,
+                 ClassResults results = ClassResults::ValuesAndTexts);
 
 // Says why an evaluation that did not fail left the L/D ratio or the standard
 // torque at "----": for each such group the first of its usability tests that
@@ -151,7 +165,8 @@ std::vector<std::string> OutputColumns(const OutputLayout& layout);
 
 // Adds the result cells of one row to `sink`. `rowClass` is the class of a
 // PerRow row, if it names one. With `layout.numbers` the numbers are number
-// cells.
+// cells, written from the values of the row with FormatNumber: the digits
+// the texts show, without symbol or unit.
 void AddResultCells(RowSink& sink, const OutputLayout& layout, std::optional<std::size_t> rowClass,
                     const RowResult& row);
 
@@ -170,9 +185,5 @@ void WriteRow(CsvWriter& writer, const ScrewTexts& screw, const RowResult& row);
 // Whether `text` would start a formula in a spreadsheet: it begins with "=",
 // "+", "-", "@", a tab or a CR and is not a number the reading rules accept.
 bool LooksLikeFormula(std::string_view text);
-
-// The plain number inside a displayed text: "30" of "±30%", "865" of
-// "865 N.mm". Texts without a unit come back unchanged.
-std::string_view PlainNumber(std::string_view text);
 
 } // namespace skarvel::cli

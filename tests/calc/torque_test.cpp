@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -137,7 +139,139 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RangeTexts, FailWhenTheHundredthsCannotBeRounded) {
     EXPECT_THROW(skarvel::TorqueRangeNmText(1e20, 0.3), skarvel::InvalidOperationError);
     EXPECT_THROW(skarvel::TorqueRangeKgfcmText(1e20, 0.3), skarvel::InvalidOperationError);
+    EXPECT_THROW(skarvel::TorqueRangeNm(1e20, 0.3), skarvel::InvalidOperationError);
+    EXPECT_THROW(skarvel::TorqueRangeKgfcm(1e20, 0.3), skarvel::InvalidOperationError);
 }
+
+// The values the window's results are made from and their texts, which must
+// agree: the rounded torque, the rate in per cent and both bands' ends.
+struct Shown {
+    double torque; // N·mm, unrounded
+    double rate;   // fraction
+};
+
+// A screw with L = 1000 mm and D = 40 mm (L/D = 25) and the rate of its class,
+// as the window finds them from the field texts.
+Shown ScrewWithClass(const char* dp, const char* ph, const char* fa0, const char* precisionClass) {
+    const double torque = skarvel::ComputeStandardTorque(
+        skarvel::ParseNumber(dp), skarvel::ParseNumber(ph), skarvel::ParseNumber(fa0));
+    const std::string ratio =
+        skarvel::LDRatioText(skarvel::ParseNumber("1000"), skarvel::ParseNumber("40"));
+    return {torque,
+            skarvel::LookupVariationRateFromTexts(precisionClass, "1000", ratio, torque).value()};
+}
+
+// The double just above the one nearest `value`: RoundToHundredths makes the
+// hundredths times 0.01 (a double a little above 0.01) in extended precision,
+// which is not always the double nearest the decimal, yet shows as it.
+double OneAbove(double value) {
+    return std::nextafter(value, HUGE_VAL);
+}
+
+struct ShownCase {
+    const char* name;
+    Shown in;
+    std::int64_t rounded;
+    const char* torqueText;
+    const char* percent; // FormatNumber of the per cent value
+    const char* rateText;
+    double nmLow, nmHigh;
+    const char* nmText;
+    double kgfcmLow, kgfcmHigh;
+    const char* kgfcmText;
+};
+
+void PrintTo(const ShownCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const ShownCase kShownCases[] = {
+    {"default_screw_c3", ScrewWithClass("41.75", "10", "3000", "C3"), 865, "865 N.mm", "30",
+     "\u00B130%", 0.61, 1.12, "0.61~1.12 N.m", 6.17, 11.46, "6.17~11.46 Kgf.cm"},
+    // A tie of the torque rounds to even; the bands use the unrounded torque.
+    {"torque_864_5_shows_864",
+     {864.5, 0.30},
+     864,
+     "864 N.mm",
+     "30",
+     "\u00B130%",
+     0.61,
+     1.12,
+     "0.61~1.12 N.m",
+     6.17,
+     11.46,
+     "6.17~11.46 Kgf.cm"},
+    // Band ends a hair off a half hundredth: 33.014999999987 kgf·cm rounds down.
+    {"kgfcm_low_just_below_half", ScrewWithClass("16.5", "12", "20392", "C3"), 4047, "4047 N.mm",
+     "20", "\u00B120%", 3.24, 4.86, "3.24~4.86 N.m", 33.01, 49.52, "33.01~49.52 Kgf.cm"},
+    // 5.57500000015 N·m rounds up; 4.56 N·m is held one double above 4.56.
+    {"nm_high_just_above_half", ScrewWithClass("41.75", "6", "22703", "C0"), 5068, "5068 N.mm",
+     "10", "\u00B110%", OneAbove(4.56), 5.58, "4.56~5.58 N.m", 46.51, 56.85, "46.51~56.85 Kgf.cm"},
+    // Both kgf·cm ends just below a half: 31.0949999999 and 51.8249999986.
+    {"kgfcm_both_just_below_half", ScrewWithClass("50.5", "8", "14342", "C5"), 4066, "4066 N.mm",
+     "25", "\u00B125%", OneAbove(3.05), 5.08, "3.05~5.08 N.m", 31.09, 51.82, "31.09~51.82 Kgf.cm"},
+    // 0.604999998 N·m shows as 0.6; 35 % is 34.999... in per cent.
+    {"nm_high_0_6_and_rate_35", ScrewWithClass("16.5", "12", "2258", "C3"), 448, "448 N.mm", "35",
+     "\u00B135%", 0.29, 0.6, "0.29~0.6 N.m", 2.97, 6.17, "2.97~6.17 Kgf.cm"},
+    // 1.375 N·m is exactly a half hundredth in binary, yet the hundredth as
+    // a double is a little above 0.01: 137.4999... hundredths, so 1.37 (a
+    // tie to even would give 1.38).
+    {"exact_half_rounds_down",
+     {1375, 0.0},
+     1375,
+     "1375 N.mm",
+     "0",
+     "\u00B10%",
+     1.37,
+     1.37,
+     "1.37~1.37 N.m",
+     14.02,
+     14.02,
+     "14.02~14.02 Kgf.cm"},
+};
+
+class ShownResults : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(ShownResults, ValuesAndTheTextsMadeFromThem) {
+    const auto& c = GetParam();
+    const skarvel::StandardTorqueShown torque = skarvel::ShowStandardTorque(c.in.torque);
+    EXPECT_EQ(torque.rounded, c.rounded);
+    EXPECT_EQ(torque.text, c.torqueText);
+    EXPECT_EQ(torque.text, skarvel::FormatNumber(static_cast<Extended>(torque.rounded)) + " N.mm");
+    EXPECT_EQ(torque.text, skarvel::StandardTorqueText(c.in.torque));
+
+    const skarvel::RateShown rate = skarvel::ShowRate(c.in.rate);
+    EXPECT_EQ(rate.percent, skarvel::RatePercent(c.in.rate));
+    EXPECT_EQ(skarvel::FormatNumber(rate.percent), c.percent);
+    EXPECT_EQ(rate.text, c.rateText);
+    EXPECT_EQ(rate.text, "\u00B1" + skarvel::FormatNumber(rate.percent) + "%");
+    EXPECT_EQ(rate.text, skarvel::RateText(c.in.rate));
+
+    const skarvel::TorqueBandShown nm = skarvel::ShowTorqueRangeNm(c.in.torque, c.in.rate);
+    EXPECT_EQ(nm.band.low, c.nmLow);
+    EXPECT_EQ(nm.band.high, c.nmHigh);
+    const skarvel::TorqueBand nmValues = skarvel::TorqueRangeNm(c.in.torque, c.in.rate);
+    EXPECT_EQ(nmValues.low, nm.band.low);
+    EXPECT_EQ(nmValues.high, nm.band.high);
+    EXPECT_EQ(nm.text, c.nmText);
+    EXPECT_EQ(nm.text, skarvel::FormatNumber(nm.band.low) + "~" +
+                           skarvel::FormatNumber(nm.band.high) + " N.m");
+    EXPECT_EQ(nm.text, skarvel::TorqueRangeNmText(c.in.torque, c.in.rate));
+
+    const skarvel::TorqueBandShown kgfcm = skarvel::ShowTorqueRangeKgfcm(c.in.torque, c.in.rate);
+    EXPECT_EQ(kgfcm.band.low, c.kgfcmLow);
+    EXPECT_EQ(kgfcm.band.high, c.kgfcmHigh);
+    const skarvel::TorqueBand kgfcmValues = skarvel::TorqueRangeKgfcm(c.in.torque, c.in.rate);
+    EXPECT_EQ(kgfcmValues.low, kgfcm.band.low);
+    EXPECT_EQ(kgfcmValues.high, kgfcm.band.high);
+    EXPECT_EQ(kgfcm.text, c.kgfcmText);
+    EXPECT_EQ(kgfcm.text, skarvel::FormatNumber(kgfcm.band.low) + "~" +
+                              skarvel::FormatNumber(kgfcm.band.high) + " Kgf.cm");
+    EXPECT_EQ(kgfcm.text, skarvel::TorqueRangeKgfcmText(c.in.torque, c.in.rate));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screws, ShownResults, ::testing::ValuesIn(kShownCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct GroupCase {
     const char* a;

@@ -5,18 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
 namespace {
 
+using skarvel::cli::AddResultCells;
+using skarvel::cli::Cell;
+using skarvel::cli::ClassResults;
 using skarvel::cli::EvaluateRow;
 using skarvel::cli::FindClass;
 using skarvel::cli::GroupedReading;
 using skarvel::cli::LooksLikeFormula;
-using skarvel::cli::PlainNumber;
+using skarvel::cli::OutputLayout;
 using skarvel::cli::ReadGroupedNumber;
 using skarvel::cli::RowResult;
+using skarvel::cli::RowSink;
 using skarvel::cli::ScrewTexts;
 using namespace std::string_literals;
 
@@ -155,17 +162,146 @@ TEST(LooksLikeFormulaTest, LeadingFormulaCharactersUnlessANumber) {
     }
 }
 
-TEST(PlainNumberTest, DropsSymbolAndUnit) {
-    EXPECT_EQ(PlainNumber("\u00B130%"), "30");
-    EXPECT_EQ(PlainNumber("\u00B112.5%"), "12.5");
-    EXPECT_EQ(PlainNumber("865 N.mm"), "865");
-    EXPECT_EQ(PlainNumber("-865 N.mm"), "-865");
-    EXPECT_EQ(PlainNumber("1E15 N.mm"), "1E15");
-    EXPECT_EQ(PlainNumber("1.12 N.m"), "1.12");
-    EXPECT_EQ(PlainNumber("11.46 Kgf.cm"), "11.46");
-    EXPECT_EQ(PlainNumber("0.61"), "0.61");
-    EXPECT_EQ(PlainNumber("----"), "----");
-    EXPECT_EQ(PlainNumber(""), "");
+// Collects the cells a row hands over as one text: a number cell as its
+// digits, a text cell in quotes, an empty cell as "_", separated by "|"
+// (results are never dates or formulas; such a cell would show as "?").
+class CellText : public RowSink {
+public:
+    void Add(const Cell& cell) override {
+        if (!text_.empty()) {
+            text_ += '|';
+        }
+        switch (cell.kind) {
+        case Cell::Kind::Number:
+            text_ += cell.text;
+            break;
+        case Cell::Kind::Text:
+            text_ += '"';
+            text_ += cell.text;
+            text_ += '"';
+            break;
+        case Cell::Kind::Empty:
+            text_ += "_";
+            break;
+        case Cell::Kind::Date:
+        case Cell::Kind::Uncomputed:
+            text_ += "?";
+            break;
+        }
+    }
+    void EndRow(skarvel::cli::RowStyle /*style*/) override {}
+    void Finish() override {}
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// --numbers: the torque, rates and band ends as number cells of the digits
+// the texts show, the placeholder and the class list as texts, and nothing
+// where the evaluation stopped.
+struct NumbersCase {
+    const char* name;
+    ScrewTexts screw;
+    OutputLayout layout;
+    const char* cells; // ld_ratio, standard_torque, classes, rate and bands, error
+};
+
+OutputLayout OnlyClass(std::size_t index) {
+    OutputLayout layout;
+    layout.classes = OutputLayout::Classes::One;
+    layout.only = index;
+    layout.numbers = true;
+    return layout;
+}
+
+OutputLayout AllClasses() {
+    OutputLayout layout;
+    layout.numbers = true;
+    return layout;
+}
+
+const NumbersCase kNumbersCases[] = {
+    {"default_screw_every_class",
+     {"1300", "40", "41.75", "10", "3000"},
+     AllClasses(),
+     "32.5|865|\"C0 C1 C3 C5 C7\"|20|0.69|1.04|7.05|10.58|25|0.65|1.08|6.61|11.02|"
+     "30|0.61|1.12|6.17|11.46|35|0.56|1.17|5.73|11.9|40|0.52|1.21|5.29|12.34|_"},
+    // 0.35 * 100 is not quite 35 in extended precision; the cell holds the
+    // digits the rate's text shows.
+    {"rate_of_35_per_cent",
+     {"1300", "40", "41.75", "10", "3000"},
+     OnlyClass(3),
+     "32.5|865|\"C0 C1 C3 C5 C7\"|35|0.56|1.17|5.73|11.9|_"},
+    {"negative_torque_no_classes",
+     {"1300", "40", "41.75", "10", "-3000"},
+     OnlyClass(2),
+     "32.5|-865|_|_|_|_|_|_|_"},
+    {"torque_in_scientific_notation",
+     {"1300", "40", "41.75", "10", "1e17"},
+     OnlyClass(2),
+     "32.5|2.8819955920522E16|_|_|_|_|_|_|_"},
+    {"torque_placeholder",
+     {"1300", "40", "41.75", "10", ""},
+     OnlyClass(2),
+     "32.5|\"----\"|_|_|_|_|_|_|_"},
+    {"ratio_placeholder",
+     {"", "40", "41.75", "10", "3000"},
+     OnlyClass(2),
+     "\"----\"|865|_|_|_|_|_|_|_"},
+    {"not_a_number_stops_before_the_torque",
+     {"1300", "40", "41.75", "10", "3x"},
+     OnlyClass(2),
+     "32.5|_|_|_|_|_|_|_|\"'3x' is not a valid floating point value.\""},
+    {"torque_beyond_the_integer_range",
+     {"1300", "40", "41.75", "10", "1e20"},
+     OnlyClass(2),
+     "32.5|_|_|_|_|_|_|_|\"Invalid floating point operation.\""},
+};
+
+void PrintTo(const NumbersCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NumbersTest : public ::testing::TestWithParam<NumbersCase> {};
+
+// The same cells whether the row's texts were made too or its values alone.
+TEST_P(NumbersTest, WritesTheValuesAsTheirTextsShowThem) {
+    for (const ClassResults results : {ClassResults::ValuesAndTexts, ClassResults::Values}) {
+        RowResult row;
+        EvaluateRow(GetParam().screw, row, skarvel::cli::kAllClasses, results);
+        CellText cells;
+        AddResultCells(cells, GetParam().layout, std::nullopt, row);
+        EXPECT_EQ(cells.text(), GetParam().cells)
+            << (results == ClassResults::Values ? "values alone" : "with texts");
+    }
+}
+
+TEST(NumbersTest, ValuesAloneLeaveTheClassTextsEmpty) {
+    RowResult row;
+    EvaluateRow(ScrewTexts{"1300", "40", "41.75", "10", "3000"}, row, skarvel::cli::kAllClasses,
+                ClassResults::Values);
+    EXPECT_EQ(row.standardTorque, "865 N.mm");
+    for (const auto& texts : row.byClass) {
+        EXPECT_TRUE(texts.offered);
+        EXPECT_TRUE(texts.ratePercent.has_value());
+        EXPECT_EQ(texts.rate + texts.nm + texts.kgfcm, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Row, NumbersTest, ::testing::ValuesIn(kNumbersCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The values behind the texts, reused with the result: a row after a complete
+// one keeps none of its numbers.
+TEST(NumbersTest, ReusedResultWritesNoNumberOfTheRowBefore) {
+    RowResult row;
+    EvaluateRow(ScrewTexts{"1300", "40", "41.75", "10", "3000"}, row);
+    EvaluateRow(ScrewTexts{"1300", "40", "41.75", "10", ""}, row);
+    EXPECT_FALSE(row.standardTorqueRounded.has_value());
+    CellText cells;
+    AddResultCells(cells, OnlyClass(2), std::nullopt, row);
+    EXPECT_EQ(cells.text(), "32.5|\"----\"|_|_|_|_|_|_|_");
 }
 
 } // namespace
