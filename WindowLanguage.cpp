@@ -1,21 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "WindowLanguage.h"
 
+#include "calc/ascii.h"
+
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <stdexcept>
 
 namespace {
-
-char Lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return Lower(x) == Lower(y); });
-}
 
 struct Code {
     std::string_view primary;
@@ -37,7 +29,7 @@ std::string UnknownLanguage(std::string_view where, std::string_view value) {
 std::optional<Language> LanguageOfTag(std::string_view tag) {
     const std::string_view primary = tag.substr(0, tag.find_first_of("-_.@"));
     for (const Code& code : kCodes) {
-        if (EqualsIgnoringCase(primary, code.primary)) {
+        if (skarvel::EqualsIgnoringAsciiCase(primary, code.primary)) {
             return code.language;
         }
     }

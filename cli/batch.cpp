@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/batch.h"
 
+#include "calc/ascii.h"
 #include "cli/csv_rows.h"
 #include "cli/row.h"
 
@@ -16,10 +17,6 @@ namespace {
 
 std::string RowPrefix(long row) {
     return "row " + std::to_string(row) + ": ";
-}
-
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool EndsWith(std::string_view text, std::string_view end) {

@@ -3,6 +3,7 @@
 // texts a user would type and prints exactly the texts the window would show,
 // for one screw as a readable report or for many screws as CSV.
 
+#include "calc/ascii.h"
 #include "cli/batch.h"
 #include "cli/csv.h"
 #include "cli/csv_rows.h"
@@ -88,10 +89,8 @@ enum class OutputFormat { Csv, Xlsx };
 // The format an output file's name asks for.
 OutputFormat FormatOfName(const std::string& path) {
     const std::size_t dot = path.rfind('.');
-    std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
-    for (char& ch : extension) {
-        ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-    }
+    const std::string extension =
+        skarvel::AsciiLowered(dot == std::string::npos ? "" : path.substr(dot + 1));
     if (extension == "csv") {
         return OutputFormat::Csv;
     }
@@ -229,7 +228,7 @@ bool SameEncodingFamily(const std::string& a, const std::string& b) {
         std::string key;
         for (const char c : name) {
             if (c != '-' && c != '_') {
-                key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+                key += skarvel::AsciiLower(c);
             }
         }
         for (const char* chinese : {"cp936", "gbk", "gb18030", "gb2312", "windows936"}) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/row.h"
 
+#include "calc/ascii.h"
 #include "cli/csv_rows.h"
 
 #include <algorithm>
@@ -101,10 +102,6 @@ void Evaluate(const ScrewTexts& screw, RowResult& out, ClassSet wanted, ClassRes
     }
 }
 
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // A displayed text as it stands: empty where the evaluation did not reach it.
 void TextCell(RowSink& sink, std::string_view text) {
     sink.Add(Cell{text.empty() ? Cell::Kind::Empty : Cell::Kind::Text, text});
@@ -199,9 +196,7 @@ std::optional<std::size_t> FindClass(std::string_view text) {
     text = TrimBlanks(text);
     for (std::size_t i = 0; i < kClassNames.size(); ++i) {
         const std::string_view name = kClassNames[i];
-        if (text.size() == name.size() &&
-            std::equal(text.begin(), text.end(), name.begin(),
-                       [](char a, char b) { return AsciiLower(a) == AsciiLower(b); })) {
+        if (EqualsIgnoringAsciiCase(text, name)) {
             return i;
         }
     }

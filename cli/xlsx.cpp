@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/xlsx.h"
 
+#include "calc/ascii.h"
+
 #include <expat.h>
 #include <minizip/unzip.h>
 #include <xlsxwriter.h>
@@ -361,11 +363,8 @@ DateFormat CustomFormat(std::string_view code) {
     bool day = false;
     bool time = false;
     bool elapsed = false;
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
     for (std::size_t i = 0; i < code.size(); ++i) {
-        const char c = lower(code[i]);
+        const char c = AsciiLower(code[i]);
         if (c == '"') {
             const std::size_t close = code.find('"', i + 1);
             i = close == std::string_view::npos ? code.size() : close;
@@ -375,10 +374,10 @@ DateFormat CustomFormat(std::string_view code) {
             const std::size_t close = code.find(']', i + 1);
             const std::string_view inside =
                 code.substr(i + 1, close == std::string_view::npos ? close : close - i - 1);
-            const char first = inside.empty() ? '\0' : lower(inside.front());
+            const char first = inside.empty() ? '\0' : AsciiLower(inside.front());
             if ((first == 'h' || first == 'm' || first == 's') &&
                 std::all_of(inside.begin(), inside.end(),
-                            [&](char x) { return lower(x) == first; })) {
+                            [&](char x) { return AsciiLower(x) == first; })) {
                 elapsed = true;
                 time = true;
             }
@@ -394,7 +393,7 @@ DateFormat CustomFormat(std::string_view code) {
         } else if (c == 'a') {
             std::string rest;
             for (const char x : code.substr(i, 5)) {
-                rest += lower(x);
+                rest += AsciiLower(x);
             }
             if (rest == "am/pm" || rest.substr(0, 3) == "a/p") {
                 time = true;
@@ -814,7 +813,7 @@ std::string FoldCase(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
-            out += byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : text[i];
+            out += AsciiLower(text[i]);
             ++i;
             continue;
         }

@@ -2,6 +2,8 @@
 // Which web addresses the platform may hand to the desktop.
 #include "platform/web_address.h"
 
+#include "calc/ascii.h"
+
 #include <cstddef>
 
 namespace platform {
@@ -83,12 +85,8 @@ std::string CheckedHttpsAddress(std::string_view address) {
     if (address.size() < kScheme.size() || !IsStrictUrlText(address)) {
         return {};
     }
-    for (std::size_t i = 0; i < kScheme.size(); ++i) {
-        const char c = address[i];
-        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        if (lower != kScheme[i]) {
-            return {};
-        }
+    if (!skarvel::EqualsIgnoringAsciiCase(address.substr(0, kScheme.size()), kScheme)) {
+        return {};
     }
     const std::string_view rest = address.substr(kScheme.size());
     const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
