@@ -325,7 +325,10 @@ compare workbook-written "$compare_dir/empty" check 零件.xlsx --numbers -o 结
 "$host_exe" check "$compare_dir/结果.xlsx" >"$compare_dir/workbook-written.windows.csv" 2>&1 || true
 "$host_exe" check "$compare_dir/零件.xlsx" --numbers -o "$compare_dir/结果-linux.xlsx" 2>/dev/null || true
 "$host_exe" check "$compare_dir/结果-linux.xlsx" >"$compare_dir/workbook-written.linux.csv" 2>&1 || true
-if ! cmp "$compare_dir/workbook-written.linux.csv" "$compare_dir/workbook-written.windows.csv"; then
+# The Windows build's libxlsxwriter prints each number in its shortest digits,
+# Debian's in 16: the cells must hold the same values.
+if ! /usr/bin/python3 scripts/lib/same_values.py "$compare_dir/workbook-written.linux.csv" \
+    "$compare_dir/workbook-written.windows.csv"; then
     echo "FAIL workbook-written: the workbooks read back differ"
     failures=$((failures + 1))
 fi
