@@ -65,10 +65,8 @@ system_dlls='^(kernel32|user32|gdi32|comctl32|shell32|advapi32|msvcrt|ucrtbase|o
 # The linker and strip write this time into each program's header instead of
 # the current time, so the programs in the zip, in the setup program and in a
 # rebuild from the same commit are the same bytes.
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || stat -c %Y CMakeLists.txt)
-fi
-export SOURCE_DATE_EPOCH
+. scripts/lib/source-date.sh
+source_date_epoch
 
 step "Dependencies for MinGW-w64"
 mingw_deps "$src_dir/cmake/mingw-w64-x86_64.cmake" libjpeg-turbo cli11 zlib minizip expat libxlsxwriter
