@@ -3,11 +3,11 @@
 # Reproducible packages: copies the checkout into two folders whose paths
 # differ (in name and length), makes every package in each of them, the
 # Windows zip and setup program (scripts/build-windows.sh), the page's zip
-# (scripts/build-web.sh) and the .deb (scripts/build-deb.sh), both copies at
-# the same time, and checks that the two builds gave the same bytes, and that
-# no file in any package names either copy, the checkout or the folders of
-# the libraries built for other machines. When two packages differ,
-# diffoscope (installed then) shows where.
+# (scripts/build-web.sh) and the .deb (scripts/build-deb.sh), and checks
+# that the two builds gave the same bytes, and that no file in any package
+# names either copy, the checkout or the folders of the libraries built for
+# other machines. When two packages differ, diffoscope (installed then) shows
+# where.
 #
 # The copies compile through the same compiler cache as the rest of the run,
 # each with itself as CCACHE_BASEDIR, so they find what the checkout's builds
@@ -71,23 +71,17 @@ build_copy() {
     bash scripts/build-deb.sh
 }
 
-step "Building the packages in both copies"
-pids=()
+# One after the other: the second build runs later as well as elsewhere, so a
+# clock that slips into a package shows too.
 for i in "${!copies[@]}"; do
-    build_copy "${copies[i]}" >"$root/build-$i.log" 2>&1 &
-    pids+=($!)
-done
-failed=0
-for i in "${!copies[@]}"; do
-    if wait "${pids[i]}"; then
-        echo "built in ${copies[i]} (log: $root/build-$i.log)"
-    else
+    step "Building the packages in ${copies[i]}"
+    started=$(date +%s)
+    if ! (build_copy "${copies[i]}") >"$root/build-$i.log" 2>&1; then
         tail -n 60 "$root/build-$i.log"
-        echo "error: the packages could not be built in ${copies[i]} (log above, whole in $root/build-$i.log)" >&2
-        failed=1
+        fail "the packages could not be built in ${copies[i]} (log above, whole in $root/build-$i.log)"
     fi
+    echo "built in $(($(date +%s) - started)) s (log: $root/build-$i.log)"
 done
-[ "$failed" -eq 0 ] || exit 1
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "${copies[0]}/build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in ${copies[0]}/build/CMakeCache.txt"
