@@ -112,7 +112,7 @@ if [ ${#different[@]} -gt 0 ]; then
     for p in "${different[@]}"; do
         echo
         echo "== What differs in $p"
-        diffoscope --no-progress --max-report-size=200000 \
+        diffoscope --no-progress \
             "${copies[0]}/dist/$p" "${copies[1]}/dist/$p" | head -n 200 || true
     done
     fail "${#different[@]} package(s) differ between two builds of one commit: ${different[*]}"
