@@ -288,7 +288,9 @@ endif()
     configure_file(resources/windows-setup.nsh.in "${SKARVEL_NSIS_INCLUDE}" @ONLY)
     # CPack writes the value into CPackConfig.cmake as it is: the quotes go
     # there escaped.
-    set(CPACK_NSIS_DEFINES "!include \\\"${SKARVEL_NSIS_INCLUDE}\\\"")
+    # The setup program keeps no file times (the installed files get the time
+    # of their install), so rebuilding it from one commit gives the same bytes.
+    set(CPACK_NSIS_DEFINES "!include \\\"${SKARVEL_NSIS_INCLUDE}\\\"\nSetDateSave off")
     if(TARGET skarvel)
         # The setup program checks once at its start (before it runs the
         # uninstaller of an installed version) and again before it copies the

@@ -53,6 +53,28 @@ if(SKARVEL_WERROR)
     add_compile_options(-Werror)
 endif()
 
+# Two builds of one commit give the same bytes wherever their folders are: the
+# compilers write the checkout, the build folder and the prefixes of the
+# libraries built for other machines under short fixed names into __FILE__,
+# the debug information (and so the GNU build ID) and everything else they
+# record. The build folder is mapped after the checkout, as the last map that
+# matches wins and the build folder usually lies inside the checkout.
+set(_skarvel_prefix_maps "${PROJECT_SOURCE_DIR}=." "${PROJECT_BINARY_DIR}=build")
+foreach(_skarvel_prefix IN ITEMS ${SKARVEL_MINGW_PREFIX} ${SKARVEL_CROSS_PREFIX} ${CMAKE_FIND_ROOT_PATH})
+    if(IS_ABSOLUTE "${_skarvel_prefix}" AND NOT _skarvel_prefix MATCHES "^/usr(/|$)")
+        list(APPEND _skarvel_prefix_maps "${_skarvel_prefix}=deps")
+    endif()
+endforeach()
+list(REMOVE_DUPLICATES _skarvel_prefix_maps)
+foreach(_skarvel_map IN LISTS _skarvel_prefix_maps)
+    add_compile_options("-ffile-prefix-map=${_skarvel_map}")
+endforeach()
+# MinGW's linker writes the time of the link into each program's PE header
+# unless told not to; the field stays 0.
+if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_link_options(-Wl,--no-insert-timestamp)
+endif()
+
 # skarvel_node_program(<target>): a WebAssembly build's command-line program
 # (skarvel-calc and the tests of the core and of skarvel-calc) is a script
 # that node runs: it reads and writes the machine's own files and standard

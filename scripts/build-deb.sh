@@ -17,6 +17,10 @@ skarvel_build
 build_dir=$(skarvel_build_dir)
 
 rm -f "$build_dir"/skarvel_*.deb
+# CPack writes the last commit's time into the archive headers and onto every
+# file of the package, so one commit gives the same .deb wherever it is built.
+. scripts/lib/source-date.sh
+source_date_epoch
 (cd "$build_dir" && cpack -G DEB)
 shopt -s nullglob
 debs=("$build_dir"/skarvel_*.deb)

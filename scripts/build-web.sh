@@ -69,5 +69,12 @@ cp LICENSE "$stage/LICENSE"
 cp resources/linked-libraries.txt "$stage/LINKED-LIBRARIES.txt"
 zip="$PWD/dist/$name.zip"
 rm -f "$zip"
-(cd "$build/package" && zip -q -r -X "$zip" "$name")
+# The same commit gives the same zip wherever and whenever it is built: its
+# entries in a fixed order, with fixed modes and the time of the last commit
+# (as UTC: zip writes local times), and no owner or extra time fields (-X).
+. scripts/lib/source-date.sh
+source_date_epoch
+find "$stage" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
+find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+(cd "$build/package" && find "$name" | LC_ALL=C sort | TZ=UTC zip -q -X -@ "$zip")
 echo "dist/$name.zip: $(gzip -9 -c "$stage/index.html" | wc -c) bytes of page gzipped"

@@ -62,13 +62,12 @@ max_bytes_of() {
 # and nothing else to ship beside it.
 system_dlls='^(kernel32|user32|gdi32|comctl32|shell32|advapi32|msvcrt|ucrtbase|ole32|oleaut32|oleacc|uxtheme|imm32|comdlg32|shlwapi|version|ws2_32|api-ms-win-[a-z0-9-]+)\.dll$'
 
-# The linker and strip write this time into each program's header instead of
-# the current time, so the programs in the zip, in the setup program and in a
-# rebuild from the same commit are the same bytes.
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || stat -c %Y CMakeLists.txt)
-fi
-export SOURCE_DATE_EPOCH
+# strip writes this time into each program's header (the linker leaves the
+# field 0) instead of the current time, and CPack onto the zip's entries, so
+# the programs in the zip, in the setup program and in a rebuild from the same
+# commit are the same bytes.
+. scripts/lib/source-date.sh
+source_date_epoch
 
 step "Dependencies for MinGW-w64"
 mingw_deps "$src_dir/cmake/mingw-w64-x86_64.cmake" libjpeg-turbo cli11 zlib minizip expat libxlsxwriter

@@ -500,7 +500,9 @@ mingw_build_libxlsxwriter() {
     *-mingw32) prefix_variable=SKARVEL_MINGW_PREFIX ;;
     wasm32-*) prefix_variable=CMAKE_FIND_ROOT_PATH ;;
     esac
-    cmake -S "$src" -B "$build" \
+    # Its messages name their source file (__FILE__): under a fixed name, not
+    # the path of this build, which would otherwise ship in every program.
+    CFLAGS="-ffile-prefix-map=$src=libxlsxwriter" cmake -S "$src" -B "$build" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$prefix" -D"$prefix_variable"="$prefix" \
         -DBUILD_SHARED_LIBS=OFF -DUSE_SYSTEM_MINIZIP=ON -DUSE_DTOA_LIBRARY=ON \
