@@ -269,7 +269,7 @@ def main():
     write.add_argument("--base")
     write.add_argument("--crlf", action="store_true")
     write.add_argument("--output", required=True)
-    write.add_argument("libraries", nargs="*", choices=sorted(LIBRARIES))
+    write.add_argument("libraries", nargs="*", metavar="LIBRARY")
     checking = commands.add_parser("check")
     checking.add_argument("notices")
     checking.add_argument("links", nargs="+")
@@ -277,6 +277,9 @@ def main():
     if args.command == "check":
         check(args.notices, args.links)
         return
+    unknown = [key for key in args.libraries if key not in LIBRARIES]
+    if unknown:
+        parser.error(f"unknown libraries {', '.join(unknown)} (known: {', '.join(LIBRARIES)})")
     notices = [Notice(key, args.prefix) for key in args.libraries]
     if args.format == "deb":
         result = deb_notices(notices, Path(args.base).read_text(encoding="utf-8"))
