@@ -115,6 +115,11 @@ endif()
 if(TARGET skarvel AND WIN32)
     list(APPEND SKARVEL_NOTICES_LIBRARIES libjpeg-turbo)
 endif()
+# The Windows programs link MinGW-w64's C run time and threads statically
+# (-static: they need no DLL beyond Windows' own).
+if(WIN32 AND MINGW)
+    list(APPEND SKARVEL_NOTICES_LIBRARIES mingw-w64)
+endif()
 if(SKARVEL_NOTICES_PREFIX)
     if(TARGET skarvel-calc)
         list(APPEND SKARVEL_NOTICES_LIBRARIES zlib minizip expat libxlsxwriter)
@@ -137,24 +142,27 @@ else()
     list(APPEND SKARVEL_NOTICES_ARGS "${SKARVEL_NOTICES_FILE}" --format deb
          --base "${SKARVEL_DOC_DIR}/copyright.skarvel")
 endif()
-set(SKARVEL_NOTICES_DEPENDS)
 if(SKARVEL_NOTICES_PREFIX)
     list(APPEND SKARVEL_NOTICES_ARGS --prefix "${SKARVEL_NOTICES_PREFIX}")
-    foreach(library IN LISTS SKARVEL_NOTICES_LIBRARIES)
-        list(APPEND SKARVEL_NOTICES_DEPENDS
-             "${SKARVEL_NOTICES_PREFIX}/share/skarvel-deps/${library}.source")
-    endforeach()
 endif()
+# The script names the files it read (the prefix's notices, Debian's) in the
+# depfile, so a library built again brings its notice up to date.
 add_custom_command(
     OUTPUT "${SKARVEL_NOTICES_FILE}"
     COMMAND "${SKARVEL_DEBIAN_PYTHON}" "${SKARVEL_NOTICES_SCRIPT}" write ${SKARVEL_NOTICES_ARGS}
-            ${SKARVEL_NOTICES_LIBRARIES}
+            --depfile "${SKARVEL_NOTICES_FILE}.d" ${SKARVEL_NOTICES_LIBRARIES}
     DEPENDS "${SKARVEL_NOTICES_SCRIPT}" "${SKARVEL_DOC_DIR}/copyright.skarvel"
-            "${PROJECT_SOURCE_DIR}/resources/linked-libraries.txt" ${SKARVEL_NOTICES_DEPENDS}
+    DEPFILE "${SKARVEL_NOTICES_FILE}.d"
     COMMENT "Gathering the notices of ${SKARVEL_NOTICES_LIBRARIES}"
     VERBATIM)
 add_custom_target(skarvel_notices ALL DEPENDS "${SKARVEL_NOTICES_FILE}")
 add_dependencies(skarvel_install_data skarvel_notices)
+# A program is not built without the notices that ship with it.
+foreach(program skarvel skarvel-calc)
+    if(TARGET ${program})
+        add_dependencies(${program} skarvel_notices)
+    endif()
+endforeach()
 if(WIN32)
     install(FILES "${SKARVEL_NOTICES_FILE}" DESTINATION .)
 else()

@@ -32,7 +32,7 @@ src_dir="$PWD"
 
 packages=(
     cmake make file dpkg-dev pkg-config
-    libcli11-dev
+    libcli11-dev python3-debian
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
     nsis zip unzip p7zip-full
 )
@@ -98,7 +98,7 @@ has_file() {
     for f in "${shipped[@]}"; do [ "$f" = "$1" ] && return 0; done
     return 1
 }
-for required in skarvel.exe skarvel-calc.exe README.txt LICENSE.txt; do
+for required in skarvel.exe skarvel-calc.exe README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
     has_file "$required" || fail "the install rules do not install $required"
 done
 # The Windows packages are flat: no Unix folders such as share/doc.

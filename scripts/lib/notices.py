@@ -3,7 +3,7 @@
 """The notices of the libraries compiled into a build of Skarvel.
 
   notices.py write --format text|deb [--prefix P] [--base FILE] [--crlf]
-                   --output FILE LIBRARY...
+                   --output FILE [--depfile FILE] LIBRARY...
       writes the notices of LIBRARY... (keys of LIBRARIES below): as
       THIRD-PARTY-NOTICES.txt (text), or as the Debian copyright file: FILE
       given as --base (Skarvel's own machine-readable copyright) with one
@@ -46,6 +46,13 @@ LIBRARIES = {
     "libxlsxwriter": ("libxlsxwriter", None, None),
     "mpfr": ("MPFR", "LGPL-3+", None),
     "mini-gmp": ("mini-gmp", None, None),
+    # MinGW-w64's C run time and its POSIX threads (winpthreads), which a
+    # -static link puts into every Windows program.
+    "mingw-w64": (
+        "MinGW-w64 run time (CRT and winpthreads)",
+        None,
+        ("mingw-w64-x86-64-dev", "/usr/share/doc/mingw-w64-x86-64-dev/copyright"),
+    ),
     "musl": (
         "musl",
         "Expat",
@@ -78,11 +85,13 @@ class Notice:
         stored = Path(prefix, "share", "skarvel-deps") if prefix else None
         if stored and (stored / f"{key}.copyright").is_file():
             self.text = (stored / f"{key}.copyright").read_text(encoding="utf-8")
+            self.read = [stored / f"{key}.copyright", stored / f"{key}.source"]
             self.version, self.origin = (
                 (stored / f"{key}.source").read_text(encoding="utf-8").splitlines()[:2])
         elif debian:
             package, path = debian
             self.text = Path(path).read_text(encoding="utf-8")
+            self.read = [Path(path)]
             self.version = subprocess.run(
                 ["dpkg-query", "-W", "-f=${Version}", package],
                 check=True, capture_output=True, text=True).stdout
@@ -125,9 +134,10 @@ class Notice:
 
 def text_notices(notices):
     out = ["Third-party software in this build of Skarvel", "",
-           "Skarvel's own code is under the MIT licence (LICENSE.txt). Its programs",
-           "compile in the libraries below. Each one's notice is the copyright file",
-           "of the Debian package it was built from, as that package ships it.", ""]
+           "Skarvel's own code is under the MIT licence (the LICENSE file beside this",
+           "one). This build compiles in the libraries below. Each one's notice is",
+           "the copyright file of the Debian package it was built from, as that",
+           "package ships it.", ""]
     if any(n.key == "mpfr" for n in notices):
         out += [RELINKING.read_text(encoding="utf-8").rstrip(), ""]
     for n in notices:
@@ -205,7 +215,10 @@ def linked_libraries(link_files):
     """The keys of the libraries the link commands compile in."""
     found = set()
     for link in map(Path, link_files):
-        words = shlex.split(link.read_text(encoding="utf-8"))
+        # The link itself is the last command; those before it archive the
+        # program's objects.
+        lines = [line for line in link.read_text(encoding="utf-8").splitlines() if line.strip()]
+        words = shlex.split(lines[-1])
         expanded = []
         for word in words:
             # Response files (@file) hold more of the command.
@@ -216,8 +229,13 @@ def linked_libraries(link_files):
         # The link runs in <dir>, the folder of <dir>/CMakeFiles/<target>.dir.
         link_dir = link.parent.parents[1]
         top = next(d for d in [link_dir, *link_dir.parents] if (d / "CMakeCache.txt").is_file())
-        if Path(expanded[0]).name.startswith(("em++", "emcc")):
+        # The compiler that links (after "cmake -E env ..." when the command
+        # sets variables) brings its C library.
+        programs = [Path(word).name for word in expanded if not word.startswith("-")]
+        if {"em++", "emcc"} & set(programs):
             found.add("musl")
+        if any(re.fullmatch(r".+-w64-mingw32-(g\+\+|gcc)(-posix|-win32)?", p) for p in programs):
+            found.add("mingw-w64")
         depfile_dirs = [link.parent]
         for word in expanded:
             name = os.path.basename(word)
@@ -227,6 +245,8 @@ def linked_libraries(link_files):
                 continue
             if name in ARCHIVES:
                 found.update(ARCHIVES[name])
+            elif re.match(r"/usr/[a-z0-9_]+-w64-mingw32/lib/", word):
+                found.add("mingw-w64")
             elif not os.path.isabs(word) or Path(word).resolve().is_relative_to(
                     top.resolve()):
                 # One of the tree's own libraries: its objects may include a
@@ -269,6 +289,7 @@ def main():
     write.add_argument("--base")
     write.add_argument("--crlf", action="store_true")
     write.add_argument("--output", required=True)
+    write.add_argument("--depfile", help="names the files read, for make")
     write.add_argument("libraries", nargs="*", metavar="LIBRARY")
     checking = commands.add_parser("check")
     checking.add_argument("notices")
@@ -287,6 +308,13 @@ def main():
         result = text_notices(notices)
     with open(args.output, "w", encoding="utf-8", newline="\r\n" if args.crlf else "\n") as out:
         out.write(result)
+    if args.depfile:
+        read = [RELINKING, Path(__file__)] + [f for n in notices for f in n.read]
+        if args.base:
+            read.append(Path(args.base))
+        with open(args.depfile, "w", encoding="utf-8") as out:
+            names = " ".join(str(f).replace(" ", "\\ ") for f in read)
+            out.write(f"{args.output}: {names}\n")
 
 
 if __name__ == "__main__":
