@@ -240,7 +240,10 @@ def linked_libraries(link_files):
         for word in expanded:
             name = os.path.basename(word)
             if word.startswith("-l"):
-                name = f"lib{word[2:]}.a" if f"lib{word[2:]}.a" in ARCHIVES else ""
+                # A library by name is an archive only where the link takes
+                # no shared library at all.
+                static = "-static" in expanded and f"lib{word[2:]}.a" in ARCHIVES
+                name = f"lib{word[2:]}.a" if static else ""
             if not name.endswith(".a"):
                 continue
             if name in ARCHIVES:
