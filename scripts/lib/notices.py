@@ -18,8 +18,8 @@ Every notice comes from what the build compiled: the copyright file of the
 Debian source package each library was built from, which
 scripts/lib/mingw-deps.sh and cross-deps.sh keep in the prefix beside the
 library (share/skarvel-deps/<key>.copyright, with <key>.source naming the
-release built and the package it came from); without a prefix (the native Debian build),
-or for what Debian ships built, from the Debian package's files.
+release built and the package it came from); without a prefix (the native
+Debian build), or for what Debian ships built, from that package's files.
 """
 
 import argparse
@@ -55,7 +55,7 @@ LIBRARIES = {
     ),
     "musl": (
         "musl",
-        "Expat",
+        "MIT",
         ("emscripten", "/usr/share/emscripten/system/lib/libc/musl/COPYRIGHT"),
     ),
 }
@@ -136,8 +136,8 @@ def text_notices(notices):
     out = ["Third-party software in this build of Skarvel", "",
            "Skarvel's own code is under the MIT licence (the LICENSE file beside this",
            "one). This build compiles in the libraries below. Each one's notice is",
-           "the copyright file of the Debian package it was built from, as that",
-           "package ships it.", ""]
+           "its copyright file as the Debian package it was built from, or comes",
+           "with, ships it.", ""]
     if any(n.key == "mpfr" for n in notices):
         out += [RELINKING.read_text(encoding="utf-8").rstrip(), ""]
     for n in notices:
