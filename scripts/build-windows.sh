@@ -3,7 +3,8 @@
 # Windows distribution: cross-compiles Skarvel for 64-bit Windows with Debian's
 # MinGW-w64 GCC (the window skarvel.exe and skarvel-calc.exe) and writes
 #
-#   dist/skarvel-<version>-win64.zip          the programs, README.txt and LICENSE.txt
+#   dist/skarvel-<version>-win64.zip          the programs, README.txt, LICENSE.txt
+#                                             and THIRD-PARTY-NOTICES.txt
 #   dist/skarvel-<version>-win64-setup.exe    a 64-bit Unicode NSIS setup program
 #
 # both made by CPack from the install rules. Before packing it checks what

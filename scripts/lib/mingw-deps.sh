@@ -26,6 +26,10 @@
 # for the same release with the same recipe does nothing. The release asked
 # for is the installed Linux package's; without that package, the newest the
 # mirror had when the library was built, kept until the package is installed.
+# Beside each library the prefix keeps its notice: the copyright file of the
+# Debian package it was built from and the release built
+# (share/skarvel-deps/<library>.copyright and .source), which
+# scripts/lib/notices.py gathers into the packages' notices.
 #
 # Two runs that share the folder (CI and a build by hand, say) take turns:
 # each holds a lock on <folder>/build.lock while it checks and builds, and a
