@@ -31,7 +31,10 @@ import subprocess
 import sys
 from pathlib import Path
 
-from debian import deb822  # python3-debian
+try:
+    from debian import deb822
+except ImportError:
+    sys.exit("error: notices.py needs Debian's python3-debian (scripts/install-deps.sh installs it)")
 
 ROOT = Path(__file__).resolve().parents[2]
 
