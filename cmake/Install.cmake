@@ -8,7 +8,8 @@
 # description, their checks, and the CPack settings for a .deb, which
 # scripts/build-deb.sh makes.
 #
-# In a Windows build it adds a README.txt and a LICENSE.txt (instead of the
+# In a Windows build it adds a README.txt, a LICENSE.txt and the notices of the
+# libraries compiled in, THIRD-PARTY-NOTICES.txt (instead of the
 # Debian documents) and the CPack settings for a zip archive and an NSIS setup
 # program; scripts/build-windows.sh makes both.
 
@@ -63,7 +64,8 @@ endif()
 
 # --- licence and Debian documentation ---------------------------------------------
 # The licence text lives once, in LICENSE; the Debian copyright file quotes it
-# in the machine-readable format, and the changelog is compressed without a
+# in the machine-readable format (the notices of the libraries compiled in
+# follow it, below), and the changelog is compressed without a
 # time stamp, as Debian's tools expect them in share/doc/<package>. The
 # Windows packages carry LICENSE.txt instead (below).
 set(SKARVEL_PACKAGE_CONTACT "Skarvel maintainers <skarvel@example.org>" CACHE STRING
@@ -76,18 +78,6 @@ file(READ "${PROJECT_SOURCE_DIR}/LICENSE" SKARVEL_LICENSE_TEXT)
 string(STRIP "${SKARVEL_LICENSE_TEXT}" SKARVEL_LICENSE_TEXT)
 string(REGEX REPLACE "\n\n" "\n.\n" SKARVEL_LICENSE_TEXT "${SKARVEL_LICENSE_TEXT}")
 string(REGEX REPLACE "\n" "\n " SKARVEL_LICENSE_TEXT " ${SKARVEL_LICENSE_TEXT}")
-# A build with the extended format in software links MPFR (LGPL) with GMP's
-# mini-gmp inside it (LGPL or GPL), as scripts/lib/cross-deps.sh builds them
-# for arm64 and WebAssembly: the copyright file says so, in the words the
-# page's zip carries too.
-set(SKARVEL_LINKED_LIBRARIES "")
-if(SKARVEL_EXTENDED STREQUAL "software")
-    file(READ "${PROJECT_SOURCE_DIR}/resources/linked-libraries.txt" SKARVEL_LINKED_LIBRARIES)
-    string(STRIP "${SKARVEL_LINKED_LIBRARIES}" SKARVEL_LINKED_LIBRARIES)
-    string(REGEX REPLACE "\n\n" "\n.\n" SKARVEL_LINKED_LIBRARIES "${SKARVEL_LINKED_LIBRARIES}")
-    string(REGEX REPLACE "\n" "\n " SKARVEL_LINKED_LIBRARIES "${SKARVEL_LINKED_LIBRARIES}")
-    set(SKARVEL_LINKED_LIBRARIES "\nComment:\n ${SKARVEL_LINKED_LIBRARIES}")
-endif()
 set(SKARVEL_DOC_DIR "${PROJECT_BINARY_DIR}/doc")
 # The Debian package is "skarvel"; a build without the window (the arm64 one)
 # packs the command-line tool alone as "skarvel-calc". GNUInstallDirs would
@@ -98,10 +88,85 @@ else()
     set(SKARVEL_DEB_PACKAGE skarvel-calc)
 endif()
 set(SKARVEL_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/${SKARVEL_DEB_PACKAGE}")
-configure_file(resources/debian/copyright.in "${SKARVEL_DOC_DIR}/copyright" @ONLY)
+configure_file(resources/debian/copyright.in "${SKARVEL_DOC_DIR}/copyright.skarvel" @ONLY)
 configure_file(resources/debian/changelog.in "${SKARVEL_DOC_DIR}/changelog" @ONLY)
-if(NOT WIN32)
-    install(FILES "${SKARVEL_DOC_DIR}/copyright" DESTINATION "${SKARVEL_INSTALL_DOCDIR}")
+
+# --- notices of the libraries compiled in ---------------------------------------
+# Every package carries the notice of each library its programs compile in:
+# the Debian package carries them in its copyright file, after Skarvel's own
+# paragraph, and the Windows packages as THIRD-PARTY-NOTICES.txt. They are
+# gathered when the programs are built, from the copyright files that the
+# prefix keeps beside each library it built (scripts/lib/mingw-deps.sh,
+# cross-deps.sh), so they name the very releases linked. A cross build links
+# its prefix's libraries statically; a native Linux build links Debian's
+# shared libraries, whose packages carry their own notices, and compiles in
+# only the header-only CLI11. scripts/lib/notices.py check holds the list
+# against the programs' link commands.
+set(SKARVEL_NOTICES_PREFIX "")
+if(SKARVEL_MINGW_PREFIX)
+    set(SKARVEL_NOTICES_PREFIX "${SKARVEL_MINGW_PREFIX}")
+elseif(SKARVEL_CROSS_PREFIX)
+    set(SKARVEL_NOTICES_PREFIX "${SKARVEL_CROSS_PREFIX}")
+endif()
+set(SKARVEL_NOTICES_LIBRARIES)
+if(TARGET skarvel-calc)
+    list(APPEND SKARVEL_NOTICES_LIBRARIES cli11)
+endif()
+if(TARGET skarvel AND WIN32)
+    list(APPEND SKARVEL_NOTICES_LIBRARIES libjpeg-turbo)
+endif()
+# The Windows programs link MinGW-w64's C run time and threads statically
+# (-static: they need no DLL beyond Windows' own).
+if(WIN32 AND MINGW)
+    list(APPEND SKARVEL_NOTICES_LIBRARIES mingw-w64)
+endif()
+if(SKARVEL_NOTICES_PREFIX)
+    if(TARGET skarvel-calc)
+        list(APPEND SKARVEL_NOTICES_LIBRARIES zlib minizip expat libxlsxwriter)
+    endif()
+    # MPFR with GMP's mini-gmp inside it; their licence terms for whoever
+    # relinks them (resources/linked-libraries.txt) go with the notices.
+    if(SKARVEL_EXTENDED STREQUAL "software")
+        list(APPEND SKARVEL_NOTICES_LIBRARIES mpfr mini-gmp)
+    endif()
+endif()
+# Debian's Python, which has python3-debian.
+find_program(SKARVEL_DEBIAN_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+set(SKARVEL_NOTICES_SCRIPT "${PROJECT_SOURCE_DIR}/scripts/lib/notices.py")
+set(SKARVEL_NOTICES_ARGS --output)
+if(WIN32)
+    set(SKARVEL_NOTICES_FILE "${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt")
+    list(APPEND SKARVEL_NOTICES_ARGS "${SKARVEL_NOTICES_FILE}" --format text --crlf)
+else()
+    set(SKARVEL_NOTICES_FILE "${SKARVEL_DOC_DIR}/copyright")
+    list(APPEND SKARVEL_NOTICES_ARGS "${SKARVEL_NOTICES_FILE}" --format deb
+         --base "${SKARVEL_DOC_DIR}/copyright.skarvel")
+endif()
+if(SKARVEL_NOTICES_PREFIX)
+    list(APPEND SKARVEL_NOTICES_ARGS --prefix "${SKARVEL_NOTICES_PREFIX}")
+endif()
+# The script names the files it read (the prefix's notices, Debian's) in the
+# depfile, so a library built again brings its notice up to date.
+add_custom_command(
+    OUTPUT "${SKARVEL_NOTICES_FILE}"
+    COMMAND "${SKARVEL_DEBIAN_PYTHON}" "${SKARVEL_NOTICES_SCRIPT}" write ${SKARVEL_NOTICES_ARGS}
+            --depfile "${SKARVEL_NOTICES_FILE}.d" ${SKARVEL_NOTICES_LIBRARIES}
+    DEPENDS "${SKARVEL_NOTICES_SCRIPT}" "${SKARVEL_DOC_DIR}/copyright.skarvel"
+    DEPFILE "${SKARVEL_NOTICES_FILE}.d"
+    COMMENT "Gathering the notices of ${SKARVEL_NOTICES_LIBRARIES}"
+    VERBATIM)
+add_custom_target(skarvel_notices ALL DEPENDS "${SKARVEL_NOTICES_FILE}")
+add_dependencies(skarvel_install_data skarvel_notices)
+# A program is not built without the notices that ship with it.
+foreach(program skarvel skarvel-calc)
+    if(TARGET ${program})
+        add_dependencies(${program} skarvel_notices)
+    endif()
+endforeach()
+if(WIN32)
+    install(FILES "${SKARVEL_NOTICES_FILE}" DESTINATION .)
+else()
+    install(FILES "${SKARVEL_NOTICES_FILE}" DESTINATION "${SKARVEL_INSTALL_DOCDIR}")
 endif()
 if(UNIX)
     skarvel_install_gzipped("${SKARVEL_DOC_DIR}/changelog" doc "${SKARVEL_INSTALL_DOCDIR}")

@@ -3,7 +3,7 @@
 # Builds the calculator as a page and packs it: dist/skarvel-<version>-web.zip
 # holds the folder skarvel-<version>-web/ with index.html (the script and the
 # WebAssembly inlined, so it works opened from disk and from any static
-# server) and the licence. Needs npm (the machine's, or Debian's package) for
+# server), the licence and the notices of the libraries it compiles in. Needs npm (the machine's, or Debian's package) for
 # the closure compiler of platform/web/package-lock.json, which minifies the
 # page's script.
 #   SKARVEL_WEB_BUILD_DIR    the build (default build-web)
@@ -64,9 +64,12 @@ rm -rf "$build/package"
 mkdir -p "$stage" dist
 cp "$build/index.html" "$stage/index.html"
 cp LICENSE "$stage/LICENSE"
-# The page links MPFR and GMP's mini-gmp (LGPL): which, and where their
-# source is.
-cp resources/linked-libraries.txt "$stage/LINKED-LIBRARIES.txt"
+# The notices of what the page compiles in: MPFR and GMP's mini-gmp (LGPL,
+# with their terms for relinking), from the prefix that built them, and
+# emscripten's C library, musl (scripts/ci-web.sh checks them against the
+# page's link command).
+/usr/bin/python3 scripts/lib/notices.py write --format text --prefix "$cross_prefix" \
+    --output "$stage/THIRD-PARTY-NOTICES.txt" mpfr mini-gmp musl
 zip="$PWD/dist/$name.zip"
 rm -f "$zip"
 # The same commit gives the same zip wherever and whenever it is built: its

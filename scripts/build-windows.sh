@@ -3,7 +3,8 @@
 # Windows distribution: cross-compiles Skarvel for 64-bit Windows with Debian's
 # MinGW-w64 GCC (the window skarvel.exe and skarvel-calc.exe) and writes
 #
-#   dist/skarvel-<version>-win64.zip          the programs, README.txt and LICENSE.txt
+#   dist/skarvel-<version>-win64.zip          the programs, README.txt, LICENSE.txt
+#                                             and THIRD-PARTY-NOTICES.txt
 #   dist/skarvel-<version>-win64-setup.exe    a 64-bit Unicode NSIS setup program
 #
 # both made by CPack from the install rules. Before packing it checks what
@@ -32,7 +33,7 @@ src_dir="$PWD"
 
 packages=(
     cmake make file dpkg-dev pkg-config
-    libcli11-dev
+    libcli11-dev python3-debian
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
     nsis zip unzip p7zip-full
 )
@@ -97,7 +98,7 @@ has_file() {
     for f in "${shipped[@]}"; do [ "$f" = "$1" ] && return 0; done
     return 1
 }
-for required in skarvel.exe skarvel-calc.exe README.txt LICENSE.txt; do
+for required in skarvel.exe skarvel-calc.exe README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
     has_file "$required" || fail "the install rules do not install $required"
 done
 # The Windows packages are flat: no Unix folders such as share/doc.

@@ -27,7 +27,7 @@ packages=(
     g++ libcli11-dev googletest zlib1g-dev libminizip-dev libexpat1-dev libxlsxwriter-dev
     libgmp-dev libmpfr-dev
     g++-aarch64-linux-gnu qemu-user
-    lintian file
+    lintian file python3-debian
 )
 
 . scripts/lib/packages.sh
@@ -156,6 +156,11 @@ rm -rf "$unpacked"
 dpkg-deb -x "$deb" "$unpacked"
 file "$unpacked/usr/bin/skarvel-calc" | grep -q 'ARM aarch64, .*stripped' ||
     fail "the packed program is no stripped arm64 program"
+# Its copyright file holds a paragraph for each library the program compiles
+# in (the prefix's, statically), as its link command shows them.
+/usr/bin/python3 scripts/lib/notices.py check "$unpacked/usr/share/doc/skarvel-calc/copyright" \
+    "$build_dir/cli/CMakeFiles/skarvel-calc.dir/link.txt" ||
+    fail "the package's copyright file lacks the notice of a library skarvel-calc links"
 arm64 "$unpacked/usr/bin/skarvel-calc" 1300 40 41.75 10 3000 >"$compare_dir/packed.out"
 "$host_calc" 1300 40 41.75 10 3000 >"$compare_dir/packed.x86.out"
 cmp "$compare_dir/packed.x86.out" "$compare_dir/packed.out" ||

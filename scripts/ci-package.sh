@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 # dpkg-shlibdeps finds the library dependencies; lintian checks the package
 # the way Debian does; the rest inspects and drives the installed programs.
-packages=(dpkg-dev file lintian man-db xvfb xauth x11-utils strace)
+packages=(dpkg-dev file lintian man-db xvfb xauth x11-utils strace python3-debian)
 . scripts/lib/packages.sh
 . scripts/lib/steps.sh
 . scripts/lib/xvfb.sh
@@ -92,6 +92,13 @@ for program in skarvel skarvel-calc; do
     *"not stripped"* | *"with debug_info"*) fail "/usr/bin/$program still has symbols" ;;
     esac
 done
+
+step "Notices"
+# The copyright file holds a paragraph for each library the programs compile
+# in, as their link commands show them.
+/usr/bin/python3 scripts/lib/notices.py check "$extract_dir/usr/share/doc/skarvel/copyright" \
+    "$build_dir/cli/CMakeFiles/skarvel-calc.dir/link.txt" "$build_dir/CMakeFiles/skarvel.dir/link.txt" ||
+    fail "the package's copyright file lacks the notice of a library its programs link"
 
 step "Installing"
 package_installed=0

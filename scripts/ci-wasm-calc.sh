@@ -24,7 +24,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-    cmake make dpkg-dev pkg-config python3
+    cmake make dpkg-dev pkg-config python3 python3-debian
     g++ libcli11-dev googletest zlib1g-dev libminizip-dev libexpat1-dev libxlsxwriter-dev
     libgmp-dev libmpfr-dev
     emscripten nodejs

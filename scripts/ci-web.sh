@@ -27,6 +27,9 @@ unpacked="$build/unpacked"
 rm -rf "$unpacked"
 mkdir -p "$unpacked"
 unzip -q "dist/skarvel-$version-web.zip" -d "$unpacked"
+# The zip's notices name every library the page's link command compiles in.
+/usr/bin/python3 scripts/lib/notices.py check "$unpacked/skarvel-$version-web/THIRD-PARTY-NOTICES.txt" \
+    "$build/CMakeFiles/skarvel.dir/link.txt"
 /usr/bin/python3 tests/web/page_test.py "$unpacked/skarvel-$version-web"
 
 # The empty page the start-up time is held against: the same page around it.

@@ -22,7 +22,7 @@ src_dir="$PWD"
 packages=(
     cmake make dpkg-dev pkg-config
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-    googletest libcli11-dev
+    googletest libcli11-dev python3-debian
     wine wine64 fonts-wine
     xvfb xauth fonts-wqy-microhei python3-fonttools locales
 )

@@ -26,7 +26,7 @@ cd "$(dirname "$0")/.."
 bash scripts/build-windows.sh
 
 packages=(
-    cmake make g++ libcli11-dev binutils googletest dpkg-dev pkg-config
+    cmake make g++ libcli11-dev binutils googletest dpkg-dev pkg-config python3-debian
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
     libminizip-dev zlib1g-dev libexpat1-dev libxlsxwriter-dev
     wine wine64 fonts-wine
@@ -46,6 +46,14 @@ setup="$PWD/dist/skarvel-$version-win64-setup.exe"
 # What the setup program must install: the files build-windows.sh took from
 # the install manifest, and its uninstaller.
 mapfile -t shipped <"$build_dir/shipped-files.txt"
+
+step "Notices"
+# THIRD-PARTY-NOTICES.txt, which the zip and the setup program hold as
+# installed (build-windows.sh compares them), has the notice of each library
+# the two programs compile in, as their link commands show them.
+/usr/bin/python3 scripts/lib/notices.py check "$build_dir/stage/THIRD-PARTY-NOTICES.txt" \
+    "$build_dir/cli/CMakeFiles/skarvel-calc.dir/link.txt" "$build_dir/CMakeFiles/skarvel.dir/link.txt" ||
+    fail "THIRD-PARTY-NOTICES.txt lacks the notice of a library the programs link"
 
 host_calc=$(host_skarvel_calc "$build_dir/host")
 

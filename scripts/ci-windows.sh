@@ -29,7 +29,7 @@ packages=(
     cmake make dpkg-dev pkg-config
     g++ libcli11-dev libminizip-dev zlib1g-dev libexpat1-dev libxlsxwriter-dev
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    googletest
+    googletest python3-debian
     wine wine64 fonts-wqy-microhei
 )
 

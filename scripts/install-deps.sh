@@ -41,6 +41,9 @@ packages=(
     # from their Debian sources, packed as a zip, and tested in headless
     # Chromium.
     emscripten dpkg-dev zip unzip chromium chromium-driver python3-selenium
+    # The notices of the libraries compiled into each package are read from
+    # and written as Debian copyright files (scripts/lib/notices.py).
+    python3-debian
 )
 
 . "$(dirname "$0")/lib/packages.sh"

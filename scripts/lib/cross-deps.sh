@@ -294,5 +294,11 @@ _cross_mpfr() {
         echo "error: $pc does not say MPFR is built on mini-gmp" >&2
         return 1
     fi
+    local mpfr_version=$mingw_source_version
+    _deps_notice "$prefix" mpfr "$mpfr_version" "Debian source package mpfr4 $mpfr_version" \
+        "$work/mpfr/source/tree/debian/copyright"
+    _deps_notice "$prefix" mini-gmp "$gmp_version" \
+        "Debian source package gmp $gmp_version (its folder mini-gmp/)" \
+        "$work/gmp/source/tree/debian/copyright"
     _deps_stamp "$prefix" mpfr "$wanted" "$built" "$recipe"
 }

@@ -26,6 +26,10 @@
 # for the same release with the same recipe does nothing. The release asked
 # for is the installed Linux package's; without that package, the newest the
 # mirror had when the library was built, kept until the package is installed.
+# Beside each library the prefix keeps its notice: the copyright file of the
+# Debian package it was built from and the release built
+# (share/skarvel-deps/<library>.copyright and .source), which
+# scripts/lib/notices.py gathers into the packages' notices.
 #
 # Two runs that share the folder (CI and a build by hand, say) take turns:
 # each holds a lock on <folder>/build.lock while it checks and builds, and a
@@ -250,6 +254,8 @@ mingw_build_libjpeg_turbo() {
     cp "$build/libturbojpeg.a" "$build/libjpeg.a" "$prefix/lib/"
     cp "$src/tree/turbojpeg.h" "$src/tree/jpeglib.h" "$src/tree/jerror.h" \
         "$src/tree/jmorecfg.h" "$build/jconfig.h" "$prefix/include/"
+    _deps_notice "$prefix" libjpeg-turbo "$mingw_source_version" \
+        "Debian source package libjpeg-turbo $mingw_source_version" "$src/tree/debian/copyright"
     _deps_stamp "$prefix" libjpeg-turbo "$wanted" "$mingw_source_version" "$recipe"
 }
 
@@ -291,6 +297,8 @@ mingw_copy_cli11() {
     rm -rf "$prefix/include/CLI" "$prefix/share/cmake/CLI11"
     cp -r /usr/include/CLI "$prefix/include/"
     cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
+    _deps_notice "$prefix" cli11 "$version" "Debian package libcli11-dev $version" \
+        /usr/share/doc/libcli11-dev/copyright
     _deps_stamp "$prefix" cli11 "$version" "$version" "$recipe"
 }
 
@@ -312,6 +320,17 @@ _deps_built() {
         [ "$(sed -n 1p "$stamp")" = "$wanted" ] &&
         [ "$(sed -n 3p "$stamp")" = "recipe $recipe" ] || return 1
     echo "$library $(sed -n 2p "$stamp") for $target: already built"
+}
+
+# Keeps the notice of <library> beside it in <prefix>, for the packages'
+# notices (scripts/lib/notices.py): the copyright file <copyright> as the
+# Debian package it was built from ships it, and a file naming the release
+# <version> and that package (<origin>, "Debian source package zlib 1:1.2.13").
+_deps_notice() {
+    local prefix=$1 library=$2 version=$3 origin=$4 copyright=$5
+    mkdir -p "$prefix/share/skarvel-deps"
+    cp "$copyright" "$prefix/share/skarvel-deps/$library.copyright"
+    printf '%s\n%s\n' "$version" "$origin" >"$prefix/share/skarvel-deps/$library.source"
 }
 
 # Writes the stamp _deps_built reads: the release asked for (<wanted>, ""
@@ -389,6 +408,8 @@ mingw_build_zlib() {
     sed -e "s|@prefix@|$prefix|; s|@exec_prefix@|\${prefix}|; s|@libdir@|\${exec_prefix}/lib|" \
         -e "s|@sharedlibdir@|\${libdir}|; s|@includedir@|\${prefix}/include|; s|@VERSION@|$version|" \
         "$src/zlib.pc.in" >"$prefix/lib/pkgconfig/zlib.pc"
+    _deps_notice "$prefix" zlib "$mingw_source_version" \
+        "Debian source package zlib $mingw_source_version" "$src/debian/copyright"
     _deps_stamp "$prefix" zlib "$wanted" "$mingw_source_version" "$recipe"
 }
 
@@ -428,6 +449,8 @@ mingw_build_minizip() {
         -e "s|@includedir@|\${prefix}/include|; s|@PACKAGE_VERSION@|${version:-1.1}|" \
         -e "s|^Libs.private: -lz|Requires.private: zlib|" \
         "$src/minizip.pc.in" >"$prefix/lib/pkgconfig/minizip.pc"
+    _deps_notice "$prefix" minizip "$mingw_source_version" \
+        "Debian source package minizip $mingw_source_version" "$src/debian/copyright"
     _deps_stamp "$prefix" minizip "$wanted" "$mingw_source_version" "$recipe"
 }
 
@@ -459,6 +482,8 @@ mingw_build_expat() {
     cmake --build "$build" -j2 >/dev/null
     cmake --install "$build" >/dev/null
     sed -i 's|^Cflags: \(.*\)|Cflags: \1 -DXML_STATIC|' "$prefix/lib/pkgconfig/expat.pc"
+    _deps_notice "$prefix" expat "$mingw_source_version" \
+        "Debian source package expat $mingw_source_version" "$work/source/tree/debian/copyright"
     _deps_stamp "$prefix" expat "$wanted" "$mingw_source_version" "$recipe"
 }
 
@@ -514,5 +539,7 @@ mingw_build_libxlsxwriter() {
     # shellcheck disable=SC2016 # ${libdir} is pkg-config's variable, written as it is
     sed -i -e 's|^Libs: .*|Libs: -L${libdir} -lxlsxwriter|' \
         -e '$a Requires.private: minizip zlib' "$prefix/lib/pkgconfig/xlsxwriter.pc"
+    _deps_notice "$prefix" libxlsxwriter "$mingw_source_version" \
+        "Debian source package libxlsxwriter $mingw_source_version" "$src/debian/copyright"
     _deps_stamp "$prefix" libxlsxwriter "$wanted" "$mingw_source_version" "$recipe"
 }
