@@ -97,10 +97,11 @@ FileVersion $version
 CompanyName $publisher
 LegalCopyright $publisher"
 # Prints the version information of the Windows path $1 as Windows reads it
-# (GetFileVersionInfo), as Explorer's Properties > Details does.
+# (GetFileVersionInfo), as Explorer's Properties > Details does: the strings
+# above, then the two that each program has of its own.
 version_info() {
     "$wine" "$probes/win32_version_info.exe" "$1" file-version ProductName ProductVersion \
-        FileVersion CompanyName LegalCopyright | tr -d '\r'
+        FileVersion CompanyName LegalCopyright FileDescription OriginalFilename | tr -d '\r'
 }
 
 # A stand-in for a Skarvel that does not close (win32_stand_in): it holds the
@@ -328,15 +329,21 @@ zip="$PWD/dist/skarvel-$version-win64.zip"
     fail "$(basename "$zip") holds no skarvel-$version-win64/LICENSE.txt with the licence"
 echo "LICENSE.txt in the zip and in C:\\Program Files\\Skarvel"
 
-for program in "$setup" "$install_dir/Uninstall.exe"; do
-    info=$(version_info "$(winepath -w "$program")")
-    if [ "$info" != "$expected_version_info" ]; then
-        diff -u <(echo "$expected_version_info") <(echo "$info") || true
-        fail "$(basename "$program") does not carry the expected version information"
+# The uninstaller is described as itself, not as the setup program it came from.
+for program in "$setup|Skarvel Setup" "$install_dir/Uninstall.exe|Skarvel Uninstall"; do
+    path=${program%|*}
+    expected="$expected_version_info
+FileDescription ${program#*|}
+OriginalFilename $(basename "$path")"
+    info=$(version_info "$(winepath -w "$path")")
+    if [ "$info" != "$expected" ]; then
+        diff -u <(echo "$expected") <(echo "$info") || true
+        fail "$(basename "$path") does not carry the expected version information"
     fi
 done
 echo "version information of the setup program and the uninstaller:"
 echo "$expected_version_info"
+echo "FileDescription Skarvel Setup, Skarvel Uninstall; OriginalFilename $(basename "$setup"), Uninstall.exe"
 
 step "Installing over an installation"
 # The setup program runs the installed version's uninstaller first (silently,
