@@ -628,6 +628,16 @@ wait "$setup_pid" || fail "the Chinese setup program did not end with exit statu
 [ -f "$install_dir/skarvel.exe" ] || fail "the Chinese setup program did not install skarvel.exe"
 [ "$(user_path)" = 'REG_EXPAND_SZ C:\Program Files\Skarvel' ] ||
     fail "the ticked PATH box made the user's PATH '$(user_path)'"
+# Run again, it asks in Chinese whether to reinstall the same version;
+# Cancel ends it there.
+LC_ALL=zh_CN.UTF-8 "$wine" "$setup" &
+setup_pid=$!
+zh_question=$(zh_ui text "$zh_title" 65535)
+[ "$zh_question" = "$(printf 'Skarvel %s 已经安装。\n\n是否先卸载，再重新安装？' "$version")" ] ||
+    fail "the Chinese setup program asks '$zh_question' over the same version"
+zh_ui click "$zh_title" 2
+wait "$setup_pid" || true
+[ -f "$install_dir/skarvel.exe" ] || fail "cancelling the Chinese question changed the installation"
 LC_ALL=zh_CN.UTF-8 "$wine" 'C:\Program Files\Skarvel\Uninstall.exe' /S
 for _ in $(seq 300); do
     [ ! -e "$install_dir" ] && break
@@ -639,7 +649,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -z "$(user_path)" ] || fail "the uninstaller left the PATH '$(user_path)'"
-echo "every page in Chinese; installed with skarvel-calc on the PATH and removed again"
+echo "every page in Chinese; installed with skarvel-calc on the PATH, asked to reinstall, removed again"
 
 echo
 echo "Setup program check passed: $(basename "$setup")"
