@@ -290,9 +290,9 @@ endif()
     # there escaped.
     set(CPACK_NSIS_DEFINES "!include \\\"${SKARVEL_NSIS_INCLUDE}\\\"")
     if(TARGET skarvel)
-        # The setup program checks once at its start (before it runs the
-        # uninstaller of an installed version) and again before it copies the
-        # files; the uninstaller before it deletes anything.
+        # The setup program checks once at its start and again before it
+        # runs the uninstaller of an installed version and copies the files;
+        # the uninstaller before it deletes anything.
         set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "Call SkarvelCloseRunning\n")
         set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Call un.SkarvelCloseRunning\n")
     endif()
