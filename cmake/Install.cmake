@@ -315,6 +315,7 @@ endif()
     set(CPACK_NSIS_PACKAGE_NAME "Skarvel")
     set(CPACK_NSIS_DISPLAY_NAME "Skarvel")
     set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    set(CPACK_NSIS_UNINSTALL_NAME "Uninstall")
     set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
     set(CPACK_NSIS_MODIFY_PATH OFF)
     set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
@@ -338,17 +339,16 @@ endif()
     # Skarvel's own part of the script (resources/windows-setup.nsh.in): the
     # version information, the finish page's desktop shortcut, a running
     # Skarvel closed before its files are replaced or deleted, and the
-    # uninstall entry's size and numbers.
-    # The copyright holder as the licence names them.
-    if(NOT SKARVEL_LICENSE_TEXT MATCHES "Copyright \\(c\\) [0-9, -]+ ([^\n]+)")
-        message(FATAL_ERROR "LICENSE has no line 'Copyright (c) <years> <holder>'")
-    endif()
-    set(SKARVEL_COPYRIGHT_HOLDER "${CMAKE_MATCH_1}")
+    # uninstall entry's size and numbers. Its publisher is
+    # SKARVEL_COPYRIGHT_HOLDER, the name the programs' version information
+    # carries (cmake/WindowsResources.cmake).
     # NSIS takes a version of exactly four numbers.
     set(SKARVEL_NSIS_VERSION "${PROJECT_VERSION}")
     while(NOT SKARVEL_NSIS_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
         string(APPEND SKARVEL_NSIS_VERSION ".0")
     endwhile()
+    # The uninstaller's version strings are set by a script that makensis runs.
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
     set(SKARVEL_NSIS_INCLUDE "${PROJECT_BINARY_DIR}/cpack-nsis/windows-setup.nsh")
     configure_file(resources/windows-setup.nsh.in "${SKARVEL_NSIS_INCLUDE}" @ONLY)
     # CPack writes the value into CPackConfig.cmake as it is: the quotes go
@@ -357,13 +357,19 @@ endif()
     # of their install), so rebuilding it from one commit gives the same bytes.
     set(CPACK_NSIS_DEFINES "!include \\\"${SKARVEL_NSIS_INCLUDE}\\\"\nSetDateSave off")
     if(TARGET skarvel)
-        # The setup program checks once at its start (before it runs the
-        # uninstaller of an installed version) and again before it copies the
-        # files; the uninstaller before it deletes anything.
-        set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "Call SkarvelCloseRunning")
-        set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Call un.SkarvelCloseRunning")
+        # The setup program checks once at its start and again before it
+        # runs the uninstaller of an installed version and copies the files;
+        # the uninstaller before it deletes anything.
+        set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "Call SkarvelCloseRunning\n")
+        set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Call un.SkarvelCloseRunning\n")
     endif()
-    set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!insertmacro SKARVEL_WRITE_UNINSTALL_VALUES")
+    # The installed version goes only now, once the user pressed Install, when
+    # they chose to uninstall it first; the PATH entry that the uninstaller
+    # takes off is read before the uninstall entry is deleted.
+    string(APPEND CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "  Call SkarvelRemoveOld")
+    string(APPEND CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "  !insertmacro SKARVEL_READ_PATH_ENTRY")
+    set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
+        "!insertmacro SKARVEL_WRITE_UNINSTALL_VALUES\n  !insertmacro SKARVEL_SILENT_PATH")
     set(CPACK_NSIS_CREATE_ICONS_EXTRA "!insertmacro SKARVEL_CREATE_SHORTCUTS")
     set(CPACK_NSIS_DELETE_ICONS_EXTRA "!insertmacro SKARVEL_DELETE_SHORTCUTS")
 
@@ -400,8 +406,10 @@ endif()
         skarvel_nsis_template_replace("Function .onInit\n"
                                       "Function .onInit\n  Call SkarvelCloseRunning\n")
     endif()
-    # That uninstaller must have succeeded (exit code 0), not just have been
-    # started; a silent run shows no message but exits with code 2.
+    # The installed version's uninstaller is not run here, at the start,
+    # where a cancel on a later page would leave no Skarvel behind: it is
+    # noted, and the install section runs it (SkarvelRemoveOld), where it must
+    # succeed.
     skarvel_nsis_template_replace([=[
   ExecWait '"$0" /S _?=$3' ;Do not copy the uninstaller to a temp file
 
@@ -409,20 +417,22 @@ endif()
 uninst_failed:
   MessageBox MB_OK|MB_ICONSTOP "Uninstall failed."
   Abort]=] [=[
-  ExecWait '"$0" /S _?=$3' $4 ;Do not copy the uninstaller to a temp file
-
-  IfErrors uninst_failed
-  StrCmp $4 "0" inst
-uninst_failed:
-  MessageBox MB_OK|MB_ICONSTOP "$(SkarvelUninstallFailed)" /SD IDOK
-  SetErrorLevel 2
-  Abort]=])
+  StrCpy $SkarvelOldUninstaller $0
+  StrCpy $SkarvelOldFolder $3
+  Goto inst]=])
+    # The question in the user's language, and for the same version a
+    # reinstall rather than "the old version".
     skarvel_nsis_template_replace([=[
   MessageBox MB_YESNOCANCEL|MB_ICONEXCLAMATION \
   "@CPACK_NSIS_PACKAGE_NAME@ is already installed. $\n$\nDo you want to uninstall the old version before installing the new one?" \
   /SD IDYES IDYES uninst IDNO inst]=] [=[
-  MessageBox MB_YESNOCANCEL|MB_ICONEXCLAMATION "$(SkarvelAlreadyInstalled)" \
-  /SD IDYES IDYES uninst IDNO inst]=])
+  !insertmacro SKARVEL_ASK_REPLACE uninst inst]=])
+    # The publisher as the programs' version information names it.
+    skarvel_nsis_template_replace([=[
+  Push "Publisher"
+  Push "@CPACK_PACKAGE_VENDOR@"]=] [=[
+  Push "Publisher"
+  Push "${SKARVEL_PUBLISHER}"]=])
     # The pages in English and in Simplified Chinese only, NSIS picking the
     # system's (English for every other language), and Skarvel's own texts in
     # both: CMake's script loads some sixty languages whose pages would
@@ -437,14 +447,18 @@ uninst_failed:
   !insertmacro MUI_LANGUAGE "English"
   !insertmacro MUI_LANGUAGE "SimpChinese"
   !insertmacro SKARVEL_LANG_STRINGS
+  !insertmacro SKARVEL_FINISH_PAGE_FUNCTIONS
 ]=])
     # Pages with a title that does not end in a space: every page of the
-    # setup program (the licence page among them), then the uninstaller's.
+    # setup program (the licence page among them), then the uninstaller's;
+    # the finish page also offers the PATH.
     foreach(page "!insertmacro MUI_PAGE_WELCOME" "@CPACK_NSIS_LICENSE_PAGE@"
                  "!insertmacro MUI_PAGE_DIRECTORY" "!insertmacro MUI_PAGE_STARTMENU"
-                 "!insertmacro MUI_PAGE_INSTFILES" "!insertmacro MUI_PAGE_FINISH")
+                 "!insertmacro MUI_PAGE_INSTFILES")
         skarvel_nsis_template_replace("\n  ${page}" "\n  !insertmacro SKARVEL_PAGE_TITLE\n  ${page}")
     endforeach()
+    skarvel_nsis_template_replace("\n  !insertmacro MUI_PAGE_FINISH"
+                                  "\n  !insertmacro SKARVEL_FINISH_PAGE\n  !insertmacro MUI_PAGE_FINISH")
     skarvel_nsis_template_replace(
         "  !insertmacro MUI_UNPAGE_CONFIRM\n  !insertmacro MUI_UNPAGE_INSTFILES\n"
         "  !insertmacro SKARVEL_UNINSTALL_PAGES\n")

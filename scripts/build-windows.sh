@@ -35,7 +35,7 @@ packages=(
     cmake make file dpkg-dev pkg-config
     libcli11-dev python3-debian
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
-    nsis zip unzip p7zip-full
+    nsis python3 zip unzip p7zip-full
 )
 . scripts/lib/packages.sh
 . scripts/lib/steps.sh

@@ -4,8 +4,12 @@
 # installs the setup program page by page into a fresh wine prefix (the
 # licence page, the finish page's check boxes, the desktop shortcut), installs
 # it again silently (/S), checks the installed files, the Start-menu
-# entries, the uninstall entry in the registry and the version information
-# of the setup program and its uninstaller, installs over a running
+# entries, the uninstall entry in the registry (its publisher) and the version
+# information of the setup program and its uninstaller, the PATH option (off,
+# on with /PATH, taken off again by the uninstaller, over a PATH longer than an
+# NSIS string), cancels a setup program after it was told to uninstall the
+# installed version (same version: a reinstall; older: "the old version") and
+# finds the installation as it was, installs over a running
 # Skarvel (which is closed) and over one that does not close (which stops the
 # setup program and the uninstaller, changing nothing), runs the installed
 # skarvel-calc.exe on the default screw against the Linux build, starts the
@@ -86,22 +90,26 @@ ui() {
 }
 
 # Every version number of the project's four, the names as the README's
-# licence section gives them.
+# licence section gives them. The publisher is one name: the company of the
+# programs, the setup program and the uninstaller, and the uninstall entry's
+# Publisher.
 nsis_version=$version
 while ! grep -qE '^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$' <<<"$nsis_version"; do
     nsis_version=$nsis_version.0
 done
+publisher="the Skarvel developers"
 expected_version_info="file version $nsis_version
 ProductName Skarvel
 ProductVersion $version
 FileVersion $version
-CompanyName the Skarvel developers
-LegalCopyright the Skarvel developers"
+CompanyName $publisher
+LegalCopyright $publisher"
 # Prints the version information of the Windows path $1 as Windows reads it
-# (GetFileVersionInfo), as Explorer's Properties > Details does.
+# (GetFileVersionInfo), as Explorer's Properties > Details does: the strings
+# above, then the two that each program has of its own.
 version_info() {
     "$wine" "$probes/win32_version_info.exe" "$1" file-version ProductName ProductVersion \
-        FileVersion CompanyName LegalCopyright | tr -d '\r'
+        FileVersion CompanyName LegalCopyright FileDescription OriginalFilename | tr -d '\r'
 }
 
 # A stand-in for a Skarvel that does not close (win32_stand_in): it holds the
@@ -188,7 +196,8 @@ step "An interactive install"
 # Page by page as a user goes: the licence page shows LICENSE; the finish page
 # offers to run Skarvel (ticked) and a desktop shortcut (not ticked).
 # Modern UI's controls: 1037 the page's title (1201 on the welcome page),
-# 1000 the licence text, 1203 and 1204 the finish page's check boxes.
+# 1000 the licence text, 1203 and 1204 the finish page's check boxes, and
+# Skarvel's own 1205 below them (the PATH, not ticked).
 # Every page's window title is "Skarvel Setup", without Modern UI's trailing
 # space.
 setup_titles=""
@@ -216,15 +225,16 @@ ui click "Skarvel Setup" 1
 ui text "Skarvel Setup" 1037 "Choose Start Menu Folder" >/dev/null
 note_setup_title
 ui click "Skarvel Setup" 1
-finish_page=$(printf '%s: %s\n' "$(ui text "Skarvel Setup" 1203)" "$(ui checked "Skarvel Setup" 1203)" \
-    "$(ui text "Skarvel Setup" 1204)" "$(ui checked "Skarvel Setup" 1204)")
+finish_page=$(for id in 1203 1204 1205; do
+    printf '%s: %s\n' "$(ui text "Skarvel Setup" $id)" "$(ui checked "Skarvel Setup" $id)"
+done)
 echo "$finish_page"
 note_setup_title
 [ "$setup_titles" = "$(printf 'Skarvel Setup|%.0s' 1 2 3 4 5)" ] ||
     fail "the setup program's pages are titled '$setup_titles', not 'Skarvel Setup' each"
 echo "every page titled 'Skarvel Setup'"
-[ "$finish_page" = "$(printf '%s\n' '&Run Skarvel: 1' 'Create a desktop shortcut: 0')" ] ||
-    fail "the finish page does not offer 'Run Skarvel' (ticked) and a desktop shortcut (not ticked)"
+[ "$finish_page" = "$(printf '%s\n' '&Run Skarvel: 1' 'Create a desktop shortcut: 0' 'Add skarvel-calc to my PATH: 0')" ] ||
+    fail "the finish page does not offer 'Run Skarvel' (ticked), a desktop shortcut and the PATH (not ticked)"
 # The desktop shortcut, and Skarvel not started.
 ui toggle "Skarvel Setup" 1204
 ui toggle "Skarvel Setup" 1203
@@ -237,7 +247,13 @@ strings -e l "$desktop_shortcut" | grep -qi 'Program Files\\Skarvel\\skarvel\.ex
     fail "the desktop shortcut does not point at C:\\Program Files\\Skarvel\\skarvel.exe"
 sleep 2
 [ -z "$(program_windows)" ] || fail "Skarvel was started although 'Run Skarvel' was not ticked"
-echo "installed with a desktop shortcut, Skarvel not started"
+# The user's PATH: wine makes none of its own, and the unticked box adds none.
+user_path() {
+    "$wine" reg query 'HKCU\Environment' /v Path 2>/dev/null | tr -d '\r' |
+        sed -n 's/^ *[Pp][Aa][Tt][Hh] *\(REG_[A-Z_]*\) *\(.*\)$/\1 \2/p'
+}
+[ -z "$(user_path)" ] || fail "the unticked PATH box left the user's PATH '$(user_path)'"
+echo "installed with a desktop shortcut, Skarvel not started, no PATH"
 
 step "Silent install"
 "$wine" "$setup" /S
@@ -255,7 +271,12 @@ done
 
 shortcuts=$(cd "$start_menu" && find . -type f | sed 's|^\./||' | sort)
 echo "Start menu: $(tr '\n' ' ' <<<"$shortcuts")"
-wanted_shortcuts=$(printf '%s\n' Skarvel.lnk Uninstall.lnk 'Skarvel README.lnk' | sort)
+# The third-party notices beside the README, when the build installs them.
+notices_shortcut=()
+if printf '%s\n' "${shipped[@]}" | grep -qx THIRD-PARTY-NOTICES.txt; then
+    notices_shortcut=('Skarvel Third-Party Notices.lnk')
+fi
+wanted_shortcuts=$(printf '%s\n' Skarvel.lnk Uninstall.lnk 'Skarvel README.lnk' "${notices_shortcut[@]}" | sort)
 [ "$shortcuts" = "$wanted_shortcuts" ] ||
     fail "the Start-menu folder Skarvel holds '$shortcuts', not '$wanted_shortcuts'"
 # A shell link stores its target's path in UTF-16 (and in ANSI).
@@ -267,6 +288,7 @@ points_at() {
 }
 points_at Skarvel.lnk skarvel.exe
 points_at 'Skarvel README.lnk' README.txt
+[ ${#notices_shortcut[@]} = 0 ] || points_at "${notices_shortcut[0]}" THIRD-PARTY-NOTICES.txt
 # The desktop shortcut is offered on the finish page, not ticked: a silent
 # installation makes none.
 [ ! -e "$drive_c/users/Public/Desktop/Skarvel.lnk" ] || fail "a silent install made a desktop shortcut"
@@ -279,6 +301,8 @@ registry_value() {
 [ "$(registry_value DisplayName)" = "Skarvel" ] || fail "DisplayName is '$(registry_value DisplayName)'"
 [ "$(registry_value DisplayVersion)" = "$version" ] ||
     fail "DisplayVersion is '$(registry_value DisplayVersion)'"
+[ "$(registry_value Publisher)" = "$publisher" ] ||
+    fail "Publisher is '$(registry_value Publisher)', not '$publisher'"
 uninstall_string=$(registry_value UninstallString)
 case "$uninstall_string" in
 '"C:\Program Files\Skarvel\Uninstall.exe"' | 'C:\Program Files\Skarvel\Uninstall.exe') ;;
@@ -313,15 +337,21 @@ zip="$PWD/dist/skarvel-$version-win64.zip"
     fail "$(basename "$zip") holds no skarvel-$version-win64/LICENSE.txt with the licence"
 echo "LICENSE.txt in the zip and in C:\\Program Files\\Skarvel"
 
-for program in "$setup" "$install_dir/Uninstall.exe"; do
-    info=$(version_info "$(winepath -w "$program")")
-    if [ "$info" != "$expected_version_info" ]; then
-        diff -u <(echo "$expected_version_info") <(echo "$info") || true
-        fail "$(basename "$program") does not carry the expected version information"
+# The uninstaller is described as itself, not as the setup program it came from.
+for program in "$setup|Skarvel Setup" "$install_dir/Uninstall.exe|Skarvel Uninstall"; do
+    path=${program%|*}
+    expected="$expected_version_info
+FileDescription ${program#*|}
+OriginalFilename $(basename "$path")"
+    info=$(version_info "$(winepath -w "$path")")
+    if [ "$info" != "$expected" ]; then
+        diff -u <(echo "$expected") <(echo "$info") || true
+        fail "$(basename "$path") does not carry the expected version information"
     fi
 done
 echo "version information of the setup program and the uninstaller:"
 echo "$expected_version_info"
+echo "FileDescription Skarvel Setup, Skarvel Uninstall; OriginalFilename $(basename "$setup"), Uninstall.exe"
 
 step "Installing over an installation"
 # The setup program runs the installed version's uninstaller first (silently,
@@ -335,6 +365,80 @@ installed_again=$(cd "$install_dir" && find . -type f | sed 's|^\./||' | sort)
 [ "$("$wine" reg query "$uninstall_key" | tr -d '\r')" = "$registry" ] ||
     fail "a second install did not remove the first one's uninstall entry before writing its own"
 echo "the first installation was removed; same files, same uninstall entry"
+
+step "skarvel-calc on the user's PATH"
+# /PATH appends the install folder to the per-user PATH, keeping its type
+# and every other entry: here a PATH of some 4,500 characters, beyond an NSIS
+# string, with an unexpanded variable in it. Installing again takes the old
+# entry off first and adds it once; the uninstaller takes exactly it off;
+# without /PATH nothing is added. With no PATH of the user's own, the
+# uninstaller removes the value the setup program made.
+# The uninstaller runs in place (_?=, see below), so that it has ended here.
+uninstall_in_place() {
+    "$wine" 'C:\Program Files\Skarvel\Uninstall.exe' /S '_?=C:\Program' 'Files\Skarvel'
+}
+long_path='%USERPROFILE%\bin'
+for i in $(seq -w 80); do
+    long_path+=";C:\Tools\A folder of tools, number $i, for the long PATH"
+done
+"$wine" reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$long_path" /f >/dev/null
+[ "$(user_path)" = "REG_EXPAND_SZ $long_path" ] || fail "could not set a long PATH"
+with_entry="REG_EXPAND_SZ $long_path;C:\Program Files\Skarvel"
+"$wine" "$setup" /S /PATH
+[ "$(user_path)" = "$with_entry" ] || fail "/PATH made the user's PATH '$(user_path)'"
+"$wine" "$setup" /S /PATH
+[ "$(user_path)" = "$with_entry" ] || fail "installing again with /PATH made the PATH '$(user_path)'"
+uninstall_in_place
+[ "$(user_path)" = "REG_EXPAND_SZ $long_path" ] ||
+    fail "the uninstaller left the user's PATH '$(user_path)'"
+"$wine" "$setup" /S
+[ "$(user_path)" = "REG_EXPAND_SZ $long_path" ] || fail "an install without /PATH changed the PATH"
+echo "a PATH of ${#long_path} characters: the entry appended once, taken off again; none without /PATH"
+"$wine" reg delete 'HKCU\Environment' /v Path /f >/dev/null
+"$wine" "$setup" /S /PATH
+[ "$(user_path)" = 'REG_EXPAND_SZ C:\Program Files\Skarvel' ] ||
+    fail "/PATH without a PATH of the user's own made '$(user_path)'"
+uninstall_in_place
+[ -z "$(user_path)" ] || fail "the uninstaller left the PATH '$(user_path)' it had made"
+"$wine" "$setup" /S
+[ "$("$wine" reg query "$uninstall_key" | tr -d '\r')" = "$registry" ] ||
+    fail "the PATH installs left another uninstall entry"
+echo "no PATH before: made by /PATH, removed by the uninstaller"
+
+step "Cancelling after choosing to uninstall the installed version"
+# The question comes first (65535 its text; 6 Yes). Yes only notes the
+# installed version's uninstaller; cancelling a later page (the abort warning
+# answered with Yes) must leave the installation as it was. The same version
+# is a reinstall; an older one (its DisplayVersion made older) is "the old
+# version".
+cancel_after_yes() {
+    local question
+    "$wine" "$setup" &
+    setup_pid=$!
+    question=$(ui text "Skarvel Setup" 65535)
+    [ "$question" = "$1" ] || fail "the setup program asks '$question', not '$1'"
+    ui click "Skarvel Setup" 6
+    ui text "Skarvel Setup" 1201 "Welcome to Skarvel Setup" >/dev/null
+    ui click "Skarvel Setup" 1
+    ui text "Skarvel Setup" 1037 "License Agreement" >/dev/null
+    ui click "Skarvel Setup" 1
+    ui text "Skarvel Setup" 1037 "Choose Install Location" >/dev/null
+    ui click "Skarvel Setup" 1
+    ui text "Skarvel Setup" 1037 "Choose Start Menu Folder" >/dev/null
+    ui click "Skarvel Setup" 2
+    ui text "Skarvel Setup" 65535 "Are you sure you want to quit Skarvel Setup?" >/dev/null
+    ui click "Skarvel Setup" 6
+    wait "$setup_pid" || true
+    [ "$(installation_state)" = "$before" ] ||
+        fail "cancelling after '$1' changed the installation"
+    echo "'$(tr -s '\n' ' ' <<<"$1")': Yes, then cancelled on the last page; installation as it was"
+}
+before=$(installation_state)
+cancel_after_yes "$(printf 'Skarvel %s is already installed. \n\nDo you want to uninstall it before reinstalling it?' "$version")"
+"$wine" reg add "$uninstall_key" /v DisplayVersion /d 0.9.0 /f >/dev/null
+before=$(installation_state)
+cancel_after_yes "$(printf 'Skarvel is already installed. \n\nDo you want to uninstall the old version before installing the new one?')"
+"$wine" reg add "$uninstall_key" /v DisplayVersion /d "$version" /f >/dev/null
 
 step "Installing over a running Skarvel"
 # The silent setup program closes the running program's window (WM_CLOSE),
@@ -517,22 +621,43 @@ zh_ui text "$zh_title" 1037 "选择安装位置" >/dev/null
 zh_ui click "$zh_title" 1
 zh_ui text "$zh_title" 1037 "选择开始菜单文件夹" >/dev/null
 zh_ui click "$zh_title" 1
-zh_finish_page=$(printf '%s: %s\n' "$(zh_ui text "$zh_title" 1203)" "$(zh_ui checked "$zh_title" 1203)" \
-    "$(zh_ui text "$zh_title" 1204)" "$(zh_ui checked "$zh_title" 1204)")
+zh_finish_page=$(for id in 1203 1204 1205; do
+    printf '%s: %s\n' "$(zh_ui text "$zh_title" $id)" "$(zh_ui checked "$zh_title" $id)"
+done)
 echo "$zh_finish_page"
-[ "$zh_finish_page" = "$(printf '%s\n' '运行 Skarvel(&R): 1' '创建桌面快捷方式: 0')" ] ||
-    fail "the Chinese finish page does not offer '运行 Skarvel' (ticked) and '创建桌面快捷方式' (not ticked)"
+[ "$zh_finish_page" = "$(printf '%s\n' '运行 Skarvel(&R): 1' '创建桌面快捷方式: 0' '将 skarvel-calc 添加到我的 PATH: 0')" ] ||
+    fail "the Chinese finish page does not offer '运行 Skarvel' (ticked), '创建桌面快捷方式' and the PATH (not ticked)"
+# Skarvel not started, skarvel-calc on the PATH: the ticked box adds the entry,
+# the uninstaller below takes it off.
 zh_ui toggle "$zh_title" 1203
+zh_ui toggle "$zh_title" 1205
 zh_ui click "$zh_title" 1
 wait "$setup_pid" || fail "the Chinese setup program did not end with exit status 0"
 [ -f "$install_dir/skarvel.exe" ] || fail "the Chinese setup program did not install skarvel.exe"
+[ "$(user_path)" = 'REG_EXPAND_SZ C:\Program Files\Skarvel' ] ||
+    fail "the ticked PATH box made the user's PATH '$(user_path)'"
+# Run again, it asks in Chinese whether to reinstall the same version;
+# Cancel ends it there.
+LC_ALL=zh_CN.UTF-8 "$wine" "$setup" &
+setup_pid=$!
+zh_question=$(zh_ui text "$zh_title" 65535)
+[ "$zh_question" = "$(printf 'Skarvel %s 已经安装。\n\n是否先卸载，再重新安装？' "$version")" ] ||
+    fail "the Chinese setup program asks '$zh_question' over the same version"
+zh_ui click "$zh_title" 2
+wait "$setup_pid" || true
+[ -f "$install_dir/skarvel.exe" ] || fail "cancelling the Chinese question changed the installation"
 LC_ALL=zh_CN.UTF-8 "$wine" 'C:\Program Files\Skarvel\Uninstall.exe' /S
 for _ in $(seq 300); do
     [ ! -e "$install_dir" ] && break
     sleep 0.1
 done
 [ ! -e "$install_dir" ] || fail "left behind: $(find "$install_dir" | tr '\n' ' ')"
-echo "every page in Chinese; installed and removed again"
+for _ in $(seq 100); do
+    [ -z "$(user_path)" ] && break
+    sleep 0.1
+done
+[ -z "$(user_path)" ] || fail "the uninstaller left the PATH '$(user_path)'"
+echo "every page in Chinese; installed with skarvel-calc on the PATH, asked to reinstall, removed again"
 
 echo
 echo "Setup program check passed: $(basename "$setup")"
