@@ -111,14 +111,19 @@ compare_calc windows-1252 "$empty" check "$fixtures/de-1252.csv" --encoding wind
 compare_calc utf-16 "$empty" --csv "$fixtures/zh-utf16.csv" --class C3
 # The workbook each writes, part by part, but for the time it was made
 # (docProps/core.xml): its number cells are numbers the program read back
-# from its own texts.
+# from its own texts. A cell's value counts, not its digits: the WebAssembly
+# build's libxlsxwriter prints a number's shortest digits, Debian's 16
+# (0.69 against 0.6899999999999999, one double).
 workbook_parts() {
     python3 -c '
-import sys, zipfile
+import re, sys, zipfile
+def value(match):
+    return b"<v>" + repr(float(match.group(1))).encode() + b"</v>"
 with zipfile.ZipFile(sys.argv[1]) as book:
     for name in sorted(book.namelist()):
         if name != "docProps/core.xml":
-            sys.stdout.buffer.write(b"== " + name.encode() + b"\n" + book.read(name) + b"\n")
+            part = re.sub(rb"<v>([-+0-9.eE]+)</v>", value, book.read(name))
+            sys.stdout.buffer.write(b"== " + name.encode() + b"\n" + part + b"\n")
 ' "$1"
 }
 for i in 0 1; do
