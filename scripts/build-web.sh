@@ -3,7 +3,8 @@
 # Builds the calculator as a page and packs it: dist/skarvel-<version>-web.zip
 # holds the folder skarvel-<version>-web/ with index.html (the script and the
 # WebAssembly inlined, so it works opened from disk and from any static
-# server) and the licence. Needs npm (the machine's, or Debian's package) for
+# server), what a served page is installed and kept offline with (its web app
+# manifest, icon and service worker) and the licence. Needs npm (the machine's, or Debian's package) for
 # the closure compiler of platform/web/package-lock.json, which minifies the
 # page's script.
 #   SKARVEL_WEB_BUILD_DIR    the build (default build-web)
@@ -63,6 +64,13 @@ stage="$build/package/$name"
 rm -rf "$build/package"
 mkdir -p "$stage" dist
 cp "$build/index.html" "$stage/index.html"
+cp platform/web/skarvel.webmanifest "$stage/skarvel.webmanifest"
+cp resources/skarvel.png "$stage/skarvel.png"
+# The worker's cache is named after what it keeps: a page that changed is
+# fetched anew on the next visit.
+kept=$(cat "$stage/index.html" "$stage/skarvel.webmanifest" "$stage/skarvel.png" |
+    sha256sum | cut -c1-16)
+sed "s/@CACHE_VERSION@/$version-$kept/" platform/web/service_worker.js >"$stage/service-worker.js"
 cp LICENSE "$stage/LICENSE"
 # The page links MPFR and GMP's mini-gmp (LGPL): which, and where their
 # source is.
