@@ -91,6 +91,12 @@ if(SKARVEL_BACKEND STREQUAL "web")
     endforeach()
     set_property(TARGET skarvel APPEND PROPERTY LINK_DEPENDS "${SKARVEL_WEB_SHELL}"
                  "${SKARVEL_WEB_INLINE_WASM}" ${SKARVEL_WEB_PAGE_SCRIPTS})
+    # Beside it, the files a served page is installed and kept offline with.
+    add_custom_command(TARGET skarvel POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}"
+                "-DOUTPUT_DIR=$<TARGET_FILE_DIR:skarvel>" "-DVERSION=${PROJECT_VERSION}"
+                -P "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/offline_files.cmake"
+        VERBATIM)
     # The page's script minified whole by the closure compiler: the one of
     # platform/web/package-lock.json, which scripts/build-web.sh installs
     # with npm and names here. emcc takes it from its environment at link time.

@@ -63,14 +63,11 @@ name="skarvel-$version-web"
 stage="$build/package/$name"
 rm -rf "$build/package"
 mkdir -p "$stage" dist
-cp "$build/index.html" "$stage/index.html"
-cp platform/web/skarvel.webmanifest "$stage/skarvel.webmanifest"
-cp resources/skarvel.png "$stage/skarvel.png"
-# The worker's cache is named after what it keeps: a page that changed is
-# fetched anew on the next visit.
-kept=$(cat "$stage/index.html" "$stage/skarvel.webmanifest" "$stage/skarvel.png" |
-    sha256sum | cut -c1-16)
-sed "s/@CACHE_VERSION@/$version-$kept/" platform/web/service_worker.js >"$stage/service-worker.js"
+# Beside the page, the build's files of a served page
+# (platform/web/offline_files.cmake).
+for file in index.html skarvel.webmanifest skarvel.png service-worker.js; do
+    cp "$build/$file" "$stage/$file"
+done
 cp LICENSE "$stage/LICENSE"
 # The page links MPFR and GMP's mini-gmp (LGPL): which, and where their
 # source is.

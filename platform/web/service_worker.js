@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The page's service worker: keeps the page's files (index.html, its
 // manifest and icon) and answers the page's requests from them, so that
-// after one visit the page opens without a network. scripts/build-web.sh
-// writes it into the zip with CACHE_NAME made from the files' contents: a
-// new page is a new worker, which fetches the new files once and drops the
-// old ones. Requests for other hosts are never made by the page; they and
+// after one visit the page opens without a network. The build writes it
+// beside index.html (offline_files.cmake) with CACHE_NAME made from the
+// files' contents: a new page is a new worker, which fetches the new files
+// once and drops the old ones. Requests for other hosts are never made by the page; they and
 // every other request pass to the network untouched.
 'use strict';
 
