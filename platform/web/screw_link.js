@@ -7,7 +7,7 @@
 // each value pasted into its field in the window's order, through the
 // window's own handlers, then the class picked from the list those values
 // left. The "Copy link" button beside the window copies the address. The
-// page's language and title follow the window's.
+// page's language follows the window's.
 (function () {
   // skarvel-calc's column names (cli/row.h) and the window's controls.
   var FIELDS = [['L', 'edtL'], ['D', 'edtD'], ['dp', 'edtBCD'], ['Ph', 'edtPh'],
@@ -177,13 +177,10 @@
     if (!frame) {
       return;
     }
-    // Screen readers take their voice from the page's language.
+    // Screen readers take their voice from the page's language (the title is
+    // the window's caption, set when the window is shown).
     if (frame.lang) {
       document.documentElement.lang = frame.lang;
-    }
-    var caption = frame.querySelector('.skarvel-caption');
-    if (caption) {
-      document.title = caption.textContent;
     }
     var language = document.documentElement.lang.slice(0, 2).toLowerCase();
     setUpCopyButton(TEXTS[language] || TEXTS['en']);

@@ -316,6 +316,17 @@ def check_address(checks, browser, page, language, address):
     checks.equal('copied link holds the screw', browser.current_url.endswith(expected), True)
     browser.execute_script('document.getElementById("scratch").remove();')
 
+    # A link to another screw followed while the page is open.
+    link, texts, classes, _, kept = LINK_CASES[1]
+    browser.execute_script('window.location.hash = arguments[0];', link)
+    try:
+        WebDriverWait(browser, 5).until(lambda b: fragment(b) == kept)
+    except TimeoutException:
+        pass
+    checks.equal('link followed: texts', [page.text(name) for name in SCREW], texts)
+    checks.equal('link followed: classes', page.classes(), classes)
+    checks.equal('link followed: address', fragment(browser), kept)
+
 
 @contextlib.contextmanager
 def local_server(folder):
