@@ -76,13 +76,27 @@ if(SKARVEL_BACKEND STREQUAL "web")
     set(SKARVEL_WEB_SHELL "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/shell.html")
     # Decodes the inlined WebAssembly in the page instead of fetching it.
     set(SKARVEL_WEB_INLINE_WASM "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/inline_wasm.js")
+    # The page's own: the screw in its address and the "Copy link" button
+    # (screw_link.js), and served over http(s) its manifest and service
+    # worker (offline.js; the files are beside index.html in the zip).
+    set(SKARVEL_WEB_PAGE_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/screw_link.js"
+        "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/offline.js")
     set_target_properties(skarvel PROPERTIES OUTPUT_NAME index SUFFIX ".html")
     # MINIFY_HTML=0: Debian's emscripten 3.1.6 fails when it runs its HTML minifier.
     target_link_options(skarvel PRIVATE -sSINGLE_FILE=1 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
         -sMINIFY_HTML=0 "SHELL:--shell-file ${SKARVEL_WEB_SHELL}"
         "SHELL:--pre-js ${SKARVEL_WEB_INLINE_WASM}")
+    foreach(script IN LISTS SKARVEL_WEB_PAGE_SCRIPTS)
+        target_link_options(skarvel PRIVATE "SHELL:--pre-js ${script}")
+    endforeach()
     set_property(TARGET skarvel APPEND PROPERTY LINK_DEPENDS "${SKARVEL_WEB_SHELL}"
-                 "${SKARVEL_WEB_INLINE_WASM}")
+                 "${SKARVEL_WEB_INLINE_WASM}" ${SKARVEL_WEB_PAGE_SCRIPTS})
+    # Beside it, the files a served page is installed and kept offline with.
+    add_custom_command(TARGET skarvel POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}"
+                "-DOUTPUT_DIR=$<TARGET_FILE_DIR:skarvel>" "-DVERSION=${PROJECT_VERSION}"
+                -P "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/offline_files.cmake"
+        VERBATIM)
     # The page's script minified whole by the closure compiler: the one of
     # platform/web/package-lock.json, which scripts/build-web.sh installs
     # with npm and names here. emcc takes it from its environment at link time.

@@ -3,7 +3,9 @@
 # Builds the calculator as a page and packs it: dist/skarvel-<version>-web.zip
 # holds the folder skarvel-<version>-web/ with index.html (the script and the
 # WebAssembly inlined, so it works opened from disk and from any static
-# server), the licence and the notices of the libraries it compiles in. Needs npm (the machine's, or Debian's package) for
+# server), what a served page is installed and kept offline with (its web app
+# manifest, icon and service worker), the licence and the notices of the
+# libraries it compiles in. Needs npm (the machine's, or Debian's package) for
 # the closure compiler of platform/web/package-lock.json, which minifies the
 # page's script.
 #   SKARVEL_WEB_BUILD_DIR    the build (default build-web)
@@ -62,7 +64,11 @@ name="skarvel-$version-web"
 stage="$build/package/$name"
 rm -rf "$build/package"
 mkdir -p "$stage" dist
-cp "$build/index.html" "$stage/index.html"
+# Beside the page, the build's files of a served page
+# (platform/web/offline_files.cmake).
+for file in index.html skarvel.webmanifest skarvel.png service-worker.js; do
+    cp "$build/$file" "$stage/$file"
+done
 cp LICENSE "$stage/LICENSE"
 # The notices of what the page compiles in: MPFR and GMP's mini-gmp (LGPL,
 # with their terms for relinking), from the prefix that built them, and

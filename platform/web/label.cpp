@@ -4,6 +4,7 @@
 #include "platform/web/dom.h"
 
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -22,7 +23,8 @@ void OnLabelEvent(Label& label, const std::string& type, const val& event) {
         }
     } else if (type == "click") {
         if (label.OnClick) {
-            // The handler decides what opens; the link itself has no address.
+            // The handler decides what opens; the link's own address is
+            // for the browser's menu and a middle click.
             event.call<void>("preventDefault");
             label.Click();
         }
@@ -37,6 +39,19 @@ void OnLabelEvent(Label& label, const std::string& type, const val& event) {
             label.Click();
         }
     }
+}
+
+// The address the label's click handler opens, asked of the handler once with
+// an opener that only notes it; empty when the handler opens none.
+std::string AddressOpenedBy(const Label& label) {
+    std::string address;
+    UrlOpener previous = SetUrlOpener([&address](const std::string& url) {
+        address = url;
+        return true;
+    });
+    Dispatch(label.OnClick);
+    SetUrlOpener(std::move(previous));
+    return address;
 }
 
 } // namespace
@@ -59,6 +74,9 @@ void MakeLink(Label& label) {
     link.call<void>("setAttribute", val("style"),
                     impl.element.call<val>("getAttribute", val("style")));
     link.set("textContent", impl.element["textContent"]);
+    if (const std::string address = AddressOpenedBy(label); !address.empty()) {
+        link.set("href", address);
+    }
     // What the handler opens goes to a new tab that cannot reach back into
     // this page.
     link.set("target", "_blank");

@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 """The page from outside: the folder's index.html opened in headless Chromium
 from disk and from a static server on 127.0.0.1, and used as a user does
-(typing, picking a class, pasting, the error dialog, the link) in both
-languages, the language chosen by the browser's languages and by ?lang=.
+(typing, picking a class, pasting, the error dialog, the link, the screw in
+the page's address and "Copy link") in both languages, the language chosen by
+the browser's languages and by ?lang=; and served once, then opened again
+with the network cut.
 
     page_test.py FOLDER
 
@@ -12,10 +14,12 @@ Exits with 0 when every check passed; each failed check is reported."""
 import contextlib
 import functools
 import http.server
+import json
 import pathlib
 import sys
 import threading
 
+from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -184,6 +188,10 @@ def check_use(checks, browser, page, language):
         checks.equal('dialog name', dialog.accessible_name, TITLE)
         checks.equal('dialog message', dialog.find_element(By.TAG_NAME, 'p').text,
                      "'abc'" + NOT_A_NUMBER)
+        # The icon is drawn, and its alternative text is empty.
+        checks.equal('dialog icon', browser.execute_script(
+            'return getComputedStyle(arguments[0], "::before").content;',
+            dialog.find_element(By.TAG_NAME, 'p')), '"\u00d7" / ""')
         button = dialog.find_element(By.TAG_NAME, 'button')
         checks.equal('dialog button', button.text, OK_BUTTON[language])
         button.click()
@@ -192,19 +200,132 @@ def check_use(checks, browser, page, language):
 
     # The link opens its address in a new tab that cannot reach back. The
     # click is recorded, and kept from leaving this machine.
+    # The link carries the address its click opens, for the browser's menu
+    # and a middle click; a plain click is the window's, which keeps the
+    # browser from following the link's own address.
     link = page.control('lbl17')
     checks.equal('link', (link.tag_name, link.get_attribute('target'), link.get_attribute('rel'),
-                          link.get_attribute('role')), ('a', '_blank', 'noopener', 'link'))
+                          link.get_attribute('role'), link.get_attribute('href')),
+                 ('a', '_blank', 'noopener', 'link', 'https://example.org/skarvel'))
     browser.execute_script(
         'window.opened = [];'
         'document.addEventListener("click", function (e) {'
-        '  var a = e.target.closest("a[href]"); if (!a) return;'
-        '  window.opened.push([a.href, a.target, a.rel]); e.preventDefault(); }, true);')
+        '  var a = e.target.closest("a[href]"); if (!a || e.defaultPrevented) return;'
+        '  window.opened.push([a.href, a.target, a.rel]); e.preventDefault(); });')
     link.click()
     link.send_keys(Keys.ENTER)
     checks.equal('addresses opened', browser.execute_script('return window.opened;'),
                  [['https://example.org/skarvel', '_blank', 'noopener']] * 2)
     checks.equal('tabs', len(browser.window_handles), 1)
+
+
+# The screw in the page's address: (fragment, the inputs, the ratio and
+# rate shown, the classes offered and the one picked, the error box's
+# message or None, the fragment the page then holds).
+SCREW = ['edtL', 'edtD', 'edtBCD', 'edtPh', 'edtFa0', 'txtLDrate', 'txtTVrate', 'edtST']
+ALL_CLASSES = ['C0', 'C1', 'C3', 'C5', 'C7']
+LINK_CASES = [
+    # The start-up screw, as a reload of the page brings it back.
+    ('#L=1300&D=40&dp=41.75&Ph=10&Fa0=3000&class=C3',
+     ['1300', '40', '41.75', '10', '3000', '32.5', '±30%', '865 N.mm'], (ALL_CLASSES, 2), None,
+     '#L=1300&D=40&dp=41.75&Ph=10&Fa0=3000&class=C3'),
+    # Another screw and class; the names in any order, the class in any case.
+    ('#class=c5&Fa0=3000&Ph=10&dp=41.75&D=40&L=5000',
+     ['5000', '40', '41.75', '10', '3000', '125', '±45%', '865 N.mm'], (['C3', 'C5', 'C7'], 1),
+     None, '#L=5000&D=40&dp=41.75&Ph=10&Fa0=3000&class=C5'),
+    # A class these values do not offer is left unpicked.
+    ('#L=5000&D=40&dp=41.75&Ph=10&Fa0=3000&class=C1',
+     ['5000', '40', '41.75', '10', '3000', '125', '----', '865 N.mm'], (['C3', 'C5', 'C7'], -1),
+     None, '#L=5000&D=40&dp=41.75&Ph=10&Fa0=3000'),
+    # Names the window does not have are ignored, missing ones keep their
+    # field.
+    ('#lang=en&L=100&x=1&class=C5&=3',
+     ['100', '40', '41.75', '10', '3000', '2.5', '±35%', '865 N.mm'], (ALL_CLASSES, 3), None,
+     '#L=100&D=40&dp=41.75&Ph=10&Fa0=3000&class=C5'),
+    # A bad value is pasted as it is and refused in one error box; what
+    # follows it is not applied.
+    ('#L=1300&D=40&dp=41.75&Ph=1%2C5&Fa0=2000&class=C3',
+     ['1300', '40', '41.75', '1,5', '3000', '32.5', '----', '865 N.mm'], (ALL_CLASSES, -1),
+     "'1,5'" + NOT_A_NUMBER, '#L=1300&D=40&dp=41.75&Ph=1%2C5&Fa0=3000'),
+]
+
+COPY_LINK = {'zh': ('复制链接', '已复制链接'), 'en': ('Copy link', 'Link copied')}
+
+
+def fresh_load(browser, address):
+    """Loads the address as a new page, not as a jump within the one shown."""
+    browser.get('about:blank')
+    open_page(browser, address)
+
+
+def fragment(browser):
+    return browser.execute_script('return window.location.hash;')
+
+
+def check_address(checks, browser, page, language, address):
+    """The screw in the address: opened, followed as the user types, and
+    copied."""
+    checks.equal('language of the page', browser.execute_script(
+        'return document.documentElement.lang;')[:2], language)
+    for link, texts, classes, message, kept in LINK_CASES:
+        fresh_load(browser, address + link)
+        what = f'link {link}'
+        checks.equal(f'{what}: texts', [page.text(name) for name in SCREW], texts)
+        checks.equal(f'{what}: classes', page.classes(), classes)
+        dialogs = browser.find_elements(By.CSS_SELECTOR, 'dialog')
+        checks.equal(f'{what}: error boxes',
+                     [d.find_element(By.TAG_NAME, 'p').text for d in dialogs],
+                     [] if message is None else [message])
+        for dialog in dialogs:
+            dialog.find_element(By.TAG_NAME, 'button').click()
+        checks.equal(f'{what}: address', fragment(browser), kept)
+
+    # Typing rewrites the address in place: no history entry per keystroke.
+    fresh_load(browser, address)
+    entries = browser.execute_script('return history.length;')
+    page.type_at_end('edtD', '5')
+    page.retype('edtPh', '5')
+    page.control('cbbPC').send_keys('C7')
+    expected = '#L=1300&D=405&dp=41.75&Ph=5&Fa0=3000&class=C7'
+    try:
+        WebDriverWait(browser, 5).until(lambda b: fragment(b) == expected)
+    except TimeoutException:
+        pass
+    checks.equal('address after typing', fragment(browser), expected)
+    checks.equal('history after typing', browser.execute_script('return history.length;'),
+                 entries)
+
+    # "Copy link", beside the window and outside it, copies the address.
+    button = browser.find_element(By.ID, 'skarvel-copy-link')
+    frame = browser.find_element(By.CSS_SELECTOR, 'section.skarvel-window').rect
+    place = button.rect
+    checks.equal('Copy link outside the window',
+                 place['y'] >= frame['y'] + frame['height'] or
+                 place['x'] >= frame['x'] + frame['width'], True)
+    checks.equal('Copy link size', place['width'] >= 44 and place['height'] >= 44, True)
+    checks.equal('Copy link text', button.text, COPY_LINK[language][0])
+    button.click()
+    WebDriverWait(browser, 5).until(lambda b: button.text != COPY_LINK[language][0])
+    checks.equal('Copy link says', button.text, COPY_LINK[language][1])
+    browser.execute_script(
+        'var t = document.createElement("textarea"); t.id = "scratch";'
+        'document.body.appendChild(t); t.focus();')
+    scratch = browser.find_element(By.ID, 'scratch')
+    scratch.send_keys(Keys.CONTROL, 'v')
+    checks.equal('copied link', scratch.get_attribute('value'), browser.current_url)
+    checks.equal('copied link holds the screw', browser.current_url.endswith(expected), True)
+    browser.execute_script('document.getElementById("scratch").remove();')
+
+    # A link to another screw followed while the page is open.
+    link, texts, classes, _, kept = LINK_CASES[1]
+    browser.execute_script('window.location.hash = arguments[0];', link)
+    try:
+        WebDriverWait(browser, 5).until(lambda b: fragment(b) == kept)
+    except TimeoutException:
+        pass
+    checks.equal('link followed: texts', [page.text(name) for name in SCREW], texts)
+    checks.equal('link followed: classes', page.classes(), classes)
+    checks.equal('link followed: address', fragment(browser), kept)
 
 
 @contextlib.contextmanager
@@ -222,6 +343,54 @@ def local_server(folder):
     finally:
         server.shutdown()
         server.server_close()
+
+
+def check_offline(checks, folder, language, preferred):
+    """Served once, the page comes back with the network cut: the server
+    gone and the browser offline."""
+    browser = start_chromium(preferred)
+    try:
+        with local_server(folder) as served:
+            open_page(browser, served + LINK_CASES[1][0])
+            browser.set_script_timeout(15)
+            try:
+                kept = browser.execute_async_script(
+                    'var done = arguments[arguments.length - 1];'
+                    'navigator.serviceWorker.ready.then(function () {'
+                    '  if (navigator.serviceWorker.controller) { done(true); return; }'
+                    '  navigator.serviceWorker.addEventListener("controllerchange",'
+                    '    function () { done(true); }); });')
+            except TimeoutException:
+                kept = False
+            checks.equal('page kept by its worker', kept, True)
+            # The manifest as the browser read it.
+            manifest = browser.execute_cdp_cmd('Page.getAppManifest', {})
+            checks.equal('manifest errors', manifest.get('errors'), [])
+            data = json.loads(manifest.get('data') or '{}')
+            checks.equal('manifest', (data.get('name'), data.get('display'),
+                                      [(i['src'], i['sizes']) for i in data.get('icons', [])]),
+                         ('Skarvel', 'standalone', [('skarvel.png', '256x256')]))
+        browser.execute_cdp_cmd('Network.enable', {})
+        browser.execute_cdp_cmd('Network.emulateNetworkConditions', {
+            'offline': True, 'latency': 0, 'downloadThroughput': -1, 'uploadThroughput': -1})
+        browser.refresh()
+        try:
+            WebDriverWait(browser, 30).until(
+                lambda b: b.find_elements(By.CSS_SELECTOR, 'section.skarvel-window'))
+        except TimeoutException:
+            checks.equal('offline: window shown', False, True)
+            return
+        page = Page(browser)
+        checks.equal('offline: language', browser.execute_script(
+            'return document.documentElement.lang;')[:2], language)
+        checks.equal('offline: the screw of the address', [page.text(name) for name in SCREW],
+                     LINK_CASES[1][1])
+        page.retype('edtPh', '5')
+        checks.equal('offline: typing computes', page.text('edtST'), '611 N.mm')
+        checks.equal('offline: nothing from the network', browser.execute_script(
+            'return performance.getEntriesByType("navigation")[0].transferSize;'), 0)
+    finally:
+        browser.quit()
 
 
 def main():
@@ -243,6 +412,7 @@ def main():
                     page = Page(browser)
                     check_window(checks, browser, page, language)
                     check_use(checks, browser, page, language)
+                    check_address(checks, browser, page, language, address + query)
                     # Nothing was asked of any other host, nothing went wrong.
                     errors = [e['message'] for e in browser.get_log('browser')
                               if e['level'] == 'SEVERE']
@@ -250,6 +420,10 @@ def main():
                 finally:
                     browser.quit()
                 print(f'page_test: {checks.where}: done', flush=True)
+        for language, preferred in (('zh', 'zh-CN,zh'), ('en', 'en-US,en')):
+            checks.where = f'offline after a visit, {preferred}'
+            check_offline(checks, folder, language, preferred)
+            print(f'page_test: {checks.where}: done', flush=True)
         # A language the window does not have is said in the page.
         checks.where = 'from disk, ?lang=fr'
         browser = start_chromium()
