@@ -5,7 +5,6 @@
 
 #include "platform/platform.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -16,16 +15,23 @@ int main(int argc, char* argv[]) {
     const auto parsed =
         ParseWindowOptions(std::span<const char* const>(argv, argc), std::getenv("SKARVEL_LANG"));
     if (const auto* error = std::get_if<std::string>(&parsed)) {
-        std::fprintf(stderr, "skarvel: %s\nTry 'skarvel --help'.\n", error->c_str());
+        platform::ShowStartNotice(platform::StartNotice::Error, kApplicationTitle,
+                                  "skarvel: " + *error + "\nTry 'skarvel --help'.\n");
         return 2;
     }
     const WindowOptions& options = std::get<WindowOptions>(parsed);
     if (options.help) {
-        std::fputs(std::string(WindowUsage()).c_str(), stdout);
+        platform::ShowStartNotice(platform::StartNotice::Usage, kApplicationTitle,
+                                  std::string(WindowUsage()));
         return 0;
     }
+    if (!options.warning.empty()) {
+        platform::ShowStartNotice(platform::StartNotice::Warning, kApplicationTitle,
+                                  "skarvel: warning: " + options.warning + "\n");
+    }
     if (const auto reason = platform::DisplayUnavailableReason(argc, argv)) {
-        std::fprintf(stderr, "skarvel: cannot open the window: %s\n", reason->c_str());
+        platform::ShowStartNotice(platform::StartNotice::Error, kApplicationTitle,
+                                  "skarvel: cannot open the window: " + *reason + "\n");
         return 1;
     }
     platform::Application application(argc, argv);

@@ -496,6 +496,18 @@ template <class Handler> void Dispatch(Handler&& handler) noexcept {
 // window can be opened (or when only trying will tell).
 std::optional<std::string> DisplayUnavailableReason(int argc, const char* const* argv);
 
+// What the program says before it has a window: its usage, why it does not
+// start, or a warning it starts with.
+enum class StartNotice { Usage, Error, Warning };
+
+// Says the text (whole lines) where the user sees it: the usage on standard
+// output, the others on standard error. A Windows program started from
+// Explorer or a shortcut has neither; it writes to the console of the program
+// that started it where there is one, and otherwise shows the usage or the
+// error in a message box titled `title` (a warning is not worth a box the user
+// has to close before the window opens).
+void ShowStartNotice(StartNotice kind, std::string_view title, const std::string& text);
+
 // The user's interface languages, most preferred first, as language tags
 // ("zh-CN", "en_US"): Qt's system locale's uiLanguages() on Linux,
 // GetUserPreferredUILanguages on Windows. Empty when the system says nothing.
