@@ -5,12 +5,16 @@
 
 #include "platform/platform.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <span>
 #include <string>
 #include <variant>
 
-int main(int argc, char* argv[]) {
+namespace {
+
+int Run(int argc, char* argv[]) {
     // Read before the toolkit starts: --help and a wrong language need no display.
     const auto parsed =
         ParseWindowOptions(std::span<const char* const>(argv, argc), std::getenv("SKARVEL_LANG"));
@@ -48,4 +52,19 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     return application.Run();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // What fails once the window is there has its error box (above); what
+    // fails before (no memory for a message, say) must still not escape.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "skarvel: %s\n", e.what());
+    } catch (...) {
+        std::fputs("skarvel: unknown error\n", stderr);
+    }
+    return 1;
 }

@@ -75,6 +75,9 @@ struct DrawingCell {
 enum class FontRole {
     // Simplified Chinese interface text (with Latin letters and digits).
     ChineseUi,
+    // Interface text in Latin letters: the face the window's own controls
+    // are set in, which a system's Chinese face need not have glyphs for.
+    LatinUi,
 };
 
 struct Drawing {
