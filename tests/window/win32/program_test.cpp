@@ -609,6 +609,58 @@ INSTANTIATE_TEST_SUITE_P(
                            2}),
     [](const testing::TestParamInfo<Unseen>& info) { return info.param.name; });
 
+// Started from a console (cmd.exe, PowerShell) without standard handles of
+// its own, as a program of the Windows subsystem is, the program writes its
+// usage to that console and shows no box.
+TEST(ProgramInAConsole, WritesItsUsageToTheConsoleItWasStartedFrom) {
+    const bool hadConsole = GetConsoleWindow() != nullptr;
+    if (!hadConsole && !AllocConsole()) {
+        GTEST_SKIP() << "no console can be made here";
+    }
+    HANDLE console =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(console, INVALID_HANDLE_VALUE);
+    CONSOLE_SCREEN_BUFFER_INFO before{};
+    ASSERT_TRUE(GetConsoleScreenBufferInfo(console, &before));
+
+    std::wstring command = L"\"" + ProgramPath() + L"\" --help";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process));
+    DWORD status = 1;
+    if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process.hProcess, &status);
+    } else {
+        ADD_FAILURE() << "the program goes on (a message box?)";
+        TerminateProcess(process.hProcess, 1);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(status, 0U);
+
+    // What the console shows from the line the cursor was on.
+    CONSOLE_SCREEN_BUFFER_INFO after{};
+    ASSERT_TRUE(GetConsoleScreenBufferInfo(console, &after));
+    const SHORT width = after.dwSize.X;
+    const int lines = after.dwCursorPosition.Y - before.dwCursorPosition.Y + 1;
+    std::wstring shown(static_cast<std::size_t>(width) * static_cast<std::size_t>(lines), L' ');
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(console, shown.data(), static_cast<DWORD>(shown.size()),
+                                COORD{0, before.dwCursorPosition.Y}, &read);
+    shown.resize(read);
+    CloseHandle(console);
+    if (!hadConsole) {
+        FreeConsole();
+    }
+    EXPECT_NE(shown.find(L"Usage: skarvel [--lang zh|en]"), std::wstring::npos)
+        << native::Utf8(shown);
+    EXPECT_NE(shown.find(L"-h, --help    show this help and exit"), std::wstring::npos)
+        << native::Utf8(shown);
+}
+
 TEST_F(RunningProgram, ReactsToTypingAndPickingFromOutside) {
     Type("edtFa0", L"1x000", true); // the letter is filtered out
     EXPECT_EQ(Text("edtFa0"), "1000");
