@@ -7,25 +7,35 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <span>
 #include <string>
 #include <variant>
 
-int main(int argc, char* argv[]) {
+namespace {
+
+int Run(int argc, char* argv[]) {
     // Read before the toolkit starts: --help and a wrong language need no display.
     const auto parsed =
         ParseWindowOptions(std::span<const char* const>(argv, argc), std::getenv("SKARVEL_LANG"));
     if (const auto* error = std::get_if<std::string>(&parsed)) {
-        std::fprintf(stderr, "skarvel: %s\nTry 'skarvel --help'.\n", error->c_str());
+        platform::ShowStartNotice(platform::StartNotice::Error, kApplicationTitle,
+                                  "skarvel: " + *error + "\nTry 'skarvel --help'.\n");
         return 2;
     }
     const WindowOptions& options = std::get<WindowOptions>(parsed);
     if (options.help) {
-        std::fputs(std::string(WindowUsage()).c_str(), stdout);
+        platform::ShowStartNotice(platform::StartNotice::Usage, kApplicationTitle,
+                                  std::string(WindowUsage()));
         return 0;
     }
+    if (!options.warning.empty()) {
+        platform::ShowStartNotice(platform::StartNotice::Warning, kApplicationTitle,
+                                  "skarvel: warning: " + options.warning + "\n");
+    }
     if (const auto reason = platform::DisplayUnavailableReason(argc, argv)) {
-        std::fprintf(stderr, "skarvel: cannot open the window: %s\n", reason->c_str());
+        platform::ShowStartNotice(platform::StartNotice::Error, kApplicationTitle,
+                                  "skarvel: cannot open the window: " + *reason + "\n");
         return 1;
     }
     platform::Application application(argc, argv);
@@ -42,4 +52,19 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     return application.Run();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // What fails once the window is there has its error box (above); what
+    // fails before (no memory for a message, say) must still not escape.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "skarvel: %s\n", e.what());
+    } catch (...) {
+        std::fputs("skarvel: unknown error\n", stderr);
+    }
+    return 1;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -23,6 +24,8 @@ constexpr std::string_view kLangOption = "--lang";
 std::string UnknownLanguage(std::string_view where, std::string_view value) {
     return std::string(where) + ": unknown language \"" + std::string(value) + "\" (use zh or en)";
 }
+
+constexpr std::string_view kPassedOver = "; following the system's languages";
 
 } // namespace
 
@@ -52,6 +55,18 @@ Language ChooseLanguage(std::span<const std::string> preferred) {
         }
     }
     return Language::English;
+}
+
+LanguageSetting ReadLanguageSetting(std::string_view name, const char* value) {
+    LanguageSetting setting;
+    if (value == nullptr || *value == '\0') {
+        return setting;
+    }
+    setting.language = LanguageOfTag(value);
+    if (!setting.language) {
+        setting.warning = UnknownLanguage(name, value) + std::string(kPassedOver);
+    }
+    return setting;
 }
 
 namespace {
@@ -95,11 +110,10 @@ std::variant<WindowOptions, std::string> ParseWindowOptions(std::span<const char
         }
     }
     // The command line wins: a wrong SKARVEL_LANG does not matter then.
-    if (!options.language && environmentLanguage != nullptr) {
-        options.language = LanguageOfValue(environmentLanguage);
-        if (!options.language) {
-            return UnknownLanguage("SKARVEL_LANG", environmentLanguage);
-        }
+    if (!options.language) {
+        LanguageSetting setting = ReadLanguageSetting("SKARVEL_LANG", environmentLanguage);
+        options.language = setting.language;
+        options.warning = std::move(setting.warning);
     }
     return options;
 }
@@ -111,7 +125,8 @@ std::string_view WindowUsage() {
            "  --lang zh|en  show the window in Simplified Chinese (zh) or English (en)\n"
            "  -h, --help    show this help and exit\n"
            "\n"
-           "Without --lang the window follows SKARVEL_LANG (zh or en), else the user's\n"
-           "interface language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG): Chinese for any\n"
-           "Chinese, English otherwise.\n";
+           "Without --lang the window follows SKARVEL_LANG (a language tag such as zh,\n"
+           "zh-CN or en_GB; one naming neither language is passed over with a warning),\n"
+           "else the user's interface language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG):\n"
+           "Chinese for any Chinese, English otherwise.\n";
 }

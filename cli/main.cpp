@@ -21,11 +21,13 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -72,9 +74,10 @@ void UseBinaryStandardStreams() {
 struct BatchRequest {
     std::string file;
     std::optional<char> delimiter;
-    std::string encoding; // --encoding, or empty
-    std::string output;   // --output, or empty for standard output
-    std::string sheet;    // --sheet, or empty for the first
+    std::string encoding;         // --encoding, or empty
+    std::string output;           // --output, or empty for standard output
+    std::string sheet;            // --sheet, or empty for the first
+    bool noByteOrderMark = false; // --no-bom
     BatchOptions options;
 };
 
@@ -100,6 +103,57 @@ OutputFormat FormatOfName(const std::string& path) {
     throw UsageProblem("--output: '" + path +
                        "' names neither a .csv nor an .xlsx file; the name's ending chooses the "
                        "format");
+}
+
+// Whether CSV output starts with a byte order mark. It does where the input
+// had one or was not UTF-8: a program that saves CSV so reads it back as
+// UTF-8 only with one. On Windows a file gets one whatever the input: Excel,
+// which opens a .csv file at a double click, reads UTF-8 without it in the
+// ANSI code page ("Â±30%" for "±30%"). Standard output, which
+// another program reads, keeps to the input's rule. --no-bom leaves it out.
+bool StartsWithByteOrderMark(bool inputAsksForOne, bool toFile, bool noByteOrderMark) {
+    if (noByteOrderMark) {
+        return false;
+    }
+#ifdef _WIN32
+    return inputAsksForOne || toFile;
+#else
+    static_cast<void>(toFile);
+    return inputAsksForOne;
+#endif
+}
+
+// Says, in one line, why an output file cannot be written where it is named,
+// before anything is read or computed: its folder is missing or is not a
+// folder. True when it can be tried (whatever else may still fail then).
+bool OutputFolderExists(const std::string& output) {
+#ifdef _WIN32
+    const std::size_t slash = output.find_last_of("/\\");
+#else
+    const std::size_t slash = output.rfind('/');
+#endif
+    if (slash == std::string::npos || slash == 0) {
+        return true; // the current folder, or the root
+    }
+    const std::string folder = output.substr(0, slash);
+#ifdef _WIN32
+    if (folder.size() == 2 && folder[1] == ':') {
+        return true; // a drive's root: "C:\\results.csv"
+    }
+    const std::filesystem::path path(Wide(folder));
+#else
+    const std::filesystem::path path(folder);
+#endif
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::is_directory(status)) {
+        return true;
+    }
+    PrintDiagnostic("cannot write '" + output + "': " +
+                    (std::filesystem::exists(status)
+                         ? "'" + folder + "' is not a folder"
+                         : "the folder '" + folder + "' does not exist"));
+    return false;
 }
 
 // How CSV output is written.
@@ -179,8 +233,10 @@ struct Closer {
 
 // Runs the batch from `source` into the output the request names: CSV on
 // standard output, or a file in the format its name asks for.
-int WriteBatch(RowSource& source, const BatchRequest& request, OutputFormat format,
-               const CsvOutput& csv, const BatchOptions& options) {
+int WriteBatch(RowSource& source, const BatchRequest& request, OutputFormat format, CsvOutput csv,
+               const BatchOptions& options) {
+    csv.byteOrderMark = StartsWithByteOrderMark(csv.byteOrderMark, !request.output.empty(),
+                                                request.noByteOrderMark);
     if (request.output.empty()) {
         CsvWriter writer([](std::string_view block) { WriteText(stdout, block); });
         writer.SetDelimiter(csv.delimiter);
@@ -305,6 +361,9 @@ int RunBatch(const BatchRequest& request) {
     if (!request.encoding.empty() && !IsKnownEncoding(request.encoding)) {
         throw UsageProblem("--encoding: '" + request.encoding +
                            "' is not an encoding this system knows");
+    }
+    if (!request.output.empty() && !OutputFolderExists(request.output)) {
+        return kExitUsage;
     }
 
     const std::string& file = request.file;
@@ -545,6 +604,7 @@ int Run(const std::vector<std::string>& argv) {
     std::vector<std::string> columnMaps;
     bool numbers = false;
     bool decimalComma = false;
+    bool noByteOrderMark = false;
     CLI::Option* csv =
         app.add_option("--csv", csvFile,
                        "Batch mode: read screws from FILE (standard input when FILE is absent or "
@@ -563,7 +623,9 @@ int Run(const std::vector<std::string>& argv) {
         "window's own labels too), may name a column \"class\"; fields are separated by commas, "
         "semicolons or tabs, whichever the header shows, and the output uses the same. Input is "
         "UTF-8, or UTF-16 with a byte order mark, or in the encoding --encoding names; CSV output "
-        "is UTF-8, with a byte order mark when the input had one or was not UTF-8. A bad row gets "
+        "is UTF-8, with a byte order mark when the input had one or was not UTF-8, and on "
+        "Windows in an --output file always (Excel reads UTF-8 without one in the ANSI code "
+        "page); --no-bom leaves it out. A bad row gets "
         "its error in the \"error\" column and on standard error, and the batch goes on");
     check->fallthrough();
     check->add_option("file", checkFile, "The CSV file or .xlsx workbook")
@@ -610,6 +672,10 @@ int Run(const std::vector<std::string>& argv) {
                      "plain numbers for spreadsheets: the displayed digits without units, each "
                      "band split into _low and _high columns (C3_nm_low, C3_nm_high, "
                      "C3_kgfcm_low, C3_kgfcm_high)");
+    CLI::Option* noBomOption =
+        app.add_flag("--no-bom", noByteOrderMark,
+                     "Batch mode: write CSV without a byte order mark, whatever the input and "
+                     "the system");
     CLI::Option* decimalCommaOption =
         app.add_flag("--decimal-comma", decimalComma,
                      "Batch mode: read \"41,75\" as 41.75, and write the --numbers values of a "
@@ -741,7 +807,7 @@ int Run(const std::vector<std::string>& argv) {
     if (!batch) {
         for (const CLI::Option* option :
              {delimiterOption, encodingOption, outputOption, sheetOption, columnOption,
-              numbersOption, decimalCommaOption}) {
+              numbersOption, decimalCommaOption, noBomOption}) {
             if (option->count() > 0) {
                 return UsageError(option->get_name() + " requires --csv or check");
             }
@@ -805,6 +871,7 @@ int Run(const std::vector<std::string>& argv) {
         request.encoding = encoding;
         request.output = output;
         request.sheet = sheet;
+        request.noByteOrderMark = noByteOrderMark;
         request.options.onlyClass = onlyClass;
         request.options.numbers = numbers;
         request.options.decimalComma = decimalComma;

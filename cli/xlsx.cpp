@@ -13,13 +13,19 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <utility>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <fcntl.h>
 #include <locale.h> // uselocale, which <clocale> need not declare
+#include <unistd.h>
 #endif
 
 namespace skarvel::cli {
@@ -1427,6 +1433,60 @@ private:
 #endif
 };
 
+// libxlsxwriter says what went wrong on standard error by itself, in its own
+// words ("[ERROR] workbook_close(): Error creating ..."), besides returning
+// it as an error code. The sink says it once, in the program's words, from
+// the code: while a call of the library that can print runs, standard error
+// leads nowhere.
+class LibraryQuiet {
+public:
+    LibraryQuiet() {
+        std::fflush(stderr);
+#ifdef _WIN32
+        saved_ = _dup(kStderr);
+        const int nowhere = _open("NUL", _O_WRONLY);
+#else
+        saved_ = dup(kStderr);
+        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+#endif
+        if (saved_ >= 0 && nowhere >= 0) {
+            Redirect(nowhere);
+        }
+        if (nowhere >= 0) {
+            Close(nowhere);
+        }
+    }
+    ~LibraryQuiet() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            Redirect(saved_);
+            Close(saved_);
+        }
+    }
+    LibraryQuiet(const LibraryQuiet&) = delete;
+    LibraryQuiet& operator=(const LibraryQuiet&) = delete;
+
+private:
+    static constexpr int kStderr = 2;
+
+    static void Redirect(int descriptor) {
+#ifdef _WIN32
+        _dup2(descriptor, kStderr);
+#else
+        dup2(descriptor, kStderr);
+#endif
+    }
+    static void Close(int descriptor) {
+#ifdef _WIN32
+        _close(descriptor);
+#else
+        close(descriptor);
+#endif
+    }
+
+    int saved_ = -1;
+};
+
 } // namespace
 
 struct XlsxSink::Impl {
@@ -1494,11 +1554,17 @@ XlsxSink::XlsxSink(std::string path, const std::string& sheet) : impl_(std::make
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = nullptr;
-    m.workbook = workbook_new_opt(m.path.c_str(), &options);
+    {
+        const LibraryQuiet quiet;
+        m.workbook = workbook_new_opt(m.path.c_str(), &options);
+    }
     if (m.workbook == nullptr) {
         m.Fail("the workbook cannot be started");
     }
-    m.worksheet = workbook_add_worksheet(m.workbook, sheet.empty() ? nullptr : sheet.c_str());
+    {
+        const LibraryQuiet quiet;
+        m.worksheet = workbook_add_worksheet(m.workbook, sheet.empty() ? nullptr : sheet.c_str());
+    }
     if (m.worksheet == nullptr) {
         m.Fail("the worksheet cannot be started (is " + Quoted(sheet) + " a valid sheet name?)");
     }
@@ -1580,7 +1646,11 @@ void XlsxSink::Finish() {
         return;
     }
     const CNumericConventions::Scope numeric(m.numeric);
-    const lxw_error error = workbook_close(workbook);
+    lxw_error error = LXW_NO_ERROR;
+    {
+        const LibraryQuiet quiet;
+        error = workbook_close(workbook);
+    }
     if (error != LXW_NO_ERROR) {
         m.Fail(lxw_strerror(error));
     }

@@ -93,7 +93,10 @@ platform::Drawing ToleranceTableDrawing(Language language) {
     drawing.width = kTableWidth;
     drawing.height = kTableHeight;
     drawing.background = kCellFill;
-    drawing.font = platform::FontRole::ChineseUi;
+    // The English headers in the window's own face: a Chinese face may be
+    // missing, and what stands in for it need have no Latin letters.
+    drawing.font = language == Language::SimplifiedChinese ? platform::FontRole::ChineseUi
+                                                           : platform::FontRole::LatinUi;
     drawing.fontPixels = kFontPixels;
     TableCells table(drawing);
 

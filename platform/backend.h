@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::backend {
@@ -22,6 +23,11 @@ FormImplPtr MakeForm(Form& form, std::vector<std::unique_ptr<Control>>& controls
 // checked (an https URL with a host, printable ASCII only) to the desktop's
 // default handler. Returns whether the desktop accepted it.
 bool OpenUrlWithDesktop(const std::string& url);
+
+// Defined by each backend: says a start notice where standard output and
+// standard error cannot be seen (see ShowStartNotice). Returns false where
+// they can, and the toolkit-free part writes it there.
+bool ShowStartNoticeElsewhere(StartNotice kind, std::string_view title, const std::string& text);
 
 // Defined by the toolkit-free part: the application object registers itself
 // when it has been created and unregisters (nullptr) when it goes.

@@ -130,6 +130,15 @@ void ReportCurrentException() noexcept {
 // ---------------------------------------------------------------------------
 // The desktop
 
+void ShowStartNotice(StartNotice kind, std::string_view title, const std::string& text) {
+    if (backend::ShowStartNoticeElsewhere(kind, title, text)) {
+        return;
+    }
+    std::FILE* stream = kind == StartNotice::Usage ? stdout : stderr;
+    std::fputs(text.c_str(), stream);
+    std::fflush(stream);
+}
+
 UrlOpener SetUrlOpener(UrlOpener opener) {
     std::swap(CurrentOpener(), opener);
     return opener;

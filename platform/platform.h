@@ -75,6 +75,9 @@ struct DrawingCell {
 enum class FontRole {
     // Simplified Chinese interface text (with Latin letters and digits).
     ChineseUi,
+    // Interface text in Latin letters: the face the window's own controls
+    // are set in, which a system's Chinese face need not have glyphs for.
+    LatinUi,
 };
 
 struct Drawing {
@@ -495,6 +498,18 @@ template <class Handler> void Dispatch(Handler&& handler) noexcept {
 // Why no window can be opened from here ("no display: ..."), or nothing when a
 // window can be opened (or when only trying will tell).
 std::optional<std::string> DisplayUnavailableReason(int argc, const char* const* argv);
+
+// What the program says before it has a window: its usage, why it does not
+// start, or a warning it starts with.
+enum class StartNotice { Usage, Error, Warning };
+
+// Says the text (whole lines) where the user sees it: the usage on standard
+// output, the others on standard error. A Windows program started from
+// Explorer or a shortcut has neither; it writes to the console of the program
+// that started it where there is one, and otherwise shows the usage or the
+// error in a message box titled `title` (a warning is not worth a box the user
+// has to close before the window opens).
+void ShowStartNotice(StartNotice kind, std::string_view title, const std::string& text);
 
 // The user's interface languages, most preferred first, as language tags
 // ("zh-CN", "en_US"): Qt's system locale's uiLanguages() on Linux,

@@ -127,6 +127,40 @@ for spelling in 'BOM.XLSX' '.\Bom.xlsx' 'sub\..\bom.xlsx' "${absolute//\\//}"; d
         echo "ok   -o $spelling is the input: refused"
     fi
 done
+# A CSV --output file starts with a byte order mark whatever the input, so
+# that Excel reads it as UTF-8; --no-bom leaves it out. A folder that is not
+# there is the program's own line, never the workbook library's.
+printf 'L,D,dp,Ph,Fa0\n1300,40,41.75,10,3000\n' >"$output_dir/plain.csv"
+for run in 'mark:' 'none:--no-bom'; do
+    want=${run%%:*}
+    flags=()
+    [ -z "${run#*:}" ] || flags=("${run#*:}")
+    status=0
+    (cd "$output_dir" && western ./skarvel-calc.exe check plain.csv -o marked.csv "${flags[@]}") \
+        >/dev/null 2>"$output_dir/bom.err" || status=$?
+    got=none
+    [ "$(head -c 3 "$output_dir/marked.csv" | od -An -tx1 | tr -d ' ')" != efbbbf ] || got=mark
+    if [ "$status" -ne 0 ] || [ "$got" != "$want" ]; then
+        echo "FAIL -o marked.csv ${flags[*]}: exit status $status, byte order mark: $got"
+        output_failures=$((output_failures + 1))
+    else
+        echo "ok   -o marked.csv ${flags[*]}: byte order mark: $got"
+    fi
+done
+for target in 'nowhere\results.csv' 'nowhere/results.xlsx'; do
+    status=0
+    (cd "$output_dir" && western ./skarvel-calc.exe check plain.csv -o "$target") \
+        >/dev/null 2>"$output_dir/folder.err" || status=$?
+    said=$(tr -d '\r' <"$output_dir/folder.err")
+    if [ "$status" -ne 2 ] ||
+        [ "$said" != "skarvel-calc: cannot write '$target': the folder 'nowhere' does not exist" ]; then
+        echo "FAIL -o $target: exit status $status, $said"
+        output_failures=$((output_failures + 1))
+    else
+        echo "ok   -o $target in a missing folder: $said"
+    fi
+done
+
 # Ctrl+C while the output is written: the program ends as Windows ends it on
 # Ctrl+C, the temporary file is gone and the earlier output is as it was.
 # wine delivers console events only to a console it made for a terminal, so

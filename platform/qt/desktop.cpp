@@ -7,9 +7,16 @@
 #include <QUrl>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::backend {
+
+bool ShowStartNoticeElsewhere(StartNotice, std::string_view, const std::string&) {
+    // Standard output and standard error are there to be read: a terminal, or whatever started the
+    // program, reads them.
+    return false;
+}
 
 bool OpenUrlWithDesktop(const std::string& url) {
     return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));

@@ -28,6 +28,7 @@ QRect ToQRect(const Rect& rect) {
 QString Family(FontRole role) {
     switch (role) {
     case FontRole::ChineseUi:
+    case FontRole::LatinUi: // the same family has the Latin letters the window shows
         break;
     }
     return QStringLiteral("WenQuanYi Micro Hei");

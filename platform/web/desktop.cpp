@@ -4,9 +4,15 @@
 #include "platform/web/dom.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::backend {
+
+bool ShowStartNoticeElsewhere(StartNotice, std::string_view, const std::string&) {
+    // Standard output and standard error are there to be read: the page's console shows them.
+    return false;
+}
 
 bool OpenUrlWithDesktop(const std::string& url) {
     // As a link the user clicks: a new tab that cannot reach back into this

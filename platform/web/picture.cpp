@@ -23,6 +23,7 @@ namespace {
 std::string Families(FontRole role) {
     switch (role) {
     case FontRole::ChineseUi:
+    case FontRole::LatinUi: // these families all have the Latin letters the page shows
         break;
     }
     return "\"WenQuanYi Micro Hei\", \"Noto Sans CJK SC\", \"Source Han Sans SC\", "

@@ -7,6 +7,9 @@
 
 #include <commctrl.h>
 
+#include <string>
+#include <string_view>
+
 namespace platform {
 
 namespace {
@@ -82,6 +85,68 @@ std::optional<std::string> DisplayUnavailableReason(int, const char* const*) {
 }
 
 namespace backend {
+
+namespace {
+
+// Whether the handle leads somewhere: a file, a pipe or a console the program
+// was given. A program of the Windows subsystem started from Explorer or a
+// shortcut has none.
+bool Usable(HANDLE handle) {
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+           GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+// Writes the text to the handle: as UTF-16 to a console (which shows it in
+// any code page), as the UTF-8 bytes themselves to a file or a pipe.
+bool WriteAll(HANDLE handle, const std::string& text) {
+    DWORD mode = 0;
+    if (GetConsoleMode(handle, &mode)) {
+        const std::wstring wide = win32::Widen(text);
+        DWORD written = 0;
+        return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written,
+                             nullptr) != 0;
+    }
+    DWORD written = 0;
+    return WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0;
+}
+
+} // namespace
+
+// Standard output or standard error where the program has it (a command
+// line's redirection, a pipe of the program that started it), else the
+// console of the program that started it (cmd.exe, PowerShell), else a box.
+bool ShowStartNoticeElsewhere(StartNotice kind, std::string_view title, const std::string& text) {
+    const DWORD stream = kind == StartNotice::Usage ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
+    if (Usable(GetStdHandle(stream))) {
+        return false;
+    }
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        // The console the program is now attached to; its standard handles
+        // were taken before it was.
+        HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+        if (console != INVALID_HANDLE_VALUE) {
+            // The prompt was printed before the program's text: a line of its
+            // own keeps the two apart.
+            WriteAll(console, "\n" + text);
+            CloseHandle(console);
+            FreeConsole();
+            return true;
+        }
+        FreeConsole();
+    }
+    if (kind == StartNotice::Warning) {
+        return true;
+    }
+    std::string shown = text;
+    while (!shown.empty() && shown.back() == '\n') {
+        shown.pop_back();
+    }
+    MessageBoxW(nullptr, win32::Widen(shown).c_str(), win32::Widen(title).c_str(),
+                MB_OK | MB_SETFOREGROUND |
+                    (kind == StartNotice::Usage ? MB_ICONINFORMATION : MB_ICONERROR));
+    return true;
+}
 
 // The shell's default action for the address (the web browser for https): no
 // verb, no parameters, no working directory, a normal window, the program's

@@ -28,20 +28,30 @@ void Fill(HDC dc, const RECT& rect, Color colour) {
 
 // The face of a drawing's font role on this system. Where none of Windows'
 // Chinese fonts is installed, no face is named and the character set alone
-// lets the font mapper take whatever font the system has for it.
-std::wstring DrawingFace(FontRole role) {
+// lets the font mapper take whatever font the system has for it. Latin text
+// is set in the face of the control the drawing is drawn in: the one the
+// window's other controls show in that language, which every system has.
+std::wstring DrawingFace(FontRole role, HFONT controlFont) {
     switch (role) {
     case FontRole::ChineseUi:
+        return win32::ChineseUiFace();
+    case FontRole::LatinUi:
         break;
     }
-    return win32::ChineseUiFace();
+    LOGFONTW control{};
+    if (controlFont == nullptr || GetObjectW(controlFont, sizeof control, &control) == 0) {
+        return {};
+    }
+    return control.lfFaceName;
 }
 
 HFONT DrawingFont(const Drawing& drawing, std::wstring_view face, bool bold, UINT dpi) {
     LOGFONTW font{};
     font.lfHeight = -win32::Scale(drawing.fontPixels, dpi);
     font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    font.lfCharSet = GB2312_CHARSET;
+    // The character set of the role: a Chinese one, else the face's own.
+    font.lfCharSet =
+        drawing.font == FontRole::ChineseUi ? BYTE{GB2312_CHARSET} : BYTE{DEFAULT_CHARSET};
     font.lfQuality = CLEARTYPE_QUALITY;
     face.copy(font.lfFaceName, LF_FACESIZE - 1);
     return CreateFontIndirectW(&font);
@@ -52,9 +62,9 @@ HFONT DrawingFont(const Drawing& drawing, std::wstring_view face, bool bold, UIN
 // The picture drawn from its description at the window's resolution: every
 // line and letter at the screen's own pixels, where the JPEG would be an
 // enlarged bitmap.
-void DrawDrawing(HDC dc, const Drawing& drawing, POINT origin, UINT dpi) {
+void DrawDrawing(HDC dc, const Drawing& drawing, POINT origin, UINT dpi, HFONT controlFont) {
     Fill(dc, DeviceRect(origin, 0, 0, drawing.width, drawing.height, dpi), drawing.background);
-    const std::wstring face = DrawingFace(drawing.font);
+    const std::wstring face = DrawingFace(drawing.font, controlFont);
     HFONT fonts[2] = {DrawingFont(drawing, face, false, dpi),
                       DrawingFont(drawing, face, true, dpi)};
     const int line = std::max(1, Scale(1, dpi));

@@ -11,6 +11,6 @@ namespace platform::win32 {
 // The drawing at a resolution, its top left corner at `origin` in device
 // pixels: every line and letter at the screen's own pixels, where the JPEG
 // would be an enlarged bitmap.
-void DrawDrawing(HDC dc, const Drawing& drawing, POINT origin, UINT dpi);
+void DrawDrawing(HDC dc, const Drawing& drawing, POINT origin, UINT dpi, HFONT controlFont);
 
 } // namespace platform::win32

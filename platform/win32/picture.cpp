@@ -20,7 +20,7 @@ void DrawPicture(const ControlImpl& control, const DRAWITEMSTRUCT& item) {
     const Drawing* drawing = control.face->Row().drawing;
     if (drawing != nullptr && (control.form->dpi > 96 || control.picture.bitmap == nullptr)) {
         win32::DrawDrawing(item.hDC, *drawing, {item.rcItem.left, item.rcItem.top},
-                           control.form->dpi);
+                           control.form->dpi, control.font);
         return;
     }
     const win32::DecodedPicture& picture = control.picture;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The real skarvel-calc writing --output files: an output that is the input
-// under another name is refused, a replaced file keeps its mode, and a run
-// ended by SIGINT or SIGTERM leaves no temporary file and the old output as
-// it was.
+// under another name or in a folder that is not there is refused, the byte
+// order mark follows the input unless --no-bom leaves it out, a replaced file keeps its mode, and a
+// run ended by SIGINT or SIGTERM leaves no temporary file and the old output as it was.
 
 #include "folder_files.h"
 #include "process.h"
@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -130,6 +131,100 @@ TEST_P(SameFileTest, IsRefusedBeforeAnythingIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, SameFileTest, ::testing::ValuesIn(kSameFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct MissingFolderCase {
+    const char* name;
+    const char* input;  // "bom.csv" or "bom.xlsx"
+    const char* output; // how -o names it
+    const char* reason; // what the message says after "cannot write '<output>': "
+};
+
+void PrintTo(const MissingFolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MissingFolderTest : public OutputFolder,
+                          public ::testing::WithParamInterface<MissingFolderCase> {};
+
+const MissingFolderCase kMissingFolderCases[] = {
+    {"csv", "bom.csv", "nowhere/results.csv", "the folder 'nowhere' does not exist"},
+    {"xlsx", "bom.csv", "nowhere/results.xlsx", "the folder 'nowhere' does not exist"},
+    {"workbook_to_csv", "bom.xlsx", "nowhere/results.csv", "the folder 'nowhere' does not exist"},
+    {"deeper", "bom.csv", "sub/a/b/results.csv", "the folder 'sub/a/b' does not exist"},
+    {"folder_is_a_file", "bom.csv", "bom.csv/results.xlsx", "'bom.csv' is not a folder"},
+};
+
+// An output in a folder that is not there: the program's own one line (never
+// the library's), exit status 2, and nothing written anywhere.
+TEST_P(MissingFolderTest, IsOneLineBeforeAnythingIsComputed) {
+    const MissingFolderCase& c = GetParam();
+    if (fs::path(c.input).extension() == ".xlsx") {
+        fs::copy_file(kFixtures / "openpyxl.xlsx", c.input);
+    } else {
+        WriteFile(c.input, "Pos,L,D,dp,Ph,Fa0\n1,1300,40,41.75,10,3000\n");
+    }
+    const std::vector<std::string> names = Names(dir_);
+    const auto result = RunProcess({kBinary, "check", c.input, "-o", c.output}, "", {});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "skarvel-calc: cannot write '" + std::string(c.output) + "': " + c.reason + "\n");
+    EXPECT_EQ(Names(dir_), names);
+    EXPECT_TRUE(Names(dir_ / "sub").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, MissingFolderTest, ::testing::ValuesIn(kMissingFolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+struct ByteOrderMarkCase {
+    const char* name;
+    bool inputHasOne;
+    bool toFile;
+    bool noBom;
+    bool written;
+};
+
+void PrintTo(const ByteOrderMarkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ByteOrderMarkTest : public OutputFolder,
+                          public ::testing::WithParamInterface<ByteOrderMarkCase> {};
+
+// Here a CSV output starts with a byte order mark where the input had one,
+// in a file and on standard output alike, unless --no-bom says otherwise.
+const ByteOrderMarkCase kByteOrderMarkCases[] = {
+    {"file_after_a_mark", true, true, false, true},
+    {"file_after_none", false, true, false, false},
+    {"stdout_after_a_mark", true, false, false, true},
+    {"stdout_after_none", false, false, false, false},
+    {"file_no_bom", true, true, true, false},
+    {"stdout_no_bom", true, false, true, false},
+};
+
+TEST_P(ByteOrderMarkTest, FollowsTheInputUnlessNoBomIsGiven) {
+    const ByteOrderMarkCase& c = GetParam();
+    const std::string rows = "Pos,L,D,dp,Ph,Fa0\n1,1300,40,41.75,10,3000\n";
+    WriteFile("bom.csv", (c.inputHasOne ? std::string(kByteOrderMark) : "") + rows);
+    std::vector<std::string> args{kBinary, "check", "bom.csv"};
+    if (c.toFile) {
+        args.insert(args.end(), {"-o", "results.csv"});
+    }
+    if (c.noBom) {
+        args.emplace_back("--no-bom");
+    }
+    const auto result = RunProcess(args, "", {});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const std::string written = c.toFile ? ReadFile("results.csv") : result.out;
+    EXPECT_EQ(written.starts_with(kByteOrderMark), c.written);
+    EXPECT_TRUE(written.substr(c.written ? kByteOrderMark.size() : 0).starts_with("Pos,L,D"))
+        << written;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, ByteOrderMarkTest, ::testing::ValuesIn(kByteOrderMarkCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Another file, even one with the input's name in another folder, is written.

@@ -479,10 +479,21 @@ TEST(XlsxSink, TooLongATextIsAnError) {
     }
 }
 
+// Said once, in the program's words: the library's own "[ERROR] ..." line
+// never reaches standard error.
 TEST(XlsxSink, AnUnwritableFolderIsReportedAtFinish) {
-    XlsxSink sink((std::filesystem::temp_directory_path() / "no-such-folder" / "x.xlsx").string());
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "no-such-folder" / "x.xlsx").string();
+    XlsxSink sink(path);
     AddRow(sink, {{Cell::Kind::Text, "L"}});
-    EXPECT_THROW(sink.Finish(), XlsxError);
+    testing::internal::CaptureStderr();
+    try {
+        sink.Finish();
+        ADD_FAILURE() << "no error";
+    } catch (const XlsxError& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with("cannot write '" + path + "': ")) << e.what();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 } // namespace

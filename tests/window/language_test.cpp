@@ -79,6 +79,7 @@ TEST_P(WindowOptionsTest, ReadsTheLanguageOrSaysWhatIsWrong) {
     ASSERT_TRUE(std::holds_alternative<WindowOptions>(parsed)) << std::get<std::string>(parsed);
     EXPECT_EQ(std::get<WindowOptions>(parsed).language, row.language);
     EXPECT_EQ(std::get<WindowOptions>(parsed).help, row.help);
+    EXPECT_EQ(std::get<WindowOptions>(parsed).warning, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,12 +118,59 @@ INSTANTIATE_TEST_SUITE_P(
                 std::nullopt,
                 false,
                 "--lang needs a language (zh or en)"},
-        Options{"UnknownEnvironment",
-                {},
-                "EN",
+        Options{"LangKeepsToTheCodes",
+                {"--lang", "EN"},
+                "en",
                 std::nullopt,
                 false,
-                "SKARVEL_LANG: unknown language \"EN\" (use zh or en)"}),
+                "--lang: unknown language \"EN\" (use zh or en)"},
+        // SKARVEL_LANG reads a language tag as the system's languages are read.
+        Options{"EnvironmentRegion", {}, "zh-CN", SimplifiedChinese},
+        Options{"EnvironmentUpperCase", {}, "EN", English},
+        Options{"EnvironmentPosixLocale", {}, "zh_CN.UTF-8", SimplifiedChinese},
+        Options{"EnvironmentScript", {}, "zh-Hans", SimplifiedChinese},
+        Options{"EnvironmentEmptyIsUnset", {}, "", std::nullopt}),
     [](const testing::TestParamInfo<Options>& info) { return std::string(info.param.name); });
+
+// A SKARVEL_LANG that names no language of the window never stops the window:
+// it is passed over, with a warning that quotes it, and the system's
+// languages decide.
+struct PassedOver {
+    const char* name;
+    const char* environment;
+    const char* warning;
+};
+
+void PrintTo(const PassedOver& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class PassedOverTest : public testing::TestWithParam<PassedOver> {};
+
+TEST_P(PassedOverTest, FollowsTheSystemWithAWarning) {
+    const std::vector<const char*> argv{"skarvel"};
+    const auto parsed = ParseWindowOptions(argv, GetParam().environment);
+    ASSERT_TRUE(std::holds_alternative<WindowOptions>(parsed)) << std::get<std::string>(parsed);
+    const WindowOptions& options = std::get<WindowOptions>(parsed);
+    EXPECT_EQ(options.language, std::nullopt);
+    EXPECT_EQ(options.warning, GetParam().warning);
+    // The same rule for any setting of its kind, under the setting's name.
+    const LanguageSetting setting = ReadLanguageSetting("lang", GetParam().environment);
+    EXPECT_EQ(setting.language, std::nullopt);
+    EXPECT_TRUE(setting.warning.starts_with("lang: unknown language")) << setting.warning;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environment, PassedOverTest,
+    testing::Values(PassedOver{"German", "de",
+                               "SKARVEL_LANG: unknown language \"de\" (use zh or en); following "
+                               "the system's languages"},
+                    PassedOver{"NotATag", "klingon",
+                               "SKARVEL_LANG: unknown language \"klingon\" (use zh or en); "
+                               "following the system's languages"},
+                    PassedOver{"SeparatorFirst", "-zh",
+                               "SKARVEL_LANG: unknown language \"-zh\" (use zh or en); "
+                               "following the system's languages"}),
+    [](const testing::TestParamInfo<PassedOver>& info) { return std::string(info.param.name); });
 
 } // namespace

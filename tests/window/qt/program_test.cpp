@@ -70,9 +70,16 @@ private slots:
             << "skarvel: --lang: unknown language \"de\" (use zh or en)";
         QTest::newRow("language missing") << QStringList{"--lang"} << "" << 2 << ""
                                           << "skarvel: --lang needs a language (zh or en)";
+        // A SKARVEL_LANG never stops the program: it goes on to the window,
+        // which this test's missing display stops.
+        QTest::newRow("SKARVEL_LANG with a region")
+            << QStringList{} << "zh_CN" << 1 << ""
+            << "skarvel: cannot open the window: no display (neither DISPLAY nor WAYLAND_DISPLAY "
+               "is set)";
         QTest::newRow("unknown SKARVEL_LANG")
-            << QStringList{} << "zh_CN" << 2 << ""
-            << "skarvel: SKARVEL_LANG: unknown language \"zh_CN\" (use zh or en)";
+            << QStringList{} << "de" << 1 << ""
+            << "skarvel: warning: SKARVEL_LANG: unknown language \"de\" (use zh or en); following "
+               "the system's languages";
     }
 
     // No display is needed for any of these: the program ends before it

@@ -350,32 +350,44 @@ int CALLBACK CollectFont(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LP
     return 1;
 }
 
+// The fonts the picture asks for when it paints: it paints into a metafile,
+// which keeps them.
+std::vector<LOGFONTW> FontsOfThePicture(HWND window, HWND picture) {
+    HDC screen = GetDC(nullptr);
+    HDC recorder = CreateEnhMetaFileW(screen, nullptr, nullptr, nullptr);
+    ReleaseDC(nullptr, screen);
+    if (recorder == nullptr) {
+        ADD_FAILURE() << "no metafile";
+        return {};
+    }
+    DrawPictureInto(window, picture, recorder);
+    HENHMETAFILE recorded = CloseEnhMetaFile(recorder);
+    std::vector<LOGFONTW> fonts;
+    EnumEnhMetaFile(nullptr, recorded, CollectFont, &fonts, nullptr);
+    DeleteEnhMetaFile(recorded);
+    return fonts;
+}
+
 // Above 96 dpi (at every resolution where the picture has no JPEG, as in
 // English) the table is drawn from its drawing, on a system with no font of
-// the family the shipped JPEG was drawn with: its texts, the Chinese headers
-// among them, are set in Windows' Chinese font, as glyphs and not as boxes.
-// The picture paints into a metafile, which keeps the fonts it asks for;
-// Windows then selects each of them and looks up every cell's text.
+// the family the shipped JPEG was drawn with: the Chinese window's texts, the
+// Chinese headers among them, are set in Windows' Chinese font, as glyphs and
+// not as boxes. Windows selects each font the picture asks for and looks up
+// every cell's text.
 TEST_F(Win32Window, TheTablesTextsAreSetInWindowsChineseFontAboveNinetySixDpi) {
     const std::wstring chinese = TestChineseFace();
     const platform::ControlRow& row = Form().Find<platform::Control>("img1").Row();
     if (chinese.empty() || (GetDpiForWindow(Window()) <= 96 && !row.picture.empty())) {
         GTEST_SKIP() << "the picture is the JPEG at 96 dpi; no Windows Chinese font here";
     }
+    if (!Form().FormLayout().window.chineseGlyphs) {
+        GTEST_SKIP() << "the window is not Chinese";
+    }
     ASSERT_NE(row.drawing, nullptr);
     // Only the Windows name can bring the glyphs: the family the committed
     // JPEG was drawn with is not there under its own name.
     ASSERT_FALSE(FamilyInstalled(L"WenQuanYi Micro Hei"));
-    HDC screen = GetDC(nullptr);
-    HDC recorder = CreateEnhMetaFileW(screen, nullptr, nullptr, nullptr);
-    ReleaseDC(nullptr, screen);
-    ASSERT_NE(recorder, nullptr);
-    DrawPictureInto(Window(), Native("img1"), recorder);
-    HENHMETAFILE recorded = CloseEnhMetaFile(recorder);
-    ASSERT_NE(recorded, nullptr);
-    std::vector<LOGFONTW> fonts;
-    EnumEnhMetaFile(nullptr, recorded, CollectFont, &fonts, nullptr);
-    DeleteEnhMetaFile(recorded);
+    const std::vector<LOGFONTW> fonts = FontsOfThePicture(Window(), Native("img1"));
 
     const platform::Drawing& table = *row.drawing;
     std::set<bool> weights;
@@ -396,6 +408,36 @@ TEST_F(Win32Window, TheTablesTextsAreSetInWindowsChineseFontAboveNinetySixDpi) {
         DeleteObject(font);
     }
     EXPECT_EQ(weights, (std::set<bool>{false, true})) << "regular and bold texts";
+}
+
+// The English window's table is set in the face its controls show, never in
+// the Chinese font list (which, on a system without those fonts, leads to a
+// font with no Latin letters: every cell a row of boxes). Every header and
+// rate comes out as glyphs, at every resolution and whatever Chinese font the
+// system has.
+TEST_F(Win32Window, TheEnglishTablesTextsAreSetInTheControlsFace) {
+    if (Form().FormLayout().window.chineseGlyphs) {
+        GTEST_SKIP() << "the window is Chinese";
+    }
+    const platform::ControlRow& row = Form().Find<platform::Control>("img1").Row();
+    ASSERT_NE(row.drawing, nullptr);
+    LOGFONTW control{};
+    ASSERT_NE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Native("img1"), WM_GETFONT, 0, 0)),
+                         sizeof control, &control),
+              0);
+    const std::vector<LOGFONTW> fonts = FontsOfThePicture(Window(), Native("img1"));
+    ASSERT_FALSE(fonts.empty());
+    const platform::Drawing& table = *row.drawing;
+    for (const LOGFONTW& logical : fonts) {
+        EXPECT_EQ(std::wstring(logical.lfFaceName), std::wstring(control.lfFaceName));
+        EXPECT_NE(logical.lfCharSet, GB2312_CHARSET);
+        HFONT font = CreateFontIndirectW(&logical);
+        for (const platform::DrawingCell& cell : table.cells) {
+            SCOPED_TRACE(cell.text);
+            EXPECT_EQ(SetIn(font, native::Wide(cell.text)).missing, 0);
+        }
+        DeleteObject(font);
+    }
 }
 
 // A window of the test's own: a picture with its description and its drawing

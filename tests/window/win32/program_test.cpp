@@ -424,13 +424,19 @@ TEST_P(ProgramLanguage, ShowsTheTextsOfItsLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Starts, ProgramLanguage,
-    testing::Values(LanguageStart{"LangEn", L" --lang en", nullptr, Language::English},
-                    LanguageStart{"LangZh", L" --lang zh", nullptr, Language::SimplifiedChinese},
-                    LanguageStart{"VariableEn", L"", L"en", Language::English},
-                    LanguageStart{"VariableZh", L"", L"zh", Language::SimplifiedChinese},
-                    LanguageStart{"LangOverVariable", L" --lang zh", L"en",
-                                  Language::SimplifiedChinese},
-                    LanguageStart{"System", L"", nullptr, std::nullopt}),
+    testing::Values(
+        LanguageStart{"LangEn", L" --lang en", nullptr, Language::English},
+        LanguageStart{"LangZh", L" --lang zh", nullptr, Language::SimplifiedChinese},
+        LanguageStart{"VariableEn", L"", L"en", Language::English},
+        LanguageStart{"VariableZh", L"", L"zh", Language::SimplifiedChinese},
+        LanguageStart{"LangOverVariable", L" --lang zh", L"en", Language::SimplifiedChinese},
+        LanguageStart{"System", L"", nullptr, std::nullopt},
+        // SKARVEL_LANG is read as a language tag, and one naming
+        // neither language leaves the choice to the system.
+        LanguageStart{"VariableRegion", L"", L"zh-CN", Language::SimplifiedChinese},
+        LanguageStart{"VariableUpperCase", L"", L"EN", Language::English},
+        LanguageStart{"VariableUnknown", L"", L"de", std::nullopt},
+        LanguageStart{"LangOverUnknownVariable", L" --lang en", L"tlh", Language::English}),
     [](const testing::TestParamInfo<LanguageStart>& info) { return info.param.name; });
 
 // What the program writes to standard error and its exit status, for a start
@@ -495,8 +501,8 @@ void PrintTo(const BadLanguage& bad, std::ostream* out) {
 
 class ProgramBadLanguage : public testing::TestWithParam<BadLanguage> {};
 
-// An unknown language is refused before any window: a message naming it on
-// standard error and exit status 2.
+// An unknown language on the command line is refused before any window: a
+// message naming it on standard error and exit status 2.
 TEST_P(ProgramBadLanguage, IsRefusedWithExitStatusTwo) {
     const BadLanguage& bad = GetParam();
     const ScopedLanguageVariable variable(bad.environment);
@@ -508,9 +514,152 @@ TEST_P(ProgramBadLanguage, IsRefusedWithExitStatusTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Starts, ProgramBadLanguage,
     testing::Values(BadLanguage{"LangFr", L" --lang fr", nullptr, "fr"},
-                    BadLanguage{"VariableKlingon", L"", L"tlh", "tlh"},
+                    BadLanguage{"LangRegion", L" --lang zh-CN", nullptr, "zh-CN"},
                     BadLanguage{"BadLangOverGoodVariable", L" --lang de", L"en", "de"}),
     [](const testing::TestParamInfo<BadLanguage>& info) { return info.param.name; });
+
+// What a start with no console and no standard handles (from Explorer or a
+// shortcut) shows: the text of its message box and the exit status once the
+// box is closed.
+struct BoxedNotice {
+    std::string text;
+    DWORD status = 0;
+};
+
+BoxedNotice RunWithoutConsole(const std::wstring& arguments) {
+    BoxedNotice notice;
+    std::wstring command = L"\"" + ProgramPath() + L"\"" + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                        nullptr, &startup, &process)) {
+        ADD_FAILURE() << "cannot start " << native::Utf8(command);
+        return notice;
+    }
+    HWND box = WaitForWindow(process.dwProcessId, L"#32770");
+    if (box == nullptr) {
+        ADD_FAILURE() << "no message box";
+    } else {
+        // The box's text is its one static control with text (the icon is
+        // another, without).
+        std::vector<HWND> children;
+        EnumChildWindows(box, CollectChild, reinterpret_cast<LPARAM>(&children));
+        for (HWND child : children) {
+            if (native::ClassName(child) != L"Static") {
+                continue;
+            }
+            std::string text = RemoteText(child);
+            // Lines as the program wrote them, whatever breaks the box keeps.
+            std::erase(text, '\r');
+            if (text.size() > notice.text.size()) {
+                notice.text = text;
+            }
+        }
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+    if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process.hProcess, &notice.status);
+    } else {
+        TerminateProcess(process.hProcess, 1);
+        ADD_FAILURE() << "the program goes on";
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return notice;
+}
+
+struct Unseen {
+    const char* name;
+    const wchar_t* arguments;
+    const char* text; // the box's text
+    DWORD status;
+};
+
+void PrintTo(const Unseen& unseen, std::ostream* out) {
+    *out << unseen.name;
+}
+
+class ProgramWithoutConsole : public testing::TestWithParam<Unseen> {};
+
+// Standard output and standard error go nowhere: the usage and an error on
+// the command line are shown in a message box instead, whole, and the
+// program ends when it is closed.
+TEST_P(ProgramWithoutConsole, ShowsUsageAndErrorsInAMessageBox) {
+    const Unseen& unseen = GetParam();
+    const ScopedLanguageVariable variable(nullptr);
+    const BoxedNotice notice = RunWithoutConsole(unseen.arguments);
+    EXPECT_EQ(notice.text, unseen.text);
+    EXPECT_EQ(notice.status, unseen.status);
+}
+
+// The usage as the box shows it: without the line break that ends it.
+const std::string kUsageInABox(WindowUsage().substr(0, WindowUsage().find_last_not_of('\n') + 1));
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, ProgramWithoutConsole,
+    testing::Values(Unseen{"Help", L" --help", kUsageInABox.c_str(), 0},
+                    Unseen{"UnknownLang", L" --lang de",
+                           "skarvel: --lang: unknown language \"de\" (use zh or en)\n"
+                           "Try 'skarvel --help'.",
+                           2},
+                    Unseen{"LangWithoutValue", L" --lang",
+                           "skarvel: --lang needs a language (zh or en)\n"
+                           "Try 'skarvel --help'.",
+                           2}),
+    [](const testing::TestParamInfo<Unseen>& info) { return info.param.name; });
+
+// Started from a console (cmd.exe, PowerShell) without standard handles of
+// its own, as a program of the Windows subsystem is, the program writes its
+// usage to that console and shows no box.
+TEST(ProgramInAConsole, WritesItsUsageToTheConsoleItWasStartedFrom) {
+    const bool hadConsole = GetConsoleWindow() != nullptr;
+    if (!hadConsole && !AllocConsole()) {
+        GTEST_SKIP() << "no console can be made here";
+    }
+    HANDLE console =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(console, INVALID_HANDLE_VALUE);
+    CONSOLE_SCREEN_BUFFER_INFO before{};
+    ASSERT_TRUE(GetConsoleScreenBufferInfo(console, &before));
+
+    std::wstring command = L"\"" + ProgramPath() + L"\" --help";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process));
+    DWORD status = 1;
+    if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process.hProcess, &status);
+    } else {
+        ADD_FAILURE() << "the program goes on (a message box?)";
+        TerminateProcess(process.hProcess, 1);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(status, 0U);
+
+    // What the console shows from the line the cursor was on.
+    CONSOLE_SCREEN_BUFFER_INFO after{};
+    ASSERT_TRUE(GetConsoleScreenBufferInfo(console, &after));
+    const SHORT width = after.dwSize.X;
+    const int lines = after.dwCursorPosition.Y - before.dwCursorPosition.Y + 1;
+    std::wstring shown(static_cast<std::size_t>(width) * static_cast<std::size_t>(lines), L' ');
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(console, shown.data(), static_cast<DWORD>(shown.size()),
+                                COORD{0, before.dwCursorPosition.Y}, &read);
+    shown.resize(read);
+    CloseHandle(console);
+    if (!hadConsole) {
+        FreeConsole();
+    }
+    EXPECT_NE(shown.find(L"Usage: skarvel [--lang zh|en]"), std::wstring::npos)
+        << native::Utf8(shown);
+    EXPECT_NE(shown.find(L"-h, --help    show this help and exit"), std::wstring::npos)
+        << native::Utf8(shown);
+}
 
 TEST_F(RunningProgram, ReactsToTypingAndPickingFromOutside) {
     Type("edtFa0", L"1x000", true); // the letter is filtered out
