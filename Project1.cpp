@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -16,8 +17,11 @@ namespace {
 
 int Run(int argc, char* argv[]) {
     // Read before the toolkit starts: --help and a wrong language need no display.
-    const auto parsed =
-        ParseWindowOptions(std::span<const char* const>(argv, argc), std::getenv("SKARVEL_LANG"));
+    // A page's ?lang= takes the place of SKARVEL_LANG, which a page cannot have.
+    const std::span<const char* const> arguments(argv, argc);
+    const std::optional<platform::PageLanguageSetting> page = platform::PageLanguage();
+    const auto parsed = page ? ParseWindowOptions(arguments, page->value.c_str(), page->name)
+                             : ParseWindowOptions(arguments, std::getenv("SKARVEL_LANG"));
     if (const auto* error = std::get_if<std::string>(&parsed)) {
         platform::ShowStartNotice(platform::StartNotice::Error, kApplicationTitle,
                                   "skarvel: " + *error + "\nTry 'skarvel --help'.\n");

@@ -85,7 +85,8 @@ std::optional<Language> LanguageOfValue(std::string_view value) {
 } // namespace
 
 std::variant<WindowOptions, std::string> ParseWindowOptions(std::span<const char* const> argv,
-                                                            const char* environmentLanguage) {
+                                                            const char* environmentLanguage,
+                                                            std::string_view settingName) {
     WindowOptions options;
     for (std::size_t i = 1; i < argv.size() && argv[i] != nullptr; ++i) {
         const std::string_view argument = argv[i];
@@ -111,7 +112,7 @@ std::variant<WindowOptions, std::string> ParseWindowOptions(std::span<const char
     }
     // The command line wins: a wrong SKARVEL_LANG does not matter then.
     if (!options.language) {
-        LanguageSetting setting = ReadLanguageSetting("SKARVEL_LANG", environmentLanguage);
+        LanguageSetting setting = ReadLanguageSetting(settingName, environmentLanguage);
         options.language = setting.language;
         options.warning = std::move(setting.warning);
     }

@@ -50,9 +50,12 @@ struct WindowOptions {
 // (nullptr when it is not set); --lang wins over SKARVEL_LANG. --lang takes
 // only the codes "zh" and "en" and refuses anything else; SKARVEL_LANG is
 // read by ReadLanguageSetting. Arguments that are not ours are left to the
-// toolkit. An error is returned as its message.
-std::variant<WindowOptions, std::string> ParseWindowOptions(std::span<const char* const> argv,
-                                                            const char* environmentLanguage);
+// toolkit. An error is returned as its message. `settingName` is what the
+// warning calls the setting, for one that stands for SKARVEL_LANG (the
+// page's "?lang").
+std::variant<WindowOptions, std::string>
+ParseWindowOptions(std::span<const char* const> argv, const char* environmentLanguage,
+                   std::string_view settingName = "SKARVEL_LANG");
 
 // The text of skarvel --help.
 std::string_view WindowUsage();

@@ -516,6 +516,16 @@ void ShowStartNotice(StartNotice kind, std::string_view title, const std::string
 // GetUserPreferredUILanguages on Windows. Empty when the system says nothing.
 std::vector<std::string> UserLanguages();
 
+// A language setting of the page: the value of its address's ?lang=, and the
+// name a warning calls it by ("?lang"). A page has no environment the user
+// can set, so this stands for SKARVEL_LANG there. Nothing outside a browser,
+// and when the address has no ?lang=.
+struct PageLanguageSetting {
+    std::string name;
+    std::string value;
+};
+std::optional<PageLanguageSetting> PageLanguage();
+
 // Hands an address to whatever opens it; the default is the desktop's handler
 // (the shell's default action on Windows).
 using UrlOpener = std::function<bool(const std::string& url)>;

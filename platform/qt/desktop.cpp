@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,11 @@ std::vector<std::string> UserLanguages() {
         languages.push_back(language.toStdString());
     }
     return languages;
+}
+
+std::optional<PageLanguageSetting> PageLanguage() {
+    // A window on the desktop has no page address.
+    return std::nullopt;
 }
 
 } // namespace platform

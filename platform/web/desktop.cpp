@@ -3,13 +3,22 @@
 #include "platform/backend.h"
 #include "platform/web/dom.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform::backend {
 
-bool ShowStartNoticeElsewhere(StartNotice, std::string_view, const std::string&) {
+bool ShowStartNoticeElsewhere(StartNotice kind, std::string_view, const std::string& text) {
+    // A warning goes to the console only: the window opens all the same, and
+    // standard error would also put it in the page (shell.html).
+    if (kind == StartNotice::Warning) {
+        const std::string_view line =
+            std::string_view(text).substr(0, text.find_last_not_of('\n') + 1);
+        web::val::global("console").call<void>("warn", std::string(line));
+        return true;
+    }
     // Standard output and standard error are there to be read: the page's console shows them.
     return false;
 }
@@ -58,6 +67,21 @@ std::vector<std::string> UserLanguages() {
         languages.push_back(navigator["language"].as<std::string>());
     }
     return languages;
+}
+
+std::optional<PageLanguageSetting> PageLanguage() {
+    constexpr std::string_view kParameter = "lang";
+    const web::val location = web::val::global("location");
+    if (location.isUndefined()) {
+        return std::nullopt;
+    }
+    const web::val value = web::val::global("URLSearchParams")
+                               .new_(location["search"])
+                               .call<web::val>("get", std::string(kParameter));
+    if (!value.isString()) {
+        return std::nullopt;
+    }
+    return PageLanguageSetting{"?" + std::string(kParameter), value.as<std::string>()};
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 // "en-US"). Wine answers from LANG / LC_ALL.
 #include "platform/win32/win32.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ std::vector<std::string> UserLanguages() {
         at = end == std::wstring::npos ? names.size() : end + 1;
     }
     return languages;
+}
+
+std::optional<PageLanguageSetting> PageLanguage() {
+    // A window on the desktop has no page address.
+    return std::nullopt;
 }
 
 } // namespace platform

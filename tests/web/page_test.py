@@ -4,8 +4,9 @@
 from disk and from a static server on 127.0.0.1, and used as a user does
 (typing, picking a class, pasting, the error dialog, the link, the screw in
 the page's address and "Copy link") in both languages, the language chosen by
-the browser's languages and by ?lang=; and served once, then opened again
-with the network cut.
+the browser's languages and by ?lang= (a language tag; one naming neither
+language passed over with a warning in the console); and served once, then
+opened again with the network cut.
 
     page_test.py FOLDER
 
@@ -49,6 +50,22 @@ LANGUAGE_CASES = [
     ('en', 'en-US,en', ''),
     ('en', 'zh-CN,zh', '?lang=en'),
     ('zh', 'en-US,en', '?lang=zh'),
+]
+
+# ?lang= takes a language tag as SKARVEL_LANG does; one naming neither
+# language is passed over with one warning in the console only, the browser's
+# languages deciding. (language shown, the browser's languages, the address's
+# query, the console's warnings)
+PASSED_OVER = ('skarvel: warning: ?lang: unknown language "de" (use zh or en); '
+               "following the system's languages")
+TAG_CASES = [
+    ('zh', 'en-US,en', '?lang=zh-CN', []),
+    ('zh', 'en-US,en', '?lang=ZH', []),
+    ('en', 'zh-CN,zh', '?lang=en-GB', []),
+    ('zh', 'en-US,en', '?lang=zh-Hans', []),
+    ('zh', 'zh-CN,zh', '?lang=de', [PASSED_OVER]),
+    ('en', 'en-US,en', '?lang=de', [PASSED_OVER]),
+    ('zh', 'zh-CN,zh', '?lang=', []),
 ]
 
 START_UP = {'edtL': '1300', 'edtD': '40', 'edtBCD': '41.75', 'edtPh': '10', 'edtFa0': '3000',
@@ -328,6 +345,39 @@ def check_address(checks, browser, page, language, address):
     checks.equal('link followed: address', fragment(browser), kept)
 
 
+def console_messages(browser, level):
+    """The texts the page logged at `level` ("WARNING", "SEVERE"), without
+    the place of the call that Chromium puts before a console message."""
+    messages = []
+    for entry in browser.get_log('browser'):
+        if entry['level'] != level:
+            continue
+        message = entry['message']
+        if entry['source'] == 'console-api':
+            message = json.loads(message.split(' ', 2)[2])
+        messages.append(message)
+    return messages
+
+
+def check_language_tag(checks, folder, language, preferred, query, warnings):
+    """The window opened with a language tag in ?lang=, or with a value the
+    window passes over: it opens all the same and works."""
+    browser = start_chromium(preferred)
+    try:
+        open_page(browser, (folder / 'index.html').as_uri() + query)
+        page = Page(browser)
+        check_window(checks, browser, page, language)
+        page.retype('edtPh', '5')
+        checks.equal('typing computes', page.text('edtST'), '611 N.mm')
+        checks.equal('console warnings', console_messages(browser, 'WARNING'), warnings)
+        checks.equal('console errors', console_messages(browser, 'SEVERE'), [])
+        status = browser.find_element(By.ID, 'skarvel-status')
+        checks.equal('nothing said in the page', (status.get_property('hidden'),
+                                                   status.get_attribute('textContent')), (True, ''))
+    finally:
+        browser.quit()
+
+
 @contextlib.contextmanager
 def local_server(folder):
     class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -424,18 +474,10 @@ def main():
             checks.where = f'offline after a visit, {preferred}'
             check_offline(checks, folder, language, preferred)
             print(f'page_test: {checks.where}: done', flush=True)
-        # A language the window does not have is said in the page.
-        checks.where = 'from disk, ?lang=fr'
-        browser = start_chromium()
-        try:
-            browser.get((folder / 'index.html').as_uri() + '?lang=fr')
-            WebDriverWait(browser, 30).until(
-                lambda b: b.find_element(By.ID, 'skarvel-status').text)
-            status = browser.find_element(By.ID, 'skarvel-status').text
-            checks.equal('unknown language refused', status.startswith('skarvel: ') and
-                         'fr' in status, True)
-        finally:
-            browser.quit()
+        for language, preferred, query, warnings in TAG_CASES:
+            checks.where = f'from disk, {preferred}{query}'
+            check_language_tag(checks, folder, language, preferred, query, warnings)
+            print(f'page_test: {checks.where}: done', flush=True)
     for failure in checks.failures:
         print(f'FAILED {failure}')
     print('page_test: ' + ('all checks passed' if not checks.failures

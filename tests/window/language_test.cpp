@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -158,6 +159,13 @@ TEST_P(PassedOverTest, FollowsTheSystemWithAWarning) {
     const LanguageSetting setting = ReadLanguageSetting("lang", GetParam().environment);
     EXPECT_EQ(setting.language, std::nullopt);
     EXPECT_TRUE(setting.warning.starts_with("lang: unknown language")) << setting.warning;
+    // A setting standing for SKARVEL_LANG (the page's ?lang=) is named as itself.
+    const auto page = ParseWindowOptions(argv, GetParam().environment, "?lang");
+    ASSERT_TRUE(std::holds_alternative<WindowOptions>(page)) << std::get<std::string>(page);
+    EXPECT_EQ(std::get<WindowOptions>(page).language, std::nullopt);
+    std::string warning = GetParam().warning;
+    warning.replace(0, std::string_view("SKARVEL_LANG").size(), "?lang");
+    EXPECT_EQ(std::get<WindowOptions>(page).warning, warning);
 }
 
 INSTANTIATE_TEST_SUITE_P(
