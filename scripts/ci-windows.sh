@@ -340,7 +340,11 @@ compare chinese-output-name "$compare_dir/empty" check 螺钉.csv --numbers -o �
 mv "$compare_dir/结果.csv" "$compare_dir/chinese-output-name.windows.csv"
 "$host_exe" check "$compare_dir/螺钉.csv" --numbers -o "$compare_dir/chinese-output-name.linux.csv" \
     2>/dev/null || true
-if ! cmp "$compare_dir/chinese-output-name.linux.csv" "$compare_dir/chinese-output-name.windows.csv"; then
+# A CSV file written on Windows starts with a byte order mark, for Excel; the
+# rest is the Linux program's bytes.
+if [ "$(head -c 3 "$compare_dir/chinese-output-name.windows.csv" | od -An -tx1 | tr -d ' ')" != efbbbf ] ||
+    ! cmp <(tail -c +4 "$compare_dir/chinese-output-name.windows.csv") \
+        "$compare_dir/chinese-output-name.linux.csv"; then
     echo "FAIL chinese-output-name: the written files differ"
     failures=$((failures + 1))
 fi
