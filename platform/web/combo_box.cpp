@@ -20,16 +20,21 @@ void ListenToComboBox(ComboBox& combo) {
     });
 }
 
-const ControlKindTraits kComboBoxTraits = [] {
-    ControlKindTraits kind;
-    kind.tag = [](const ControlRow&) { return "select"; };
-    kind.makeFace = [](const ControlRow& row,
-                       backend::ControlImplPtr impl) -> std::unique_ptr<Control> {
-        return std::make_unique<ComboBox>(row, std::move(impl));
-    };
-    kind.setup = [](Control& control, int) { ListenToComboBox(static_cast<ComboBox&>(control)); };
-    return kind;
-}();
+const ControlKindTraits& ComboBoxTraits() {
+    static const ControlKindTraits traits = [] {
+        ControlKindTraits kind;
+        kind.tag = [](const ControlRow&) { return "select"; };
+        kind.makeFace = [](const ControlRow& row,
+                           backend::ControlImplPtr impl) -> std::unique_ptr<Control> {
+            return std::make_unique<ComboBox>(row, std::move(impl));
+        };
+        kind.setup = [](Control& control, int) {
+            ListenToComboBox(static_cast<ComboBox&>(control));
+        };
+        return kind;
+    }();
+    return traits;
+}
 
 } // namespace web
 

@@ -62,12 +62,12 @@ struct ControlKindTraits {
     bool focusable = true;
 };
 
-extern const ControlKindTraits kPictureTraits;
-extern const ControlKindTraits kLabelTraits;
-extern const ControlKindTraits kGroupBoxTraits;
-extern const ControlKindTraits kEditTraits;
-extern const ControlKindTraits kStaticTextTraits;
-extern const ControlKindTraits kComboBoxTraits;
+const ControlKindTraits& PictureTraits();
+const ControlKindTraits& LabelTraits();
+const ControlKindTraits& GroupBoxTraits();
+const ControlKindTraits& EditTraits();
+const ControlKindTraits& StaticTextTraits();
+const ControlKindTraits& ComboBoxTraits();
 
 // Throws std::runtime_error for a kind no entry describes.
 const ControlKindTraits& TraitsOf(const ControlRow& row);

@@ -103,17 +103,17 @@ std::string ElementId(int form, std::string_view name) {
 const ControlKindTraits& TraitsOf(const ControlRow& row) {
     switch (row.kind) {
     case ControlKind::Picture:
-        return kPictureTraits;
+        return PictureTraits();
     case ControlKind::Label:
-        return kLabelTraits;
+        return LabelTraits();
     case ControlKind::GroupBox:
-        return kGroupBoxTraits;
+        return GroupBoxTraits();
     case ControlKind::Edit:
-        return kEditTraits;
+        return EditTraits();
     case ControlKind::StaticText:
-        return kStaticTextTraits;
+        return StaticTextTraits();
     case ControlKind::ComboBox:
-        return kComboBoxTraits;
+        return ComboBoxTraits();
     }
     throw std::runtime_error("the control " + std::string(row.name) + " is of no known kind");
 }

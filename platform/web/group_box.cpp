@@ -10,21 +10,24 @@ namespace platform {
 
 namespace web {
 
-const ControlKindTraits kGroupBoxTraits = [] {
-    ControlKindTraits kind;
-    kind.tag = [](const ControlRow&) { return "fieldset"; };
-    kind.makeFace = [](const ControlRow& row,
-                       backend::ControlImplPtr impl) -> std::unique_ptr<Control> {
-        return std::make_unique<GroupBox>(row, std::move(impl));
-    };
-    kind.setup = [](Control& control, int) {
-        val legend = CreateElement("legend");
-        legend.set("textContent", std::string(control.Row().text));
-        control.Impl().element.call<void>("appendChild", legend);
-    };
-    kind.focusable = false;
-    return kind;
-}();
+const ControlKindTraits& GroupBoxTraits() {
+    static const ControlKindTraits traits = [] {
+        ControlKindTraits kind;
+        kind.tag = [](const ControlRow&) { return "fieldset"; };
+        kind.makeFace = [](const ControlRow& row,
+                           backend::ControlImplPtr impl) -> std::unique_ptr<Control> {
+            return std::make_unique<GroupBox>(row, std::move(impl));
+        };
+        kind.setup = [](Control& control, int) {
+            val legend = CreateElement("legend");
+            legend.set("textContent", std::string(control.Row().text));
+            control.Impl().element.call<void>("appendChild", legend);
+        };
+        kind.focusable = false;
+        return kind;
+    }();
+    return traits;
+}
 
 } // namespace web
 

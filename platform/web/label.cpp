@@ -49,33 +49,36 @@ bool NamesControl(const ControlRow& row) {
 
 } // namespace
 
-const ControlKindTraits kLabelTraits = [] {
-    ControlKindTraits kind;
-    kind.tag = [](const ControlRow& row) { return NamesControl(row) ? "label" : "span"; };
-    kind.makeFace = [](const ControlRow& row,
-                       backend::ControlImplPtr impl) -> std::unique_ptr<Control> {
-        return std::make_unique<Label>(row, std::move(impl));
-    };
-    kind.setup = [](Control& control, int form) {
-        const ControlRow& row = control.Row();
-        val& element = control.Impl().element;
-        element.set("textContent", std::string(row.text));
-        if ((row.flags & kAlignRight) != 0) {
-            SetStyle(element, "text-align", "right");
-        }
-        if ((row.flags & kUnit) != 0) {
-            // Beside its field on a narrow screen, too.
-            element.call<void>("setAttribute", val("data-unit"), val(""));
-        }
-        if (NamesControl(row)) {
-            element.set("htmlFor", ElementId(form, row.focusControl));
-        }
-        ListenToLabel(static_cast<Label&>(control));
-    };
-    kind.takesAccessibleName = false;
-    kind.focusable = false;
-    return kind;
-}();
+const ControlKindTraits& LabelTraits() {
+    static const ControlKindTraits traits = [] {
+        ControlKindTraits kind;
+        kind.tag = [](const ControlRow& row) { return NamesControl(row) ? "label" : "span"; };
+        kind.makeFace = [](const ControlRow& row,
+                           backend::ControlImplPtr impl) -> std::unique_ptr<Control> {
+            return std::make_unique<Label>(row, std::move(impl));
+        };
+        kind.setup = [](Control& control, int form) {
+            const ControlRow& row = control.Row();
+            val& element = control.Impl().element;
+            element.set("textContent", std::string(row.text));
+            if ((row.flags & kAlignRight) != 0) {
+                SetStyle(element, "text-align", "right");
+            }
+            if ((row.flags & kUnit) != 0) {
+                // Beside its field on a narrow screen, too.
+                element.call<void>("setAttribute", val("data-unit"), val(""));
+            }
+            if (NamesControl(row)) {
+                element.set("htmlFor", ElementId(form, row.focusControl));
+            }
+            ListenToLabel(static_cast<Label&>(control));
+        };
+        kind.takesAccessibleName = false;
+        kind.focusable = false;
+        return kind;
+    }();
+    return traits;
+}
 
 void ListenToLabel(Label& label) {
     backend::ControlImpl& impl = label.Impl();

@@ -170,20 +170,23 @@ void PaintPicture(Picture& picture) {
 
 } // namespace
 
-const ControlKindTraits kPictureTraits = [] {
-    ControlKindTraits kind;
-    kind.tag = [](const ControlRow&) { return "canvas"; };
-    kind.makeFace = [](const ControlRow& row,
-                       backend::ControlImplPtr impl) -> std::unique_ptr<Control> {
-        return std::make_unique<Picture>(row, std::move(impl));
-    };
-    kind.setup = [](Control& control, int) {
-        control.Impl().element.call<void>("setAttribute", val("role"), val("img"));
-        PaintPicture(static_cast<Picture&>(control));
-    };
-    kind.focusable = false;
-    return kind;
-}();
+const ControlKindTraits& PictureTraits() {
+    static const ControlKindTraits traits = [] {
+        ControlKindTraits kind;
+        kind.tag = [](const ControlRow&) { return "canvas"; };
+        kind.makeFace = [](const ControlRow& row,
+                           backend::ControlImplPtr impl) -> std::unique_ptr<Control> {
+            return std::make_unique<Picture>(row, std::move(impl));
+        };
+        kind.setup = [](Control& control, int) {
+            control.Impl().element.call<void>("setAttribute", val("role"), val("img"));
+            PaintPicture(static_cast<Picture&>(control));
+        };
+        kind.focusable = false;
+        return kind;
+    }();
+    return traits;
+}
 
 } // namespace web
 
