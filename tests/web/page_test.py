@@ -20,7 +20,7 @@ import pathlib
 import sys
 import threading
 
-from selenium.common.exceptions import TimeoutException
+from selenium.common.exceptions import TimeoutException, WebDriverException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -220,14 +220,15 @@ return found;
 '''
 
 
-def check_narrow(checks, browser, page):
+def check_narrow(checks, browser, page, width):
     """The window arranged for a screen narrower than its layout: nothing
     beyond the right edge, fields and the class list large enough to tap and
     read, the link a tap target of its own, no small text, the table fitted
-    to the width and sharp."""
-    width = browser.execute_script('return window.innerWidth;')
-    checks.equal('no sideways scrolling', browser.execute_script(
-        'return document.documentElement.scrollWidth;') <= width, True)
+    to the width and sharp. `width` is the screen's, in CSS pixels."""
+    # A phone's browser widens the page to what it holds, zoomed out: the
+    # page's own width is the screen's only when nothing is wider.
+    checks.equal('width of the page', browser.execute_script(
+        'return [window.innerWidth, document.documentElement.scrollWidth];'), [width, width])
     shown = browser.execute_script(SHOWN)
     checks.equal('beyond the right edge',
                  [e['control'] for e in shown if e['right'] > width + 0.5 or e['left'] < -0.5], [])
@@ -257,7 +258,7 @@ def check_picture_sharp(checks, browser, page, what):
     except TimeoutException:
         pass
     painted, device, shown = browser.execute_script(script, canvas)
-    viewport = browser.execute_script('return window.innerWidth;')
+    viewport = browser.execute_script('return document.documentElement.clientWidth;')
     checks.equal(f'{what}: canvas pixels for the device pixels', abs(painted - device) <= 1, True)
     checks.equal(f'{what}: table fitted to the width', 0 < shown <= viewport, True)
 
@@ -272,7 +273,7 @@ def check_widths(checks, browser, page):
         emulate(browser, width, 1024, 2, True)
         where = checks.where
         checks.where = f'{where}, {width} px wide'
-        check_narrow(checks, browser, page)
+        check_narrow(checks, browser, page, width)
         if width == 800:
             # Everything fits on a tablet held upright: no scrollbar at all.
             checks.equal('scrollbars at 800 px', browser.execute_script(
@@ -373,6 +374,12 @@ def check_use(checks, browser, page, language):
         box = dialog.rect
         checks.equal('dialog fits the screen', box['x'] >= 0 and box['x'] + box['width'] <=
                      browser.execute_script('return window.innerWidth;'), True)
+        if browser.execute_script('return window.innerWidth;') < 900:
+            checks.equal('dialog text below 12 px', [
+                e['control'] for e in browser.execute_script(SHOWN)
+                if e['font'] < 12 and e['tag'] in ('H2', 'P', 'BUTTON')], [])
+            button_box = dialog.find_element(By.TAG_NAME, 'button').rect
+            checks.equal('dialog button a tap target', button_box['height'] >= 44, True)
         button = dialog.find_element(By.TAG_NAME, 'button')
         checks.equal('dialog button', button.text, OK_BUTTON[language])
         button.click()
@@ -451,12 +458,18 @@ def main():
                                             {'source': RECORD_QUERIES})
                     open_page(browser, (folder / 'index.html').as_uri())
                     page = Page(browser)
-                    check_content(checks, browser, page, language)
-                    check_narrow(checks, browser, page)
-                    check_use(checks, browser, page, language)
-                    check_rearranging(checks, browser, page, screen)
-                    if screen.name == 'phone':
-                        check_widths(checks, browser, page)
+                    try:
+                        check_content(checks, browser, page, language)
+                        check_narrow(checks, browser, page, screen.width)
+                        check_use(checks, browser, page, language)
+                        check_rearranging(checks, browser, page, screen)
+                        if screen.name == 'phone':
+                            check_widths(checks, browser, page)
+                    except WebDriverException as error:
+                        # A control out of reach (off the screen, under
+                        # another) ends this session's checks, not the others'.
+                        checks.failures.append(f'{checks.where}: {error.__class__.__name__}: '
+                                               f'{error.msg}')
                     errors = [e['message'] for e in browser.get_log('browser')
                               if e['level'] == 'SEVERE']
                     checks.equal('console errors', errors, [])
