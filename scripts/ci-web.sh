@@ -3,10 +3,11 @@
 # Everything of the page: MPFR on GMP's mini-gmp and GoogleTest for
 # WebAssembly (built once into the shared prefix), the page and its zip
 # (scripts/build-web.sh), the window's suites built for the browser and run
-# in headless Chromium (ctest), the page from the zip used from outside (from
-# disk and served on 127.0.0.1, in both languages, the screw in its address,
-# and reloaded offline after one served visit), and its timings and size held
-# against their budgets;
+# in headless Chromium (ctest; the random sessions also on an emulated
+# phone), the page from the zip used from outside (from disk and served on
+# 127.0.0.1, in both languages, on an emulated phone and tablet, the screw in
+# its address, and reloaded offline after one served visit), and its timings
+# and size held against their budgets;
 # then skarvel-calc built for WebAssembly and held against the x86 build
 # (scripts/ci-wasm-calc.sh, a build of its own: the page stays as it is).
 #   SKARVEL_WEB_BUILD_DIR    the build (default build-web)

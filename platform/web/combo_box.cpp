@@ -3,7 +3,9 @@
 // program's changes of the options or the selection fire none.
 #include "platform/web/dom.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -16,6 +18,22 @@ void ListenToComboBox(ComboBox& combo) {
             Dispatch(combo.OnChange);
         }
     });
+}
+
+const ControlKindTraits& ComboBoxTraits() {
+    static const ControlKindTraits traits = [] {
+        ControlKindTraits kind;
+        kind.tag = [](const ControlRow&) { return "select"; };
+        kind.makeFace = [](const ControlRow& row,
+                           backend::ControlImplPtr impl) -> std::unique_ptr<Control> {
+            return std::make_unique<ComboBox>(row, std::move(impl));
+        };
+        kind.setup = [](Control& control, int) {
+            ListenToComboBox(static_cast<ComboBox&>(control));
+        };
+        return kind;
+    }();
+    return traits;
 }
 
 } // namespace web

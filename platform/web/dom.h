@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -41,13 +42,39 @@ std::string CssColor(Color colour);
 void ApplyFont(const val& element, const FontSpec& font,
                std::span<const std::string_view> substitutes);
 
-// What each kind of control adds to the element the form made for it: its
-// listeners, and for a picture its painting.
-void ListenToEdit(Edit& edit);
-void ListenToComboBox(ComboBox& combo);
-void ListenToLabel(Label& label);
+// The id of a control's element: each window's ids carry the window's own
+// number, since tests make several windows one after another in one page.
+std::string ElementId(int form, std::string_view name);
+
+// What the form needs of one kind of control: the tag of its element, its
+// face, and what the kind adds to the element once the form has made and
+// placed it (its text, attributes and listeners). A new kind is one entry.
+struct ControlKindTraits {
+    const char* (*tag)(const ControlRow& row) = nullptr;
+    std::unique_ptr<Control> (*makeFace)(const ControlRow& row,
+                                         backend::ControlImplPtr impl) = nullptr;
+    // `form` is the number ElementId takes.
+    void (*setup)(Control& control, int form) = nullptr;
+    // Named with aria-label by the form (a <label> names its control instead).
+    bool takesAccessibleName = true;
+    // Reached with Tab by the browser, unless the form takes it out of the
+    // keyboard order.
+    bool focusable = true;
+};
+
+const ControlKindTraits& PictureTraits();
+const ControlKindTraits& LabelTraits();
+const ControlKindTraits& GroupBoxTraits();
+const ControlKindTraits& EditTraits();
+const ControlKindTraits& StaticTextTraits();
+const ControlKindTraits& ComboBoxTraits();
+
+// Throws std::runtime_error for a kind no entry describes.
+const ControlKindTraits& TraitsOf(const ControlRow& row);
+
 // Turns a label with a click handler into a link of the keyboard order.
 void MakeLink(Label& label);
+void ListenToLabel(Label& label);
 // The page is its own toolkit: the toolkit's texts (the error box's button)
 // speak the language of the window made last, as a desktop toolkit's
 // translation does. `locale` is the window row's toolkit locale ("zh_CN"),
@@ -58,10 +85,6 @@ const std::string& ToolkitLocale();
 std::string LanguageTag(std::string_view locale);
 // The caption of the error box's button in the toolkit's language.
 std::string OkButtonText();
-
-// Throws std::runtime_error when the row has no drawing: the page paints
-// pictures, it decodes no JPEG.
-void PaintPicture(Picture& picture);
 
 } // namespace web
 

@@ -9,7 +9,9 @@
 // and pass unseen, as on the desktop.
 #include "platform/web/dom.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -127,6 +129,35 @@ void ListenToEdit(Edit& edit) {
                                        }
                                    }
                                });
+}
+
+const ControlKindTraits& EditTraits() {
+    static const ControlKindTraits traits = [] {
+        ControlKindTraits kind;
+        kind.tag = [](const ControlRow&) { return "input"; };
+        kind.makeFace = [](const ControlRow& row,
+                           backend::ControlImplPtr impl) -> std::unique_ptr<Control> {
+            return std::make_unique<Edit>(row, std::move(impl));
+        };
+        kind.setup = [](Control& control, int) {
+            val& element = control.Impl().element;
+            const bool readOnly = (control.Row().flags & kReadOnly) != 0;
+            element.set("type", "text");
+            element.set("value", std::string(control.Row().text));
+            element.set("readOnly", readOnly);
+            element.set("spellcheck", false);
+            element.call<void>("setAttribute", val("autocomplete"), val("off"));
+            if (!readOnly) {
+                // The window's fields take numbers: a touch screen offers its
+                // keypad of digits and the point. The key filter still decides
+                // what enters the field.
+                element.call<void>("setAttribute", val("inputmode"), val("decimal"));
+            }
+            ListenToEdit(static_cast<Edit&>(control));
+        };
+        return kind;
+    }();
+    return traits;
 }
 
 } // namespace web

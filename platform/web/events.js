@@ -14,3 +14,18 @@ Module['skarvelListen'] = function (element, id, types) {
 Module['skarvelRemoveTarget'] = function (event) {
   event.target.remove();
 };
+
+// Tells the control registered under `id` (with the type "resize") when the
+// element is shown at another size, and when the screen's device pixel ratio
+// changes, which a zoom or a move to another screen does without always
+// resizing the window.
+Module['skarvelWatchSize'] = function (element, id) {
+  new ResizeObserver(function () { Module['skarvelEvent'](id, 'resize', null); }).observe(element);
+  (function watchRatio() {
+    window.matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)')
+      .addEventListener('change', function () {
+        Module['skarvelEvent'](id, 'resize', null);
+        watchRatio();
+      }, { once: true });
+  })();
+};

@@ -14,126 +14,69 @@ using web::val;
 
 namespace {
 
-// Each window's element ids carry its own number: tests make several windows
-// one after another in the same page.
 int NextFormNumber() {
     static int number = 0;
     return ++number;
 }
 
-std::string ElementId(int form, std::string_view name) {
-    return "skarvel" + std::to_string(form) + "-" + std::string(name);
-}
-
-const char* TagOf(const ControlRow& row) {
-    switch (row.kind) {
-    case ControlKind::Picture:
-        return "canvas";
-    case ControlKind::Label: {
-        // A label that names a control is its <label>; the unit labels and
-        // the rest are plain text.
-        const bool names = !row.focusControl.empty() && (row.flags & kUnit) == 0;
-        return names ? "label" : "span";
+// Where a control stands in the narrow arrangement of its group box, from
+// the layout: each field (a row that takes the keyboard) is a line of its
+// own, in the group's keyboard order, and a label stands on the line of the
+// field it names or gives the unit of.
+int LineOf(const Layout& layout, const ControlRow& row) {
+    const ControlRow* field = &row;
+    if (row.kind == ControlKind::Label) {
+        field = nullptr;
+        for (const ControlRow& other : layout.controls) {
+            if (!row.focusControl.empty() && other.name == row.focusControl) {
+                field = &other;
+            }
+        }
     }
-    case ControlKind::GroupBox:
-        return "fieldset";
-    case ControlKind::Edit:
-        return "input";
-    case ControlKind::StaticText:
-        return "output";
-    case ControlKind::ComboBox:
-        return "select";
+    if (field == nullptr || field->parent.empty() || field->tabOrder < 0 ||
+        field->kind == ControlKind::GroupBox) {
+        return 0;
     }
-    throw std::runtime_error("the control " + std::string(row.name) + " is of no known kind");
-}
-
-std::unique_ptr<Control> CreateFace(const ControlRow& row, backend::ControlImplPtr impl) {
-    switch (row.kind) {
-    case ControlKind::Picture:
-        return std::make_unique<Picture>(row, std::move(impl));
-    case ControlKind::Label:
-        return std::make_unique<Label>(row, std::move(impl));
-    case ControlKind::GroupBox:
-        return std::make_unique<GroupBox>(row, std::move(impl));
-    case ControlKind::Edit:
-        return std::make_unique<Edit>(row, std::move(impl));
-    case ControlKind::StaticText:
-        return std::make_unique<StaticText>(row, std::move(impl));
-    case ControlKind::ComboBox:
-        return std::make_unique<ComboBox>(row, std::move(impl));
-    }
-    throw std::runtime_error("the control " + std::string(row.name) + " is of no known kind");
+    return field->tabOrder + 1;
 }
 
 // Creates the face and its element for one row of the layout; the element is
 // put into the document afterwards, in the keyboard order.
 std::unique_ptr<Control> CreateControl(const Layout& layout, const ControlRow& row, int form) {
+    const web::ControlKindTraits& kind = web::TraitsOf(row);
     backend::ControlImplPtr impl(new backend::ControlImpl);
     backend::ControlImpl& slot = *impl;
-    std::unique_ptr<Control> control = CreateFace(row, std::move(impl));
-    val element = web::CreateElement(TagOf(row));
+    std::unique_ptr<Control> control = kind.makeFace(row, std::move(impl));
+    val element = web::CreateElement(kind.tag(row));
     slot.element = element;
-    element.set("id", ElementId(form, row.name));
+    element.set("id", web::ElementId(form, row.name));
     element.call<void>("setAttribute", val("data-control"), val(std::string(row.name)));
     element.set("className", "skarvel-control");
-    web::SetStyle(element, "left", web::Pixels(row.left));
-    web::SetStyle(element, "top", web::Pixels(row.top));
-    web::SetStyle(element, "width", web::Pixels(row.width));
-    web::SetStyle(element, "height", web::Pixels(row.height));
+    // The layout's place, which the page's style puts the control at on a
+    // screen as wide as the window; a narrower screen arranges the controls
+    // by their lines instead.
+    web::SetStyle(element, "--left", web::Pixels(row.left));
+    web::SetStyle(element, "--top", web::Pixels(row.top));
+    web::SetStyle(element, "--width", web::Pixels(row.width));
+    web::SetStyle(element, "--height", web::Pixels(row.height));
+    if (const int line = LineOf(layout, row); line > 0) {
+        web::SetStyle(element, "--line", std::to_string(line));
+    }
     if (!InheritsWindowFont(row.font)) {
         web::ApplyFont(element, row.font, layout.window.fontSubstitutes);
     }
-    const std::string text(row.text);
-    switch (row.kind) {
-    case ControlKind::Picture:
-        element.call<void>("setAttribute", val("role"), val("img"));
-        web::PaintPicture(static_cast<Picture&>(*control));
-        break;
-    case ControlKind::Label:
-        element.set("textContent", text);
-        if ((row.flags & kAlignRight) != 0) {
-            web::SetStyle(element, "text-align", "right");
-        }
-        if (!row.focusControl.empty() && (row.flags & kUnit) == 0) {
-            element.set("htmlFor", ElementId(form, row.focusControl));
-        }
-        web::ListenToLabel(static_cast<Label&>(*control));
-        break;
-    case ControlKind::GroupBox: {
-        val legend = web::CreateElement("legend");
-        legend.set("textContent", text);
-        element.call<void>("appendChild", legend);
-        break;
-    }
-    case ControlKind::Edit:
-        element.set("type", "text");
-        element.set("value", text);
-        element.set("readOnly", (row.flags & kReadOnly) != 0);
-        element.set("spellcheck", false);
-        element.call<void>("setAttribute", val("autocomplete"), val("off"));
-        web::ListenToEdit(static_cast<Edit&>(*control));
-        break;
-    case ControlKind::StaticText:
-        element.set("textContent", text);
-        if ((row.flags & kSunken) != 0) {
-            element.call<void>("setAttribute", val("data-sunken"), val(""));
-        }
-        break;
-    case ControlKind::ComboBox:
-        web::ListenToComboBox(static_cast<ComboBox&>(*control));
-        break;
-    }
+    kind.setup(*control, form);
     // What a screen reader announces is decided once for every backend. A
     // <label for> already names its control; the name is set as well so that
     // every backend announces the same words (no trailing colon).
     const std::string name = AccessibleName(layout, row);
-    if (!name.empty() && row.kind != ControlKind::Label) {
+    if (!name.empty() && kind.takesAccessibleName) {
         element.call<void>("setAttribute", val("aria-label"), val(name));
     }
     const std::string description = AccessibleDescription(layout, row);
     if (!description.empty()) {
         val note = web::CreateElement("span");
-        const std::string noteId = ElementId(form, row.name) + "-description";
+        const std::string noteId = web::ElementId(form, row.name) + "-description";
         note.set("id", noteId);
         note.set("hidden", true);
         note.set("textContent", description);
@@ -150,6 +93,32 @@ Rect ElementBounds(const val& element) {
 }
 
 } // namespace
+
+namespace web {
+
+std::string ElementId(int form, std::string_view name) {
+    return "skarvel" + std::to_string(form) + "-" + std::string(name);
+}
+
+const ControlKindTraits& TraitsOf(const ControlRow& row) {
+    switch (row.kind) {
+    case ControlKind::Picture:
+        return PictureTraits();
+    case ControlKind::Label:
+        return LabelTraits();
+    case ControlKind::GroupBox:
+        return GroupBoxTraits();
+    case ControlKind::Edit:
+        return EditTraits();
+    case ControlKind::StaticText:
+        return StaticTextTraits();
+    case ControlKind::ComboBox:
+        return ComboBoxTraits();
+    }
+    throw std::runtime_error("the control " + std::string(row.name) + " is of no known kind");
+}
+
+} // namespace web
 
 // --- the backend's state ------------------------------------------------------------
 
@@ -202,14 +171,14 @@ backend::FormImplPtr backend::MakeForm(Form& face,
     }
     val caption = web::CreateElement("h1");
     caption.set("className", "skarvel-caption");
-    caption.set("id", ElementId(number, window.name) + "-caption");
+    caption.set("id", web::ElementId(number, window.name) + "-caption");
     caption.set("textContent", impl->caption);
     frame.call<void>("setAttribute", val("aria-labelledby"), caption["id"]);
     frame.call<void>("appendChild", caption);
     val client = web::CreateElement("div");
     client.set("className", "skarvel-client");
-    web::SetStyle(client, "width", web::Pixels(window.clientWidth));
-    web::SetStyle(client, "height", web::Pixels(window.clientHeight));
+    web::SetStyle(client, "--width", web::Pixels(window.clientWidth));
+    web::SetStyle(client, "--height", web::Pixels(window.clientHeight));
     web::ApplyFont(client, window.font, window.fontSubstitutes);
     frame.call<void>("appendChild", client);
     impl->frame = frame;
@@ -239,9 +208,7 @@ backend::FormImplPtr backend::MakeForm(Form& face,
             parent.call<void>("appendChild", slot.description);
         }
         // Rows without a tab order are not reached with Tab.
-        if (controls[i]->Row().tabOrder < 0 && controls[i]->Kind() != ControlKind::Label &&
-            controls[i]->Kind() != ControlKind::Picture &&
-            controls[i]->Kind() != ControlKind::GroupBox) {
+        if (controls[i]->Row().tabOrder < 0 && web::TraitsOf(controls[i]->Row()).focusable) {
             slot.element.set("tabIndex", -1);
         }
     }

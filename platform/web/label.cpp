@@ -3,6 +3,7 @@
 // a label with a click handler becomes a link (<a>) that opens in a new tab.
 #include "platform/web/dom.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -54,7 +55,44 @@ std::string AddressOpenedBy(const Label& label) {
     return address;
 }
 
+// A label that names a control is its <label>; the unit labels and the rest
+// are plain text.
+bool NamesControl(const ControlRow& row) {
+    return !row.focusControl.empty() && (row.flags & kUnit) == 0;
+}
+
 } // namespace
+
+const ControlKindTraits& LabelTraits() {
+    static const ControlKindTraits traits = [] {
+        ControlKindTraits kind;
+        kind.tag = [](const ControlRow& row) { return NamesControl(row) ? "label" : "span"; };
+        kind.makeFace = [](const ControlRow& row,
+                           backend::ControlImplPtr impl) -> std::unique_ptr<Control> {
+            return std::make_unique<Label>(row, std::move(impl));
+        };
+        kind.setup = [](Control& control, int form) {
+            const ControlRow& row = control.Row();
+            val& element = control.Impl().element;
+            element.set("textContent", std::string(row.text));
+            if ((row.flags & kAlignRight) != 0) {
+                SetStyle(element, "text-align", "right");
+            }
+            if ((row.flags & kUnit) != 0) {
+                // Beside its field on a narrow screen, too.
+                element.call<void>("setAttribute", val("data-unit"), val(""));
+            }
+            if (NamesControl(row)) {
+                element.set("htmlFor", ElementId(form, row.focusControl));
+            }
+            ListenToLabel(static_cast<Label&>(control));
+        };
+        kind.takesAccessibleName = false;
+        kind.focusable = false;
+        return kind;
+    }();
+    return traits;
+}
 
 void ListenToLabel(Label& label) {
     backend::ControlImpl& impl = label.Impl();

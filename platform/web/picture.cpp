@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The picture: its drawing painted on a <canvas> with as many canvas pixels as
-// the screen has device pixels, so that its text is as sharp as the text
-// around it at any zoom and on any screen. The page never decodes the JPEG the
+// the screen has device pixels where it is shown, so that its text is as
+// sharp as the text around it at any zoom, on any screen and at the width a
+// narrow screen fits it to. The page never decodes the JPEG the
 // desktop shows at one device pixel per logical pixel.
 #include "platform/web/dom.h"
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -63,15 +65,19 @@ std::vector<std::string> Lines(const val& context, const std::string& text, doub
     return lines;
 }
 
-void Paint(val canvas, const Drawing& drawing, double ratio) {
-    canvas.set("width", static_cast<int>(std::ceil(drawing.width * ratio)));
-    canvas.set("height", static_cast<int>(std::ceil(drawing.height * ratio)));
+// Paints the drawing into a canvas shown `shown` CSS pixels wide (the
+// drawing's own width on a screen as wide as the window, the screen's width
+// on a narrower one), with a canvas pixel for each device pixel.
+void Paint(val canvas, const Drawing& drawing, double shown, double ratio) {
+    const double scale = shown / drawing.width * ratio;
+    canvas.set("width", static_cast<int>(std::ceil(drawing.width * scale)));
+    canvas.set("height", static_cast<int>(std::ceil(drawing.height * scale)));
     val context = canvas.call<val>("getContext", val("2d"));
     if (context.isNull()) {
         throw std::runtime_error("the browser cannot paint the picture (no 2D canvas)");
     }
     // Painted in logical pixels; the transform puts them on device pixels.
-    context.call<void>("setTransform", ratio, 0, 0, ratio, 0, 0);
+    context.call<void>("setTransform", scale, 0, 0, scale, 0, 0);
     context.set("fillStyle", CssColor(drawing.background));
     context.call<void>("fillRect", 0, 0, drawing.width, drawing.height);
     context.set("lineWidth", 1);
@@ -113,8 +119,14 @@ double ScreenRatio() {
     return ratio > 0 ? ratio : 1;
 }
 
-} // namespace
+// The width the canvas is shown at, in CSS pixels; 0 while it is not in the
+// page.
+double ShownWidth(const val& canvas) {
+    return canvas.call<val>("getBoundingClientRect")["width"].as<double>();
+}
 
+// Throws std::runtime_error when the row has no drawing: the page paints
+// pictures, it decodes no JPEG.
 void PaintPicture(Picture& picture) {
     const ControlRow& row = picture.Row();
     if (row.drawing == nullptr) {
@@ -127,21 +139,54 @@ void PaintPicture(Picture& picture) {
                                  " has no size or no font size");
     }
     backend::ControlImpl& impl = picture.Impl();
-    // At its natural size, whatever the place.
-    SetStyle(impl.element, "width", Pixels(drawing.width));
-    SetStyle(impl.element, "height", Pixels(drawing.height));
-    auto shown = std::make_shared<double>(ScreenRatio());
-    Paint(impl.element, drawing, *shown);
-    // Zooming and moving to another screen change the ratio; the window is
-    // resized each time.
-    impl.registration = Listen(val::global("window"), {"resize"},
-                               [&picture, shown](const std::string&, const val&) {
-                                   const double ratio = ScreenRatio();
-                                   if (ratio != *shown) {
-                                       *shown = ratio;
-                                       Paint(picture.Impl().element, *picture.Row().drawing, ratio);
-                                   }
-                               });
+    // At its natural size where the window is as wide as its layout; fitted
+    // to the width, in its proportions, on a narrower screen.
+    SetStyle(impl.element, "--width", Pixels(drawing.width));
+    SetStyle(impl.element, "--height", Pixels(drawing.height));
+    SetStyle(impl.element, "aspect-ratio",
+             std::to_string(drawing.width) + " / " + std::to_string(drawing.height));
+    // What was painted last: the width shown and the screen's ratio.
+    struct Painted {
+        double width = 0;
+        double ratio = 0;
+    };
+    auto painted =
+        std::make_shared<Painted>(Painted{static_cast<double>(drawing.width), ScreenRatio()});
+    Paint(impl.element, drawing, painted->width, painted->ratio);
+    // Painted again when the canvas is shown at another width (a rotation, a
+    // resized window, the page rearranged) and when the screen's ratio
+    // changes without a resize (browser zoom, a window moved to another
+    // screen).
+    impl.registration =
+        Listen(impl.element, {}, [&picture, painted](const std::string&, const val&) {
+            const double width = ShownWidth(picture.Impl().element);
+            const double ratio = ScreenRatio();
+            if (width > 0 && (width != painted->width || ratio != painted->ratio)) {
+                *painted = Painted{width, ratio};
+                Paint(picture.Impl().element, *picture.Row().drawing, width, ratio);
+            }
+        });
+    val::module_property("skarvelWatchSize")(impl.element, impl.registration);
+}
+
+} // namespace
+
+const ControlKindTraits& PictureTraits() {
+    static const ControlKindTraits traits = [] {
+        ControlKindTraits kind;
+        kind.tag = [](const ControlRow&) { return "canvas"; };
+        kind.makeFace = [](const ControlRow& row,
+                           backend::ControlImplPtr impl) -> std::unique_ptr<Control> {
+            return std::make_unique<Picture>(row, std::move(impl));
+        };
+        kind.setup = [](Control& control, int) {
+            control.Impl().element.call<void>("setAttribute", val("role"), val("img"));
+            PaintPicture(static_cast<Picture&>(control));
+        };
+        kind.focusable = false;
+        return kind;
+    }();
+    return traits;
 }
 
 } // namespace web

@@ -5,8 +5,11 @@ from disk and from a static server on 127.0.0.1, and used as a user does
 (typing, picking a class, pasting, the error dialog, the link, the screw in
 the page's address and "Copy link") in both languages, the language chosen by
 the browser's languages and by ?lang= (a language tag; one naming neither
-language passed over with a warning in the console); and served once, then
-opened again with the network cut.
+language passed over with a warning in the console); served once, then opened
+again with the network cut; and on a phone's and a tablet's screen (emulated,
+with touch) where the page arranges the window for the screen: sizes of what
+is read and tapped, no sideways scrolling, what was typed kept through
+rotations and resizes, the table painted again for a new pixel ratio.
 
     page_test.py FOLDER
 
@@ -20,13 +23,13 @@ import pathlib
 import sys
 import threading
 
-from selenium.common.exceptions import TimeoutException
+from selenium.common.exceptions import TimeoutException, WebDriverException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from chromium import start_chromium  # noqa: E402
+from chromium import SCREENS, emulate, emulate_screen, start_chromium  # noqa: E402
 
 TITLE = 'SkarvelV1.0'
 NOT_A_NUMBER = ' is not a valid floating point value.'
@@ -142,10 +145,7 @@ def open_page(browser, address):
 
 
 def check_window(checks, browser, page, language):
-    checks.equal('title', browser.title, TITLE)
-    checks.equal('language of the window',
-                 browser.find_element(By.CSS_SELECTOR, 'section.skarvel-window')
-                 .get_attribute('lang')[:2], language)
+    """The window on a desktop screen: at its layout size and places."""
     client = browser.find_element(By.CSS_SELECTOR, '.skarvel-client')
     checks.equal('client size', (client.size['width'], client.size['height']), (892, 335))
     # Centred in the page (the caption bar above the client area included).
@@ -157,6 +157,19 @@ def check_window(checks, browser, page, language):
     checks.equal('place of edtL in its group', (page.control('edtL').get_property('offsetLeft'),
                                                  page.control('edtL').get_property('offsetTop')),
                  (105, 20))
+    # The picture is painted for the screen's device pixels.
+    canvas = page.control('img1')
+    checks.equal('picture', (canvas.get_property('width'), canvas.get_property('height'),
+                             canvas.get_attribute('role')), (626, 299, 'img'))
+    check_content(checks, browser, page, language)
+
+
+def check_content(checks, browser, page, language):
+    """What the window holds and says, on any screen."""
+    checks.equal('title', browser.title, TITLE)
+    checks.equal('language of the window',
+                 browser.find_element(By.CSS_SELECTOR, 'section.skarvel-window')
+                 .get_attribute('lang')[:2], language)
     checks.equal('start-up texts', page.texts(START_UP), START_UP)
     checks.equal('start-up classes', page.classes(), (['C0', 'C1', 'C3', 'C5', 'C7'], 2))
     for name, expected in NAMES[language].items():
@@ -167,10 +180,182 @@ def check_window(checks, browser, page, language):
                  browser.find_element(By.ID, described).get_attribute('textContent'), 'mm')
     label = browser.find_element(By.CSS_SELECTOR, 'label[data-control="lbl1"]')
     checks.equal('label of edtL', label.get_attribute('for'), page.control('edtL').get_attribute('id'))
-    # The picture is painted for the screen's device pixels.
+    # A touch screen offers its numeric keypad for the fields one types in.
+    checks.equal('keypads', {name: page.control(name).get_attribute('inputmode')
+                             for name in ('edtL', 'edtFa0', 'edtST')},
+                 {'edtL': 'decimal', 'edtFa0': 'decimal', 'edtST': None})
+    check_focus_ring(checks, browser, page)
+
+
+def luminance(colour):
+    """The relative luminance of a CSS rgb()/rgba() colour."""
+    channels = [float(c) / 255 for c in colour[colour.index('(') + 1:-1].split(',')[:3]]
+    linear = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in channels]
+    return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+
+
+def contrast(first, second):
+    lighter, darker = sorted((luminance(first), luminance(second)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+def check_focus_ring(checks, browser, page):
+    """The focus ring of a field, of the class list and of the link: at least
+    2 px, at least 3:1 against the control's own background and the
+    window's."""
+    window = page.control('grp1').value_of_css_property('background-color')
+    if luminance(window) == 0:  # transparent: the client area's grey shows
+        window = browser.find_element(By.CSS_SELECTOR, '.skarvel-client') \
+            .value_of_css_property('background-color')
+    for name in ('edtL', 'cbbPC', 'lbl17'):
+        control = page.control(name)
+        browser.execute_script('arguments[0].focus();', control)
+        ring = browser.execute_script(
+            'var s = getComputedStyle(arguments[0]);'
+            'return [s.outlineStyle, parseFloat(s.outlineWidth), s.outlineColor,'
+            '        s.backgroundColor];', control)
+        inside = ring[3] if not ring[3].startswith('rgba(0, 0, 0, 0') else window
+        checks.equal(f'focus ring of {name}',
+                     (ring[0] != 'none', ring[1] >= 2, contrast(ring[2], inside) >= 3,
+                      contrast(ring[2], window) >= 3), (True, True, True, True))
+    browser.execute_script('document.activeElement.blur();')
+
+
+# Every element of the window and of the page that shows text, with its size
+# as drawn and its font size.
+SHOWN = r'''
+var found = [];
+document.querySelectorAll('body *').forEach(function (e) {
+  var own = Array.prototype.some.call(e.childNodes, function (n) {
+    return n.nodeType === 3 && n.textContent.trim() !== ''; });
+  var box = e.getBoundingClientRect();
+  if ((own || e.matches('input, select')) && box.width > 0 && box.height > 0) {
+    found.push({control: e.getAttribute('data-control') || e.tagName, tag: e.tagName,
+                left: box.left, right: box.right, width: box.width, height: box.height,
+                font: parseFloat(getComputedStyle(e).fontSize)});
+  }
+});
+return found;
+'''
+
+
+def check_narrow(checks, browser, page, width):
+    """The window arranged for a screen narrower than its layout: nothing
+    beyond the right edge, fields and the class list large enough to tap and
+    read, the link a tap target of its own, no small text, the table fitted
+    to the width and sharp. `width` is the screen's, in CSS pixels."""
+    # A phone's browser widens the page to what it holds, zoomed out: the
+    # page's own width is the screen's only when nothing is wider.
+    checks.equal('width of the page', browser.execute_script(
+        'return [window.innerWidth, document.documentElement.scrollWidth];'), [width, width])
+    shown = browser.execute_script(SHOWN)
+    checks.equal('beyond the right edge',
+                 [e['control'] for e in shown if e['right'] > width + 0.5 or e['left'] < -0.5], [])
+    checks.equal('text below 12 px', [e['control'] for e in shown if e['font'] < 12], [])
+    fields = [e for e in shown if e['tag'] in ('INPUT', 'SELECT')]
+    checks.equal('fields below 40 px or 16 px text',
+                 [e['control'] for e in fields if e['height'] < 40 or e['font'] < 16], [])
+    checks.equal('fields', len(fields), 9)
+    link = page.control('lbl17').rect
+    checks.equal('link a tap target', link['width'] >= 44 and link['height'] >= 44, True)
+    check_picture_sharp(checks, browser, page, 'picture')
+    # The inputs and outputs first, then the table.
+    checks.equal('table below the fields', page.control('img1').rect['y'] >=
+                 page.control('edtTVK').rect['y'] + page.control('edtTVK').rect['height'], True)
+
+
+def check_picture_sharp(checks, browser, page, what):
+    """The table fills the width it is shown at with a canvas pixel per device
+    pixel (once the page has painted it again)."""
     canvas = page.control('img1')
-    checks.equal('picture', (canvas.get_property('width'), canvas.get_property('height'),
-                             canvas.get_attribute('role')), (626, 299, 'img'))
+    script = ('var c = arguments[0], w = c.getBoundingClientRect().width;'
+              'return [c.width, Math.ceil(w * window.devicePixelRatio - 1e-6), w];')
+    try:
+        WebDriverWait(browser, 5).until(
+            lambda b: abs(b.execute_script(script, canvas)[0] - b.execute_script(script, canvas)[1])
+            <= 1)
+    except TimeoutException:
+        pass
+    painted, device, shown = browser.execute_script(script, canvas)
+    viewport = browser.execute_script('return document.documentElement.clientWidth;')
+    checks.equal(f'{what}: canvas pixels for the device pixels', abs(painted - device) <= 1, True)
+    checks.equal(f'{what}: table fitted to the width', 0 < shown <= viewport, True)
+
+
+# Widths a phone, a tablet or a narrow window has, up to the last one below
+# the window's own width; at 900 px the window is at its layout size.
+NARROW_WIDTHS = [320, 360, 390, 412, 600, 768, 800, 899]
+
+
+def check_widths(checks, browser, page):
+    for width in NARROW_WIDTHS:
+        emulate(browser, width, 1024, 2, True)
+        where = checks.where
+        checks.where = f'{where}, {width} px wide'
+        check_narrow(checks, browser, page, width)
+        if width == 800:
+            # Everything fits on a tablet held upright: no scrollbar at all.
+            checks.equal('scrollbars at 800 px', browser.execute_script(
+                'var d = document.documentElement;'
+                'return [d.scrollWidth > d.clientWidth, d.scrollHeight > d.clientHeight];'),
+                [False, False])
+        checks.where = where
+    emulate(browser, 900, 800, 1, False)
+    client = browser.find_element(By.CSS_SELECTOR, '.skarvel-client')
+    checks.equal('client size at 900 px', (client.size['width'], client.size['height']), (892, 335))
+    checks.equal('no sideways scrolling at 900 px', browser.execute_script(
+        'return document.documentElement.scrollWidth;'), 900)
+
+
+def check_rearranging(checks, browser, page, screen):
+    """Rotating the phone, and a window made wider than the layout and
+    narrow again, keep what was typed and picked; the table is painted again
+    for its new width and for a new pixel ratio without a resize."""
+    page.retype('edtL', '1500')
+    page.control('cbbPC').send_keys('C5')
+    kept = page.texts(['edtL', 'txtLDrate', 'txtTVrate', 'edtTV']), page.classes()
+    turns = [('turned sideways', screen.height, screen.width, screen.ratio, screen.touch),
+             ('as wide as a desktop', 1280, 800, 1, False),
+             ('upright again', screen.width, screen.height, screen.ratio, screen.touch)]
+    for what, width, height, ratio, touch in turns:
+        emulate(browser, width, height, ratio, touch)
+        checks.equal(f'{what}: kept', (page.texts(['edtL', 'txtLDrate', 'txtTVrate', 'edtTV']),
+                                       page.classes()), kept)
+        check_picture_sharp(checks, browser, page, what)
+    # Another pixel ratio, the same size: a window moved to another screen.
+    for what, ratio in (('another pixel ratio', screen.ratio - 1),
+                        ('the first pixel ratio again', screen.ratio)):
+        emulate(browser, screen.width, screen.height, ratio, screen.touch)
+        checks.equal(f'{what}: resolution queries told', browser.execute_script(
+            RESOLUTION_CHANGED), True)
+        check_picture_sharp(checks, browser, page, what)
+
+
+# Chromium's device emulation changes the pixel ratio without telling the
+# page's media query lists, as a real change of screen or zoom does; the
+# page's matchMedia lists are recorded from its start, and those of a
+# resolution that no longer matches are sent the change event the browser
+# sends.
+RECORD_QUERIES = r'''
+window.skarvelQueries = [];
+(function (original) {
+  window.matchMedia = function (query) {
+    var list = original.call(window, query);
+    window.skarvelQueries.push(list);
+    return list;
+  };
+})(window.matchMedia);
+'''
+
+RESOLUTION_CHANGED = r'''
+var lists = window.skarvelQueries.filter(function (l) { return /resolution/.test(l.media); });
+lists.forEach(function (l) {
+  if (!l.matches) {
+    l.dispatchEvent(new MediaQueryListEvent('change', {media: l.media, matches: false}));
+  }
+});
+return lists.length > 0;
+'''
 
 
 def check_use(checks, browser, page, language):
@@ -209,6 +394,15 @@ def check_use(checks, browser, page, language):
         checks.equal('dialog icon', browser.execute_script(
             'return getComputedStyle(arguments[0], "::before").content;',
             dialog.find_element(By.TAG_NAME, 'p')), '"\u00d7" / ""')
+        box = dialog.rect
+        checks.equal('dialog fits the screen', box['x'] >= 0 and box['x'] + box['width'] <=
+                     browser.execute_script('return window.innerWidth;'), True)
+        if browser.execute_script('return window.innerWidth;') < 900:
+            checks.equal('dialog text below 12 px', [
+                e['control'] for e in browser.execute_script(SHOWN)
+                if e['font'] < 12 and e['tag'] in ('H2', 'P', 'BUTTON')], [])
+            button_box = dialog.find_element(By.TAG_NAME, 'button').rect
+            checks.equal('dialog button a tap target', button_box['height'] >= 44, True)
         button = dialog.find_element(By.TAG_NAME, 'button')
         checks.equal('dialog button', button.text, OK_BUTTON[language])
         button.click()
@@ -478,6 +672,36 @@ def main():
             checks.where = f'from disk, {preferred}{query}'
             check_language_tag(checks, folder, language, preferred, query, warnings)
             print(f'page_test: {checks.where}: done', flush=True)
+        # On a phone and a tablet, in both languages: the window arranged for
+        # the screen, used as on the desktop.
+        for screen in (SCREENS['phone'], SCREENS['tablet']):
+            for language, preferred, query in LANGUAGE_CASES[:2]:
+                checks.where = f'from disk, {screen.name}, {preferred}'
+                browser = start_chromium(preferred)
+                try:
+                    emulate_screen(browser, screen)
+                    browser.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
+                                            {'source': RECORD_QUERIES})
+                    open_page(browser, (folder / 'index.html').as_uri())
+                    page = Page(browser)
+                    try:
+                        check_content(checks, browser, page, language)
+                        check_narrow(checks, browser, page, screen.width)
+                        check_use(checks, browser, page, language)
+                        check_rearranging(checks, browser, page, screen)
+                        if screen.name == 'phone':
+                            check_widths(checks, browser, page)
+                    except WebDriverException as error:
+                        # A control out of reach (off the screen, under
+                        # another) ends this session's checks, not the others'.
+                        checks.failures.append(f'{checks.where}: {error.__class__.__name__}: '
+                                               f'{error.msg}')
+                    errors = [e['message'] for e in browser.get_log('browser')
+                              if e['level'] == 'SEVERE']
+                    checks.equal('console errors', errors, [])
+                finally:
+                    browser.quit()
+                print(f'page_test: {checks.where}: done', flush=True)
     for failure in checks.failures:
         print(f'FAILED {failure}')
     print('page_test: ' + ('all checks passed' if not checks.failures
