@@ -258,10 +258,11 @@ inline constexpr int kGradeCount = 5;
 // rows the group has entries in (all rows when there is no group), so there is
 // none at or below the first of them or above 10000. offered[g] is for
 // kGrades[g]. The classes offered and the rates looked up are read from here.
+// The screw's own figures are kept for whoever says where it stands.
 struct TablePlace {
     Extended l = 0;
-    Extended r = 0; // 0 when not consulted (L > 4000)
-    double torque = 0;
+    Extended r = 0;    // 0 when not consulted (L > 4000)
+    double torque = 0; // unrounded, N·mm
     std::optional<ToleranceColumn> column;
     std::optional<int> row;
     std::array<bool, kGradeCount> offered{};
