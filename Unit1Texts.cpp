@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "Unit1Texts.h"
 
+#include "calc/calc.h"
+
 #include <array>
 #include <cstddef>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -68,6 +71,34 @@ constexpr std::array<TextRow, static_cast<std::size_t>(TextId::Count)> kTexts = 
     {TableListSeparator, {"，", ", "}},
     {TableGroupSeparator, {"；", "; "}},
     {TableSentenceEnd, {"。", "."}},
+    {PlaceTorqueRow, {"标准扭矩{0} N·mm：{1}–{2}档", "Standard torque {0} N·mm: row {1}–{2}"}},
+    {PlaceTorqueNoRow,
+     {"标准扭矩{0} N·mm：不在表中任一档", "Standard torque {0} N·mm: no row of the table"}},
+    {PlaceUpTo4000Ratio40,
+     {"有效螺纹长度{0} mm以下、长径比{1}以下", "thread length up to {0} mm, L/D up to {1}"}},
+    {PlaceUpTo4000Ratio60,
+     {"有效螺纹长度{0} mm以下、长径比超过{1}且{2}以下",
+      "thread length up to {0} mm, L/D over {1} up to {2}"}},
+    {PlaceOver4000To10000,
+     {"有效螺纹长度超过{0} mm且{1} mm以下", "thread length over {0} mm up to {1} mm"}},
+    {PlaceLengthOverTable, {"有效螺纹长度超过{0} mm", "thread length over {0} mm"}},
+    {PlaceRatioOverTable,
+     {"有效螺纹长度{0} mm以下、长径比超过{1}", "thread length up to {0} mm, L/D over {1}"}},
+    {PlaceGradesOffered, {"可选{0}至{1}级", "grades {0} to {1} offered"}},
+    {PlaceGradeOffered, {"可选{0}级", "grade {0} offered"}},
+    {PlaceNoGradeOffered, {"无可选精度等级", "no grade offered"}},
+    {PlaceClassPicked, {"已选{0}级：±{1} %", "{0} picked: ±{1} %"}},
+    {NoGrade, {"无可选精度等级：{0}。", "No grade is offered: {0}."}},
+    {NoGradeTorqueAtOrBelowFirstRow,
+     {"标准扭矩（{0} N·mm）未超过表中第一档的下限（{1} N·mm）",
+      "the standard torque ({0} N·mm) is at or below the table's first row ({1} N·mm)"}},
+    {NoGradeTorqueAboveTable,
+     {"标准扭矩（{0} N·mm）超过{1} N·mm", "the standard torque ({0} N·mm) is above {1} N·mm"}},
+    {NoGradeLengthAboveTable,
+     {"有效螺纹长度（{0} mm）超过{1} mm", "the thread length ({0} mm) is above {1} mm"}},
+    {NoGradeRatioAboveTable,
+     {"有效螺纹长度{2} mm以下时，长径比（{0}）超过{1}",
+      "the L/D ratio ({0}) is above {1} for a thread length up to {2} mm"}},
 }};
 
 static_assert(
@@ -109,7 +140,110 @@ std::size_t Column(Language language) {
     return column;
 }
 
+std::string Figure(skarvel::Extended value) {
+    return skarvel::FormatNumber(value);
+}
+
+// The standard torque as its field shows it, without the unit.
+std::string TorqueFigure(double torque) {
+    return Figure(static_cast<skarvel::Extended>(skarvel::ShowStandardTorque(torque).rounded));
+}
+
+std::string ColumnPart(const skarvel::TablePlace& place, Language language) {
+    using skarvel::kFirstRatioGroupUpTo, skarvel::kRatioConsultedUpToLength,
+        skarvel::kTableUpToLength, skarvel::kTableUpToRatio;
+    if (!place.column) {
+        if (place.reason == skarvel::NoGradeReason::ThreadLengthAboveTable) {
+            return FillIn(PlaceLengthOverTable, {Figure(kTableUpToLength)}, language);
+        }
+        return FillIn(PlaceRatioOverTable,
+                      {Figure(kRatioConsultedUpToLength), Figure(kTableUpToRatio)}, language);
+    }
+    switch (*place.column) {
+    case skarvel::ToleranceColumn::UpTo4000Ratio40:
+        return FillIn(PlaceUpTo4000Ratio40,
+                      {Figure(kRatioConsultedUpToLength), Figure(kFirstRatioGroupUpTo)}, language);
+    case skarvel::ToleranceColumn::UpTo4000Ratio60:
+        return FillIn(PlaceUpTo4000Ratio60,
+                      {Figure(kRatioConsultedUpToLength), Figure(kFirstRatioGroupUpTo),
+                       Figure(kTableUpToRatio)},
+                      language);
+    case skarvel::ToleranceColumn::Over4000To10000:
+        break;
+    }
+    return FillIn(PlaceOver4000To10000,
+                  {Figure(kRatioConsultedUpToLength), Figure(kTableUpToLength)}, language);
+}
+
+std::string GradesPart(const skarvel::TablePlace& place, Language language) {
+    const std::vector<skarvel::PrecisionClass> offered = skarvel::OfferedPrecisionClasses(place);
+    if (offered.empty()) {
+        return std::string(WindowText(PlaceNoGradeOffered, language));
+    }
+    if (offered.size() == 1) {
+        return FillIn(PlaceGradeOffered, {offered.front()}, language);
+    }
+    // A row's offered cells are side by side in every column group, so the
+    // first and the last name them all.
+    return FillIn(PlaceGradesOffered, {offered.front(), offered.back()}, language);
+}
+
 } // namespace
+
+std::string TablePlaceSentence(const skarvel::TablePlace& place, const PickedClass* picked,
+                               Language language) {
+    const std::string_view separator = WindowText(TableGroupSeparator, language);
+    const std::string torque = TorqueFigure(place.torque);
+    std::string text = place.row ? FillIn(PlaceTorqueRow,
+                                          {torque, Figure(skarvel::TableRow(*place.row).lower),
+                                           Figure(skarvel::TableRow(*place.row).upper)},
+                                          language)
+                                 : FillIn(PlaceTorqueNoRow, {torque}, language);
+    text += separator;
+    text += ColumnPart(place, language);
+    text += separator;
+    text += GradesPart(place, language);
+    if (picked != nullptr) {
+        text += separator;
+        text += FillIn(PlaceClassPicked, {picked->name, Figure(skarvel::RatePercent(picked->rate))},
+                       language);
+    }
+    return text;
+}
+
+std::string NoGradeSentence(const skarvel::TablePlace& place, Language language) {
+    using skarvel::NoGradeReason;
+    std::string reason;
+    switch (place.reason) {
+    case NoGradeReason::None:
+        return {};
+    case NoGradeReason::ThreadLengthAboveTable:
+        reason = FillIn(NoGradeLengthAboveTable,
+                        {Figure(place.l), Figure(skarvel::kTableUpToLength)}, language);
+        break;
+    case NoGradeReason::RatioAboveTable:
+        reason = FillIn(NoGradeRatioAboveTable,
+                        {Figure(place.r), Figure(skarvel::kTableUpToRatio),
+                         Figure(skarvel::kRatioConsultedUpToLength)},
+                        language);
+        break;
+    case NoGradeReason::TorqueAtOrBelowFirstRow: {
+        // Without a group the place names a length or ratio reason instead.
+        const int first = place.column ? skarvel::FirstRowWithEntries(*place.column) : 0;
+        reason =
+            FillIn(NoGradeTorqueAtOrBelowFirstRow,
+                   {TorqueFigure(place.torque), Figure(skarvel::TableRow(first).lower)}, language);
+        break;
+    }
+    case NoGradeReason::TorqueAboveTable:
+        reason = FillIn(
+            NoGradeTorqueAboveTable,
+            {TorqueFigure(place.torque), Figure(skarvel::TableRow(skarvel::kRowCount - 1).upper)},
+            language);
+        break;
+    }
+    return FillIn(NoGrade, {reason}, language);
+}
 
 std::string_view WindowText(TextId id, Language language) {
     const auto row = static_cast<std::size_t>(id);

@@ -6,7 +6,8 @@
 //
 // The window's title, the units, the computed results, the class names and the
 // error messages are the system's own texts, the same in every language; they
-// stay with the code that makes them.
+// stay with the code that makes them. The sentences about the screw's place in
+// the table are built here, from this table and the core's figures.
 #pragma once
 
 #include <array>
@@ -67,6 +68,25 @@ enum class TextId {
     TableListSeparator,
     TableGroupSeparator,
     TableSentenceEnd,
+    // Where the screw stands in the table, said before the table; the parts
+    // are joined by TableGroupSeparator.
+    PlaceTorqueRow,       // {0} the standard torque, {1} lower and {2} upper bound of its row
+    PlaceTorqueNoRow,     // {0} the standard torque
+    PlaceUpTo4000Ratio40, // {0} 4000, {1} 40
+    PlaceUpTo4000Ratio60, // {0} 4000, {1} 40, {2} 60
+    PlaceOver4000To10000, // {0} 4000, {1} 10000
+    PlaceLengthOverTable, // {0} 10000
+    PlaceRatioOverTable,  // {0} 4000, {1} 60
+    PlaceGradesOffered,   // {0} the first and {1} the last class offered
+    PlaceGradeOffered,    // {0} the only class offered
+    PlaceNoGradeOffered,
+    PlaceClassPicked, // {0} the class, {1} its rate in per cent as the rate field shows it
+    // Why no grade is offered: NoGrade with {0} one of the reasons after it.
+    NoGrade,
+    NoGradeTorqueAtOrBelowFirstRow, // {0} the standard torque, {1} the first row's lower bound
+    NoGradeTorqueAboveTable,        // {0} the standard torque, {1} the last row's upper bound
+    NoGradeLengthAboveTable,        // {0} the thread length, {1} 10000
+    NoGradeRatioAboveTable,         // {0} the L/D ratio, {1} 60, {2} 4000
     Count
 };
 
@@ -76,6 +96,31 @@ std::string_view WindowText(TextId id, Language language = kWindowLanguage);
 // The text of an id with each "{n}" replaced by the n-th value.
 std::string FillIn(TextId id, std::initializer_list<std::string_view> values,
                    Language language = kWindowLanguage);
+
+// Sentences about where a screw stands in the tolerance table, made of the
+// texts above and the figures as the window shows them: the standard torque
+// as its field rounds it, the table's bounds, the thread length and the L/D
+// ratio in the general display format, the rate as the rate field shows it.
+namespace skarvel {
+struct TablePlace;
+} // namespace skarvel
+
+// The class picked in the list and the rate the window shows for it.
+struct PickedClass {
+    std::string_view name;
+    double rate = 0;
+};
+
+// Where the screw falls: its torque row, its column group, the grades offered
+// and, when one is, the class picked, e.g. "Standard torque 865 N·mm: row
+// 600–1000; thread length up to 4000 mm, L/D up to 40; grades C0 to C7
+// offered; C3 picked: ±30 %". Throws what StandardTorqueText throws for a
+// torque that cannot be rounded.
+std::string TablePlaceSentence(const skarvel::TablePlace& place, const PickedClass* picked,
+                               Language language = kWindowLanguage);
+
+// Why the place offers no grade; empty when it offers some.
+std::string NoGradeSentence(const skarvel::TablePlace& place, Language language = kWindowLanguage);
 
 // What the toolkit needs to speak a language where the system does not do it
 // by itself: the locale of its own translated texts (buttons of message

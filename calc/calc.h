@@ -226,6 +226,12 @@ std::optional<int> GradeNumber(std::string_view precisionClass);
 // The column group of the table.
 enum class ToleranceColumn { UpTo4000Ratio40, UpTo4000Ratio60, Over4000To10000 };
 
+// The limits of the column groups: thread lengths in mm, L/D ratios.
+inline constexpr int kRatioConsultedUpToLength = 4000;
+inline constexpr int kTableUpToLength = 10000;
+inline constexpr int kFirstRatioGroupUpTo = 40;
+inline constexpr int kTableUpToRatio = 60;
+
 // The ratio is consulted only for thread lengths up to 4000 mm.
 bool RatioConsulted(Extended l);
 
@@ -233,9 +239,48 @@ bool RatioConsulted(Extended l);
 // nullopt when L > 10000 or (L <= 4000 and R > 60).
 std::optional<ToleranceColumn> ColumnFor(Extended l, Extended r);
 
+// Why the table offers no grade for a screw; None when it offers some. When
+// several hold, the first in this order is given: the thread length and the
+// ratio pick the column group before the torque picks a row.
+enum class NoGradeReason {
+    None,
+    ThreadLengthAboveTable,  // L > 10000
+    RatioAboveTable,         // L <= 4000 and R > 60
+    TorqueAtOrBelowFirstRow, // T at or below the lower bound of the group's first row with entries
+    TorqueAboveTable,        // T > 10000 (or not a number)
+};
+
+inline constexpr int kGradeCount = 5;
+
+// Where a screw stands in the table: its column group, the torque row that
+// holds T (above the row's lower bound, up to and including its upper one),
+// and which cells of that row offer a grade. The row is looked for among the
+// rows the group has entries in (all rows when there is no group), so there is
+// none at or below the first of them or above 10000. offered[g] is for
+// kGrades[g]. The classes offered and the rates looked up are read from here.
+// The screw's own figures are kept for whoever says where it stands.
+struct TablePlace {
+    Extended l = 0;
+    Extended r = 0;    // 0 when not consulted (L > 4000)
+    double torque = 0; // unrounded, N·mm
+    std::optional<ToleranceColumn> column;
+    std::optional<int> row;
+    std::array<bool, kGradeCount> offered{};
+    NoGradeReason reason = NoGradeReason::None;
+};
+TablePlace PlaceInTable(Extended l, Extended r, double torque);
+// The same from field texts, read as OfferedPrecisionClassesFromTexts reads them.
+TablePlace PlaceInTableFromTexts(std::string_view lText, std::string_view ratioText, double torque);
+
+// The first row a column group has entries in: T at or below its lower bound
+// is below the table for that group (200 N·mm, or 600 N·mm over 4000 mm).
+int FirstRowWithEntries(ToleranceColumn column);
+
 // Classes the table offers for L, R and the unrounded standard torque T, in
 // ascending grade order; possibly empty.
 std::vector<PrecisionClass> OfferedPrecisionClasses(Extended l, Extended r, double torque);
+// The classes of a place's offered cells, the same list.
+std::vector<PrecisionClass> OfferedPrecisionClasses(const TablePlace& place);
 
 // The variation rate (a fraction, the double nearest e.g. 0.15) for a grade
 // number, or nullopt where the table has no entry.
@@ -255,7 +300,6 @@ struct ToleranceRow {
     double lower; // exclusive, N·mm
     double upper; // inclusive, N·mm
 };
-inline constexpr int kGradeCount = 5;
 inline constexpr int kGrades[kGradeCount] = {0, 1, 3, 5, 7};
 // The class of each grade, in the same order: the texts the class list, the
 // table picture and the command line's columns show.

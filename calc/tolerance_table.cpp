@@ -58,25 +58,46 @@ int GradeIndex(int grade) {
     return -1;
 }
 
-std::optional<double> RateFor(Extended l, Extended r, double torque, int grade) {
-    const auto column = ColumnFor(l, r);
-    const int g = GradeIndex(grade);
-    if (!column || g < 0)
-        return std::nullopt;
-    const int c = ColumnIndex(*column);
-    // Rows are tried upward by their upper bound alone, starting at the
-    // column's first band with entries; no class is offered below it.
+// The one walk over the table both questions share. Rows are tried upward by
+// their upper bound alone, starting at the column's first band with entries
+// (every band without a column); the row found holds T only when T is also
+// above its lower bound. The rate lookup takes the row found either way: it
+// has never tested lower bounds, so below a column's first band it answers
+// from that band, while no class is offered there.
+struct Walk {
+    std::optional<ToleranceColumn> column;
+    int row = -1; // -1: T above every band (or not a number)
+    bool holdsTorque = false;
+};
+
+Walk WalkTable(Extended l, Extended r, double torque) {
+    Walk walk;
+    walk.column = ColumnFor(l, r);
     for (int row = 0; row < kRowCount; ++row) {
-        if (!RowHasEntries(c, row))
+        if (walk.column && !RowHasEntries(ColumnIndex(*walk.column), row))
             continue;
         if (torque <= kRows[row].upper) {
-            const int percent = kRates[c][row][g];
-            if (percent == 0)
-                return std::nullopt;
-            return percent / 100.0; // the double nearest the fraction
+            walk.row = row;
+            walk.holdsTorque = torque > kRows[row].lower;
+            break;
         }
     }
-    return std::nullopt;
+    return walk;
+}
+
+std::optional<double> RateFor(Extended l, Extended r, double torque, int grade) {
+    const Walk walk = WalkTable(l, r, torque);
+    const int g = GradeIndex(grade);
+    if (!walk.column || walk.row < 0 || g < 0)
+        return std::nullopt;
+    const int percent = kRates[ColumnIndex(*walk.column)][walk.row][g];
+    if (percent == 0)
+        return std::nullopt;
+    return percent / 100.0; // the double nearest the fraction
+}
+
+Extended RatioFromText(Extended l, std::string_view ratioText) {
+    return RatioConsulted(l) ? internal::ParseNumber(ratioText) : 0;
 }
 
 } // namespace
@@ -99,38 +120,76 @@ std::optional<int> GradeNumber(std::string_view precisionClass) {
 }
 
 bool RatioConsulted(Extended l) {
-    return l <= 4000;
+    return l <= kRatioConsultedUpToLength;
 }
 
 std::optional<ToleranceColumn> ColumnFor(Extended l, Extended r) {
-    if (l > 4000) {
-        if (l > 10000)
+    if (l > kRatioConsultedUpToLength) {
+        if (l > kTableUpToLength)
             return std::nullopt;
         return ToleranceColumn::Over4000To10000;
     }
-    if (r > 40) {
-        if (r > 60)
+    if (r > kFirstRatioGroupUpTo) {
+        if (r > kTableUpToRatio)
             return std::nullopt;
         return ToleranceColumn::UpTo4000Ratio60;
     }
     return ToleranceColumn::UpTo4000Ratio40;
 }
 
-std::vector<PrecisionClass> OfferedPrecisionClasses(Extended l, Extended r, double torque) {
-    std::vector<PrecisionClass> classes;
-    const auto column = ColumnFor(l, r);
-    if (!column)
-        return classes;
-    // The band that holds T: above its lower bound, up to and including its upper.
-    for (int row = 0; row < kRowCount; ++row) {
-        if (torque > kRows[row].lower && torque <= kRows[row].upper) {
-            for (int g = 0; g < kGradeCount; ++g)
-                if (kRates[ColumnIndex(*column)][row][g] != 0)
-                    classes.emplace_back(kClassNames[static_cast<std::size_t>(g)]);
-            break;
+int FirstRowWithEntries(ToleranceColumn column) {
+    int row = 0;
+    while (row + 1 < kRowCount && !RowHasEntries(ColumnIndex(column), row))
+        ++row;
+    return row;
+}
+
+TablePlace PlaceInTable(Extended l, Extended r, double torque) {
+    const Walk walk = WalkTable(l, r, torque);
+    TablePlace place;
+    place.l = l;
+    place.r = RatioConsulted(l) ? r : 0;
+    place.torque = torque;
+    place.column = walk.column;
+    if (walk.row >= 0 && walk.holdsTorque)
+        place.row = walk.row;
+    bool anyOffered = false;
+    if (place.column && place.row) {
+        for (int g = 0; g < kGradeCount; ++g) {
+            place.offered[static_cast<std::size_t>(g)] =
+                kRates[ColumnIndex(*place.column)][*place.row][g] != 0;
+            anyOffered = anyOffered || place.offered[static_cast<std::size_t>(g)];
         }
     }
+    if (anyOffered)
+        place.reason = NoGradeReason::None;
+    else if (!place.column)
+        place.reason = l > kTableUpToLength ? NoGradeReason::ThreadLengthAboveTable
+                                            : NoGradeReason::RatioAboveTable;
+    else if (walk.row >= 0)
+        place.reason = NoGradeReason::TorqueAtOrBelowFirstRow;
+    else
+        place.reason = NoGradeReason::TorqueAboveTable;
+    return place;
+}
+
+TablePlace PlaceInTableFromTexts(std::string_view lText, std::string_view ratioText,
+                                 double torque) {
+    const detail::CoreFpuMode fpuMode;
+    const Extended l = internal::ParseNumber(lText);
+    return PlaceInTable(l, RatioFromText(l, ratioText), torque);
+}
+
+std::vector<PrecisionClass> OfferedPrecisionClasses(const TablePlace& place) {
+    std::vector<PrecisionClass> classes;
+    for (std::size_t g = 0; g < place.offered.size(); ++g)
+        if (place.offered[g])
+            classes.emplace_back(kClassNames[g]);
     return classes;
+}
+
+std::vector<PrecisionClass> OfferedPrecisionClasses(Extended l, Extended r, double torque) {
+    return OfferedPrecisionClasses(PlaceInTable(l, r, torque));
 }
 
 std::optional<double> LookupVariationRate(Extended l, Extended r, double torque, int grade) {
@@ -143,8 +202,7 @@ std::vector<PrecisionClass> OfferedPrecisionClassesFromTexts(std::string_view lT
                                                              double torque) {
     const detail::CoreFpuMode fpuMode;
     const Extended l = internal::ParseNumber(lText);
-    const Extended r = RatioConsulted(l) ? internal::ParseNumber(ratioText) : 0;
-    return OfferedPrecisionClasses(l, r, torque);
+    return OfferedPrecisionClasses(l, RatioFromText(l, ratioText), torque);
 }
 
 std::optional<double> LookupVariationRateFromTexts(std::string_view precisionClass,
@@ -155,8 +213,7 @@ std::optional<double> LookupVariationRateFromTexts(std::string_view precisionCla
     if (!grade)
         return std::nullopt;
     const Extended l = internal::ParseNumber(lText);
-    const Extended r = RatioConsulted(l) ? internal::ParseNumber(ratioText) : 0;
-    return RateFor(l, r, torque, *grade);
+    return RateFor(l, RatioFromText(l, ratioText), torque, *grade);
 }
 
 } // namespace skarvel

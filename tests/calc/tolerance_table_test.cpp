@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,126 @@ TEST(ToleranceTable, OfferedExactlyWhereARateExists) {
                 EXPECT_EQ(isOffered, hasRate) << name << " at T=" << torque;
             }
         }
+}
+
+// Where a screw falls: column group ('a' up to 4000 mm and L/D up to 40, 'b'
+// L/D over 40 up to 60, 'c' over 4000 mm, '-' none), torque row (-1 none),
+// offered cells and the reason when there are none.
+struct PlaceCase {
+    Extended l, r;
+    double torque;
+    char column;
+    int row;
+    const char* offered;
+    skarvel::NoGradeReason reason;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* out) {
+    *out << "L=" << static_cast<double>(c.l) << " R=" << static_cast<double>(c.r)
+         << " T=" << c.torque;
+}
+
+char ColumnLetter(const std::optional<skarvel::ToleranceColumn>& column) {
+    if (!column)
+        return '-';
+    return static_cast<char>('a' + static_cast<int>(*column));
+}
+
+class Place : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(Place, ColumnRowCellsAndReason) {
+    const auto& c = GetParam();
+    const skarvel::TablePlace place = skarvel::PlaceInTable(c.l, c.r, c.torque);
+    EXPECT_EQ(ColumnLetter(place.column), c.column);
+    EXPECT_EQ(place.row.value_or(-1), c.row);
+    EXPECT_EQ(Joined(skarvel::OfferedPrecisionClasses(place)), c.offered);
+    EXPECT_EQ(Joined(skarvel::OfferedPrecisionClasses(c.l, c.r, c.torque)), c.offered);
+    EXPECT_EQ(place.reason, c.reason);
+    // Each offered cell holds the rate the lookup finds for its grade.
+    for (int g = 0; g < skarvel::kGradeCount; ++g) {
+        if (!place.offered[static_cast<std::size_t>(g)])
+            continue;
+        ASSERT_TRUE(place.column && place.row);
+        EXPECT_EQ(skarvel::LookupVariationRate(c.l, c.r, c.torque, skarvel::kGrades[g]),
+                  skarvel::TableRatePercent(*place.column, *place.row, g) / 100.0);
+    }
+}
+
+constexpr auto kNone = skarvel::NoGradeReason::None;
+constexpr auto kLong = skarvel::NoGradeReason::ThreadLengthAboveTable;
+constexpr auto kRatio = skarvel::NoGradeReason::RatioAboveTable;
+constexpr auto kLow = skarvel::NoGradeReason::TorqueAtOrBelowFirstRow;
+constexpr auto kHigh = skarvel::NoGradeReason::TorqueAboveTable;
+constexpr const char* kAll = "C0 C1 C3 C5 C7";
+
+INSTANTIATE_TEST_SUITE_P(
+    ColumnGroups, Place,
+    ::testing::Values(PlaceCase{1300, 32.5L, 864.6, 'a', 2, kAll, kNone},
+                      PlaceCase{4000, 32.5L, 864.6, 'a', 2, kAll, kNone},
+                      PlaceCase{4000.5L, 32.5L, 864.6, 'c', 2, "C3 C5 C7", kNone},
+                      PlaceCase{10000, 99, 864.6, 'c', 2, "C3 C5 C7", kNone},
+                      PlaceCase{5000, 100, 5006.7, 'c', 4, "C3 C5 C7", kNone},
+                      PlaceCase{10000.5L, 32.5L, 864.6, '-', 2, "", kLong},
+                      // The thread length is said before a torque outside the rows.
+                      PlaceCase{12000, 99, 150, '-', -1, "", kLong},
+                      PlaceCase{1300, 40, 8000, 'a', 5, "C1 C3 C5 C7", kNone},
+                      PlaceCase{1300, 40.0000000000001L, 8000, 'b', 5, "C3 C5 C7", kNone},
+                      PlaceCase{1300, 60, 8000, 'b', 5, "C3 C5 C7", kNone},
+                      PlaceCase{1300, 60.0000000000001L, 864.6, '-', 2, "", kRatio},
+                      PlaceCase{4000, 61, 150, '-', -1, "", kRatio}));
+
+INSTANTIATE_TEST_SUITE_P(
+    TorqueRows, Place,
+    ::testing::Values(PlaceCase{1300, 32.5L, 200, 'a', -1, "", kLow},
+                      PlaceCase{1300, 32.5L, -865, 'a', -1, "", kLow},
+                      PlaceCase{1300, 32.5L, 200.01, 'a', 0, "C0 C1 C3 C5", kNone},
+                      PlaceCase{1300, 32.5L, 400, 'a', 0, "C0 C1 C3 C5", kNone},
+                      PlaceCase{1300, 32.5L, 400.01, 'a', 1, "C0 C1 C3 C5", kNone},
+                      PlaceCase{1300, 32.5L, 600, 'a', 1, "C0 C1 C3 C5", kNone},
+                      PlaceCase{1300, 32.5L, 600.01, 'a', 2, kAll, kNone},
+                      PlaceCase{1300, 32.5L, 1000, 'a', 2, kAll, kNone},
+                      PlaceCase{1300, 32.5L, 1000.01, 'a', 3, kAll, kNone},
+                      PlaceCase{1300, 32.5L, 2500, 'a', 3, kAll, kNone},
+                      PlaceCase{1300, 32.5L, 2500.01, 'a', 4, kAll, kNone},
+                      PlaceCase{1300, 32.5L, 6300, 'a', 4, kAll, kNone},
+                      PlaceCase{1300, 32.5L, 6300.01, 'a', 5, "C1 C3 C5 C7", kNone},
+                      PlaceCase{1300, 32.5L, 10000, 'a', 5, "C1 C3 C5 C7", kNone},
+                      PlaceCase{1300, 32.5L, 10000.01, 'a', -1, "", kHigh},
+                      PlaceCase{1300, 50, 200, 'b', -1, "", kLow},
+                      PlaceCase{1300, 50, 6300.01, 'b', 5, "C3 C5 C7", kNone},
+                      PlaceCase{1300, 50, 10000.01, 'b', -1, "", kHigh},
+                      // Over 4000 mm the table starts above 600 N·mm.
+                      PlaceCase{5000, 32.5L, 300, 'c', -1, "", kLow},
+                      PlaceCase{5000, 32.5L, 600, 'c', -1, "", kLow},
+                      PlaceCase{5000, 32.5L, 600.01, 'c', 2, "C3 C5 C7", kNone},
+                      PlaceCase{5000, 32.5L, 10000, 'c', 5, "C3 C5 C7", kNone},
+                      PlaceCase{5000, 32.5L, 10000.01, 'c', -1, "", kHigh}));
+
+TEST(Place, FirstRowOfEachGroup) {
+    using skarvel::ToleranceColumn;
+    EXPECT_EQ(
+        skarvel::TableRow(skarvel::FirstRowWithEntries(ToleranceColumn::UpTo4000Ratio40)).lower,
+        200);
+    EXPECT_EQ(
+        skarvel::TableRow(skarvel::FirstRowWithEntries(ToleranceColumn::UpTo4000Ratio60)).lower,
+        200);
+    EXPECT_EQ(
+        skarvel::TableRow(skarvel::FirstRowWithEntries(ToleranceColumn::Over4000To10000)).lower,
+        600);
+}
+
+TEST(Place, FromTextsReadsAsTheClassList) {
+    // Over 4000 mm the ratio text is not read, and the place keeps no ratio.
+    const auto longScrew = skarvel::PlaceInTableFromTexts("5000", "----", 864.6);
+    EXPECT_EQ(ColumnLetter(longScrew.column), 'c');
+    EXPECT_EQ(longScrew.r, 0);
+    EXPECT_THROW(skarvel::PlaceInTableFromTexts("3000", "----", 864.6), skarvel::ConversionError);
+    EXPECT_THROW(skarvel::PlaceInTableFromTexts("13OO", "32.5", 864.6), skarvel::ConversionError);
+    // The displayed ratio decides, and the place keeps it.
+    const auto steep = skarvel::PlaceInTableFromTexts("3000", "60.0000000000001", 864.6);
+    EXPECT_EQ(steep.reason, skarvel::NoGradeReason::RatioAboveTable);
+    EXPECT_EQ(skarvel::FormatNumber(steep.r), "60.0000000000001");
+    EXPECT_EQ(skarvel::FormatNumber(steep.l), "3000");
 }
 
 TEST(GradeNumber, IsTheLastCharacter) {
