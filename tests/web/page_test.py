@@ -553,14 +553,20 @@ def console_messages(browser, level):
     return messages
 
 
-def check_language_tag(checks, folder, language, preferred, query, warnings):
+def check_language_tag(checks, folder, language, preferred, query, warnings, screen=None):
     """The window opened with a language tag in ?lang=, or with a value the
-    window passes over: it opens all the same and works."""
+    window passes over: it opens all the same and works (on `screen`, when
+    given, as that device shows it)."""
     browser = start_chromium(preferred)
     try:
+        if screen is not None:
+            emulate_screen(browser, screen)
         open_page(browser, (folder / 'index.html').as_uri() + query)
         page = Page(browser)
-        check_window(checks, browser, page, language)
+        if screen is None:
+            check_window(checks, browser, page, language)
+        else:
+            check_content(checks, browser, page, language)
         page.retype('edtPh', '5')
         checks.equal('typing computes', page.text('edtST'), '611 N.mm')
         checks.equal('console warnings', console_messages(browser, 'WARNING'), warnings)
@@ -589,11 +595,13 @@ def local_server(folder):
         server.server_close()
 
 
-def check_offline(checks, folder, language, preferred):
+def check_offline(checks, folder, language, preferred, screen=None):
     """Served once, the page comes back with the network cut: the server
-    gone and the browser offline."""
+    gone and the browser offline (on `screen`, when given)."""
     browser = start_chromium(preferred)
     try:
+        if screen is not None:
+            emulate_screen(browser, screen)
         with local_server(folder) as served:
             open_page(browser, served + LINK_CASES[1][0])
             browser.set_script_timeout(15)
@@ -691,6 +699,9 @@ def main():
                         check_rearranging(checks, browser, page, screen)
                         if screen.name == 'phone':
                             check_widths(checks, browser, page)
+                        # The screw's link works the same on the device.
+                        check_address(checks, browser, page, language,
+                                      (folder / 'index.html').as_uri())
                     except WebDriverException as error:
                         # A control out of reach (off the screen, under
                         # another) ends this session's checks, not the others'.
@@ -701,6 +712,16 @@ def main():
                     checks.equal('console errors', errors, [])
                 finally:
                     browser.quit()
+                print(f'page_test: {checks.where}: done', flush=True)
+            # Kept for offline use, and opened with a language tag, on the
+            # device too.
+            for language, preferred, query in LANGUAGE_CASES[:2]:
+                checks.where = f'offline after a visit, {screen.name}, {preferred}'
+                check_offline(checks, folder, language, preferred, screen)
+                print(f'page_test: {checks.where}: done', flush=True)
+            for language, preferred, query, warnings in (TAG_CASES[0], TAG_CASES[4]):
+                checks.where = f'from disk, {screen.name}, {preferred}{query}'
+                check_language_tag(checks, folder, language, preferred, query, warnings, screen)
                 print(f'page_test: {checks.where}: done', flush=True)
     for failure in checks.failures:
         print(f'FAILED {failure}')
