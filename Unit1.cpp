@@ -112,6 +112,16 @@ auto ControlRows(Language language) {
     };
 }
 
+// The window's commands: copying the result, with a shortcut that no browser
+// and no edit field takes (Ctrl+Shift+C opens a browser's developer tools).
+auto CommandRows(Language language) {
+    return std::array{
+        platform::CommandRow{"actCopyResult",
+                             WindowText(TextId::CopyResultCommand, language),
+                             {false, true, true, 'C'}},
+    };
+}
+
 // The committed JPEG of the table picture is the drawing with Chinese
 // headers; in another language the drawing is painted at every scale.
 constexpr Language kJpegLanguage = Language::SimplifiedChinese;
@@ -121,7 +131,8 @@ constexpr Language kJpegLanguage = Language::SimplifiedChinese;
 struct Form1Tables {
     explicit Form1Tables(Language language)
         : drawing(picture::ToleranceTableDrawing(language)),
-          description(picture::ToleranceTableDescription(language)), rows(ControlRows(language)) {
+          description(picture::ToleranceTableDescription(language)), rows(ControlRows(language)),
+          commands(CommandRows(language)) {
         for (ControlRow& row : rows) {
             if (row.kind == Picture) {
                 if (language == kJpegLanguage) {
@@ -143,7 +154,8 @@ struct Form1Tables {
                    toolkit.locale,
                    toolkit.fontSubstitutes,
                    toolkit.chineseGlyphs},
-                  rows};
+                  rows,
+                  commands};
     }
     Form1Tables(const Form1Tables&) = delete;
     Form1Tables& operator=(const Form1Tables&) = delete;
@@ -151,6 +163,7 @@ struct Form1Tables {
     const platform::Drawing drawing;
     const std::string description;
     decltype(ControlRows(Language{})) rows;
+    decltype(CommandRows(Language{})) commands;
     platform::Layout layout;
 };
 
@@ -167,6 +180,16 @@ void FilterNumberKey(const platform::Edit& field, char32_t& key) {
     if (!allowed || (key == U'.' && field.Text().find('.') != std::string::npos)) {
         key = 0;
     }
+}
+
+// The grade of a class text, as an index into the core's grades.
+std::optional<int> GradeIndex(std::string_view precisionClass) {
+    for (std::size_t g = 0; g < skarvel::kClassNames.size(); ++g) {
+        if (skarvel::kClassNames[g] == precisionClass) {
+            return static_cast<int>(g);
+        }
+    }
+    return std::nullopt;
 }
 
 // No class is picked: the rate and the torque bands cannot be shown.
@@ -223,7 +246,7 @@ TForm1::TForm1(Language language)
       txtTVrate(&Find<platform::StaticText>("txtTVrate")), grp2(&Find<platform::GroupBox>("grp2")),
       lbl9(&Find<platform::Label>("lbl9")), lbl10(&Find<platform::Label>("lbl10")),
       edtST(&Find<platform::Edit>("edtST")), edtTV(&Find<platform::Edit>("edtTV")),
-      edtTVK(&Find<platform::Edit>("edtTVK")) {
+      edtTVK(&Find<platform::Edit>("edtTVK")), language_(language) {
     using std::bind_front;
     edtL->OnKeyPress = bind_front(&TForm1::edtLKeyPress, this);
     edtD->OnKeyPress = bind_front(&TForm1::edtDKeyPress, this);
@@ -239,6 +262,7 @@ TForm1::TForm1(Language language)
     lbl17->OnClick = bind_front(&TForm1::lbl17Click, this);
     lbl17->OnMouseEnter = bind_front(&TForm1::lbl17MouseEnter, this);
     lbl17->OnMouseLeave = bind_front(&TForm1::lbl17MouseLeave, this);
+    FindCommand("actCopyResult").OnExecute = bind_front(&TForm1::actCopyResultExecute, this);
     OnCreate = bind_front(&TForm1::FormCreate, this);
 
     DoCreate();
@@ -274,6 +298,17 @@ void TForm1::FormCreate() {
 
     edtTV->SetText(TorqueRangeNmText(StandardTorque, VariationRate));
     edtTVK->SetText(TorqueRangeKgfcmText(StandardTorque, VariationRate));
+
+    // The start-up list is not the table's, but the default screw offers
+    // every class and C3's cell holds the start-up rate: the picture shows the
+    // default screw's cells, C3's most strongly when its rate is the one shown.
+    listPlace_ = PlaceInTableFromTexts(edtL->Text(), txtLDrate->Caption(), StandardTorque);
+    pickedGrade_.reset();
+    if (LookupVariationRateFromTexts(cbbPC->Text(), edtL->Text(), txtLDrate->Caption(),
+                                     StandardTorque) == VariationRate) {
+        pickedGrade_ = GradeIndex(cbbPC->Text());
+    }
+    ShowTablePlace();
 }
 
 void TForm1::edtLKeyPress(char32_t& key) {
@@ -319,6 +354,7 @@ void TForm1::RatioInputChanged() {
         txtLDrate->SetCaption(kNone);
         ShowNoVariation(*this);
         cbbPC->Clear();
+        ForgetTablePlace();
     }
 }
 
@@ -336,30 +372,74 @@ void TForm1::TorqueInputChanged() {
         edtST->SetText(kNone);
         ShowNoVariation(*this);
         cbbPC->Clear();
+        ForgetTablePlace();
     }
 }
 
 void TForm1::FillPrecisionClasses() {
-    const std::vector<skarvel::PrecisionClass> offered = skarvel::OfferedPrecisionClassesFromTexts(
-        edtL->Text(), txtLDrate->Caption(), StandardTorque);
+    // Read before the list is touched: a text that does not convert leaves
+    // the list, and so the mark, as they were.
+    skarvel::TablePlace place =
+        skarvel::PlaceInTableFromTexts(edtL->Text(), txtLDrate->Caption(), StandardTorque);
     cbbPC->Clear();
-    for (const skarvel::PrecisionClass& precisionClass : offered) {
+    for (const skarvel::PrecisionClass& precisionClass : skarvel::OfferedPrecisionClasses(place)) {
         cbbPC->AddItem(precisionClass);
     }
     cbbPC->SetItemIndex(-1);
     ShowNoVariation(*this);
+    listPlace_ = std::move(place);
+    pickedGrade_.reset();
+    ShowTablePlace();
+}
+
+void TForm1::ForgetTablePlace() {
+    listPlace_.reset();
+    pickedGrade_.reset();
+    ShowTablePlace();
+}
+
+void TForm1::ShowTablePlace() {
+    std::string description;
+    std::string reason;
+    platform::PictureMark mark;
+    if (listPlace_) {
+        const std::optional<PickedClass> picked =
+            pickedGrade_
+                ? std::optional<PickedClass>(PickedClass{
+                      skarvel::kClassNames[static_cast<std::size_t>(*pickedGrade_)], VariationRate})
+                : std::nullopt;
+        description = TablePlaceSentence(*listPlace_, picked ? &*picked : nullptr, language_);
+        reason = NoGradeSentence(*listPlace_, language_);
+        if (!reason.empty()) {
+            description += ' ';
+            description += reason;
+            mark.note = picture::NoteCell(reason);
+        }
+        description += '\n';
+        mark.boxes = picture::PlaceMarkBoxes(*listPlace_, pickedGrade_);
+    }
+    description += img1->Row().accessibleDescription;
+    img1->SetMark(std::move(mark));
+    img1->SetDescription(std::move(description));
+    cbbPC->SetToolTip(reason);
+    cbbPC->SetDescription(std::move(reason));
 }
 
 void TForm1::cbbPCChange() {
     using namespace skarvel;
+    // Until the new class's rate is found, no cell holds the rate shown.
+    pickedGrade_.reset();
+    ShowTablePlace();
     // No entry keeps the previous rate; the texts are written either way.
     if (const std::optional<double> rate = LookupVariationRateFromTexts(
             cbbPC->Text(), edtL->Text(), txtLDrate->Caption(), StandardTorque)) {
         VariationRate = *rate;
+        pickedGrade_ = GradeIndex(cbbPC->Text());
     }
     txtTVrate->SetCaption(RateText(VariationRate));
     edtTV->SetText(TorqueRangeNmText(StandardTorque, VariationRate));
     edtTVK->SetText(TorqueRangeKgfcmText(StandardTorque, VariationRate));
+    ShowTablePlace();
 }
 
 void TForm1::lbl17Click() {
@@ -374,4 +454,33 @@ void TForm1::lbl17MouseEnter() {
 // Black, not the window-text colour the label started with.
 void TForm1::lbl17MouseLeave() {
     lbl17->SetFontColor(platform::Color{0, 0, 0});
+}
+
+std::string TForm1::ResultSummary() const {
+    const platform::Layout& layout = FormLayout();
+    std::string summary;
+    const auto add = [&](const platform::Control& control, const std::string& figure) {
+        summary += FillIn(TextId::SummaryItem,
+                          {platform::AccessibleName(layout, control.Row()), figure}, language_);
+        summary += '\n';
+    };
+    // The inputs with the unit their unit label gives.
+    for (const platform::Edit* field : {edtL, edtD, edtBCD, edtPh, edtFa0}) {
+        add(*field, FillIn(TextId::SummaryValueUnit,
+                           {field->Text(), platform::AccessibleDescription(layout, field->Row())},
+                           language_));
+    }
+    add(*txtLDrate, txtLDrate->Caption());
+    add(*edtST, edtST->Text());
+    if (cbbPC->ItemIndex() >= 0) {
+        add(*cbbPC, cbbPC->Text());
+        add(*txtTVrate, txtTVrate->Caption());
+        add(*edtTV, edtTV->Text());
+        add(*edtTVK, edtTVK->Text());
+    }
+    return summary;
+}
+
+void TForm1::actCopyResultExecute() {
+    platform::CopyToClipboard(ResultSummary());
 }

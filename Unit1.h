@@ -9,8 +9,10 @@
 #pragma once
 
 #include "Unit1Texts.h"
+#include "calc/calc.h"
 #include "platform/platform.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -86,6 +88,14 @@ public:
     void lbl17MouseEnter();
     void lbl17MouseLeave();
 
+    // Copies the result as the window shows it (ResultSummary) to the
+    // clipboard; the window's command actCopyResult runs it.
+    void actCopyResultExecute();
+    // The five inputs with their units, the L/D ratio and the standard
+    // torque, and when a class is picked the class, its rate and both torque
+    // bands: one "name: figure" line each, every figure as its field shows it.
+    std::string ResultSummary() const;
+
     // Refills the class list from the thread length, the displayed L/D ratio
     // and StandardTorque, leaves no class selected and blanks the rate and
     // torque-band fields.
@@ -94,6 +104,19 @@ public:
 private:
     void RatioInputChanged();
     void TorqueInputChanged();
+    // The list has been emptied: nothing is marked and no reason is given.
+    void ForgetTablePlace();
+    // Marks the picture, describes it and says why no grade is offered, from
+    // the place the list was last filled from and the picked grade.
+    void ShowTablePlace();
+
+    // Where the screw stood when the class list was last filled, or nothing
+    // since the list was emptied.
+    std::optional<skarvel::TablePlace> listPlace_;
+    // The grade (an index into the core's grades) of the picked class whose
+    // rate the rate field shows, read from the cell of that place.
+    std::optional<int> pickedGrade_;
+    Language language_;
 };
 
 // The text of the error box for the exception being handled: the core's

@@ -99,6 +99,9 @@ constexpr std::array<TextRow, static_cast<std::size_t>(TextId::Count)> kTexts = 
     {NoGradeRatioAboveTable,
      {"有效螺纹长度{2} mm以下时，长径比（{0}）超过{1}",
       "the L/D ratio ({0}) is above {1} for a thread length up to {2} mm"}},
+    {CopyResultCommand, {"复制结果", "Copy result"}},
+    {SummaryItem, {"{0}：{1}", "{0}: {1}"}},
+    {SummaryValueUnit, {"{0} {1}", "{0} {1}"}},
 }};
 
 static_assert(
@@ -144,9 +147,16 @@ std::string Figure(skarvel::Extended value) {
     return skarvel::FormatNumber(value);
 }
 
-// The standard torque as its field shows it, without the unit.
+// The standard torque as its field shows it, without the unit. A torque too
+// large for the field to round (its field then keeps "----" after an error
+// box) is still in the table's terms: it is written in the general format, so
+// that saying where it stands never fails.
 std::string TorqueFigure(double torque) {
-    return Figure(static_cast<skarvel::Extended>(skarvel::ShowStandardTorque(torque).rounded));
+    try {
+        return Figure(static_cast<skarvel::Extended>(skarvel::ShowStandardTorque(torque).rounded));
+    } catch (const skarvel::CalcError&) {
+        return Figure(static_cast<skarvel::Extended>(torque));
+    }
 }
 
 std::string ColumnPart(const skarvel::TablePlace& place, Language language) {

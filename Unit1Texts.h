@@ -87,6 +87,10 @@ enum class TextId {
     NoGradeTorqueAboveTable,        // {0} the standard torque, {1} the last row's upper bound
     NoGradeLengthAboveTable,        // {0} the thread length, {1} 10000
     NoGradeRatioAboveTable,         // {0} the L/D ratio, {1} 60, {2} 4000
+    // The command that copies the window's result, and the lines it copies.
+    CopyResultCommand,
+    SummaryItem,      // {0} what a line gives (a field's name), {1} its figure
+    SummaryValueUnit, // {0} a figure, {1} its unit
     Count
 };
 
@@ -114,8 +118,8 @@ struct PickedClass {
 // Where the screw falls: its torque row, its column group, the grades offered
 // and, when one is, the class picked, e.g. "Standard torque 865 N·mm: row
 // 600–1000; thread length up to 4000 mm, L/D up to 40; grades C0 to C7
-// offered; C3 picked: ±30 %". Throws what StandardTorqueText throws for a
-// torque that cannot be rounded.
+// offered; C3 picked: ±30 %". A torque too large for its field to round is
+// written in the general format.
 std::string TablePlaceSentence(const skarvel::TablePlace& place, const PickedClass* picked,
                                Language language = kWindowLanguage);
 

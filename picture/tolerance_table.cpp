@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -86,7 +87,82 @@ private:
     platform::Drawing& drawing_;
 };
 
+const Group& GroupOf(ToleranceColumn column) {
+    for (const Group& group : kGroups) {
+        if (group.column == column) {
+            return group;
+        }
+    }
+    throw std::out_of_range("no such column group");
+}
+
+platform::Rect GridBox(int c0, int c1, int r0, int r1) {
+    return {ColumnEdge(c0), kRowEdges[r0], ColumnEdge(c1) - ColumnEdge(c0),
+            kRowEdges[r1] - kRowEdges[r0]};
+}
+
+// Where each group's own header starts: the L/D groups under the "up to
+// 4000" header, the long screws' group right under the length header.
+int GroupHeaderRow(ToleranceColumn column) {
+    return column == ToleranceColumn::Over4000To10000 ? 1 : 2;
+}
+
+constexpr Color kNoteFill{255, 247, 204};
+
 } // namespace
+
+platform::Rect RateCellBox(ToleranceColumn column, int row, int grade) {
+    const Group& group = GroupOf(column);
+    if (row < 0 || row >= skarvel::kRowCount || grade < group.firstGrade ||
+        grade >= skarvel::kGradeCount) {
+        throw std::out_of_range("the table has no such cell");
+    }
+    const int gridColumn = group.firstColumn + grade - group.firstGrade;
+    const int gridRow = kHeaderRows + row;
+    return GridBox(gridColumn, gridColumn + 1, gridRow, gridRow + 1);
+}
+
+std::vector<platform::MarkBox> PlaceMarkBoxes(const skarvel::TablePlace& place,
+                                              std::optional<int> pickedGrade) {
+    using platform::MarkLevel;
+    std::vector<platform::MarkBox> boxes;
+    if (!place.column || !place.row ||
+        std::none_of(place.offered.begin(), place.offered.end(), [](bool o) { return o; })) {
+        return boxes;
+    }
+    const Group& group = GroupOf(*place.column);
+    const int gridRow = kHeaderRows + *place.row;
+    const int groupEnd = group.firstColumn + skarvel::kGradeCount - group.firstGrade;
+    boxes.push_back({GridBox(0, kRateColumns + 2, gridRow, gridRow + 1), MarkLevel::Band});
+    boxes.push_back({GridBox(group.firstColumn, groupEnd, GroupHeaderRow(group.column),
+                             static_cast<int>(kRowEdges.size()) - 1),
+                     MarkLevel::Band});
+    for (int grade = 0; grade < skarvel::kGradeCount; ++grade) {
+        if (place.offered[static_cast<std::size_t>(grade)]) {
+            boxes.push_back({RateCellBox(group.column, *place.row, grade), MarkLevel::Offered});
+        }
+    }
+    if (pickedGrade && *pickedGrade >= 0 && *pickedGrade < skarvel::kGradeCount &&
+        place.offered[static_cast<std::size_t>(*pickedGrade)]) {
+        boxes.push_back({RateCellBox(group.column, *place.row, *pickedGrade), MarkLevel::Picked});
+    }
+    return boxes;
+}
+
+platform::DrawingCell NoteCell(std::string text) {
+    // Across the rate columns, in the middle of the torque rows.
+    constexpr int kMargin = 12;
+    constexpr int kHeight = 58;
+    const int left = ColumnEdge(2) + kMargin;
+    const int top =
+        kRowEdges[kHeaderRows] + (kRowEdges.back() - kRowEdges[kHeaderRows] - kHeight) / 2;
+    return {{left, top, ColumnEdge(kRateColumns + 2) - kMargin - left, kHeight},
+            kNoteFill,
+            kGrid,
+            std::move(text),
+            kText,
+            false};
+}
 
 platform::Drawing ToleranceTableDrawing(Language language) {
     platform::Drawing drawing;

@@ -73,6 +73,64 @@ void Label::Click() {
     }
 }
 
+void Control::SetDescription(std::string text) {
+    if (text != description_) {
+        description_ = std::move(text);
+        DescriptionChanged();
+    }
+}
+
+void Control::SetToolTip(std::string text) {
+    if (text != toolTip_) {
+        toolTip_ = std::move(text);
+        ToolTipChanged();
+    }
+}
+
+void Picture::SetMark(PictureMark mark) {
+    if (mark != mark_) {
+        mark_ = std::move(mark);
+        MarkChanged();
+    }
+}
+
+void Command::Execute() {
+    if (OnExecute) {
+        Dispatch(OnExecute);
+    }
+}
+
+MarkStyle MarkStyleOf(MarkLevel level) {
+    // Okabe and Ito's blue and vermilion: apart for every kind of colour
+    // vision, and dark enough on the table's pale fills.
+    constexpr Color kBlue{0, 114, 178};
+    constexpr Color kVermilion{213, 94, 0};
+    switch (level) {
+    case MarkLevel::Band:
+        return {kBlue, 0, kBlue, 40};
+    case MarkLevel::Offered:
+        return {kBlue, 2, kBlue, 0};
+    case MarkLevel::Picked:
+        return {kVermilion, 3, kVermilion, 0};
+    }
+    return {};
+}
+
+std::string ShortcutText(const Shortcut& shortcut) {
+    std::string text;
+    if (shortcut.control) {
+        text += "Ctrl+";
+    }
+    if (shortcut.alt) {
+        text += "Alt+";
+    }
+    if (shortcut.shift) {
+        text += "Shift+";
+    }
+    text += shortcut.key;
+    return text;
+}
+
 std::string ComboBox::Text() const {
     const int index = ItemIndex();
     return index < 0 ? std::string() : Item(index);

@@ -84,6 +84,25 @@ void CheckLayout(const Layout& layout) {
                                      " names no control of the window: " + std::string(named));
         }
     }
+    const std::span<const CommandRow> commands = layout.commands;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const Shortcut& key = commands[i].shortcut;
+        // A shortcut without Ctrl or Alt would take a letter the user types.
+        if (key.key < 'A' || key.key > 'Z' || !(key.control || key.alt)) {
+            throw std::runtime_error("the command " + std::string(commands[i].name) +
+                                     " has no shortcut of a letter with Ctrl or Alt");
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            const Shortcut& other = commands[j].shortcut;
+            if (commands[j].name == commands[i].name ||
+                (other.key == key.key && other.control == key.control && other.shift == key.shift &&
+                 other.alt == key.alt)) {
+                throw std::runtime_error("the commands " + std::string(commands[j].name) + " and " +
+                                         std::string(commands[i].name) +
+                                         " share a name or a shortcut");
+            }
+        }
+    }
 }
 
 std::vector<std::size_t> KeyboardOrder(const Layout& layout) {

@@ -34,7 +34,23 @@ Form::Form(const Layout& layout) : layout_(layout) {
     // Everything the rows themselves can get wrong is found before the
     // window or its first control is made.
     CheckLayout(layout);
+    for (const CommandRow& row : layout.commands) {
+        commands_.push_back(std::make_unique<Command>(row));
+    }
     impl_ = backend::MakeForm(*this, controls_);
+    for (const std::unique_ptr<Control>& control : controls_) {
+        control->description_ = AccessibleDescription(layout, control->Row());
+    }
+}
+
+Command& Form::FindCommand(std::string_view name) const {
+    for (const std::unique_ptr<Command>& command : commands_) {
+        if (command->Name() == name) {
+            return *command;
+        }
+    }
+    throw std::logic_error("the window " + std::string(Name()) + " has no command named " +
+                           std::string(name));
 }
 
 // The backend's windows go first (impl_ is the last member), then the

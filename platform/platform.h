@@ -67,6 +67,7 @@ struct DrawingCell {
     std::string text;
     Color ink;
     bool bold = false;
+    friend bool operator==(const DrawingCell&, const DrawingCell&) = default;
 };
 
 // What a drawing's texts are set in, named by their use rather than by a
@@ -88,6 +89,45 @@ struct Drawing {
     int fontPixels = 0;             // the text's height in logical pixels
     std::vector<DrawingCell> cells; // in painting order
 };
+
+// What a window marks on a picture, over what the picture shows, in the
+// picture's logical pixels (96 dpi) like a Drawing. The levels say how
+// strongly a box is marked; every backend paints a level the same way
+// (MarkStyleOf), so that the picture reads alike everywhere.
+enum class MarkLevel {
+    Band,    // a translucent fill: a row or a column group the screw falls in
+    Offered, // an outline: a cell the screw may be given
+    Picked,  // a heavier outline: the one cell chosen
+};
+
+struct MarkBox {
+    Rect box;
+    MarkLevel level = MarkLevel::Band;
+    friend bool operator==(const MarkBox&, const MarkBox&) = default;
+};
+
+struct PictureMark {
+    std::vector<MarkBox> boxes; // in painting order
+    // A note painted over the picture, after the boxes, as a drawing's cell
+    // is painted (filled, framed, its text centred and wrapped); none when
+    // its text is empty.
+    DrawingCell note;
+    bool Empty() const noexcept { return boxes.empty() && note.text.empty(); }
+    friend bool operator==(const PictureMark&, const PictureMark&) = default;
+};
+
+// How a level is painted. Outlines lie inside their box, so that a marked
+// cell's frame and its neighbours' texts stay as they are drawn. The colours
+// are told apart without red and green (blue against vermilion, thin against
+// heavy); a backend in a high-contrast mode paints every line in the system's
+// highlight colour instead and leaves the fills out.
+struct MarkStyle {
+    Color line;
+    int lineWidth = 0; // logical pixels; 0: no outline
+    Color fill;
+    std::uint8_t fillAlpha = 0; // 0: no fill, 255: opaque
+};
+MarkStyle MarkStyleOf(MarkLevel level);
 
 // A font of the layout. An empty family means "the window's font"; a row whose
 // font is empty in every field inherits the window's font entirely.
@@ -144,6 +184,26 @@ struct ControlRow {
     std::string_view accessibleDescription;
 };
 
+// A keyboard shortcut: a letter with its modifiers.
+struct Shortcut {
+    bool control = false;
+    bool shift = false;
+    bool alt = false;
+    char key = 0; // 'A'..'Z'
+};
+// How the shortcut is written in a menu: "Alt+Shift+C".
+std::string ShortcutText(const Shortcut& shortcut);
+
+// A command of the window: it runs from its shortcut wherever the focus is in
+// the window (before any control sees the keys), and from an entry of the
+// context menu of the window's background and of its pictures; the edit
+// fields keep the toolkit's own context menu.
+struct CommandRow {
+    std::string_view name;
+    std::string_view caption; // the menu entry
+    Shortcut shortcut;
+};
+
 struct WindowRow {
     std::string_view name;
     std::string_view caption;
@@ -170,6 +230,7 @@ struct WindowRow {
 struct Layout {
     WindowRow window;
     std::span<const ControlRow> controls;
+    std::span<const CommandRow> commands = {};
 };
 
 // The rules every backend builds a window by, in the face so that each one
@@ -252,12 +313,28 @@ public:
 
     backend::ControlImpl& Impl() const noexcept { return *impl_; }
 
+    // What a screen reader announces beside the control's name: at first the
+    // layout's (AccessibleDescription), then what the program last set.
+    const std::string& Description() const noexcept { return description_; }
+    void SetDescription(std::string text);
+    // The text shown when the mouse rests on the control; empty: none.
+    const std::string& ToolTip() const noexcept { return toolTip_; }
+    void SetToolTip(std::string text);
+
 protected:
     Control(const ControlRow& row, backend::ControlImplPtr impl);
 
 private:
+    friend class Form;
+    // Defined by each backend: hands the new description or tool tip to the
+    // toolkit (and tells a running screen reader).
+    void DescriptionChanged();
+    void ToolTipChanged();
+
     const ControlRow& row_;
     backend::ControlImplPtr impl_;
+    std::string description_;
+    std::string toolTip_;
 };
 
 class Edit : public Control {
@@ -350,6 +427,30 @@ public:
     // The size of the decoded picture in pixels.
     int PictureWidth() const;
     int PictureHeight() const;
+
+    // What is marked over the picture; repainted at once when it changes.
+    const PictureMark& Mark() const noexcept { return mark_; }
+    void SetMark(PictureMark mark);
+
+private:
+    // Defined by each backend: repaints the picture with the new mark.
+    void MarkChanged();
+
+    PictureMark mark_;
+};
+
+// A command of the window (see CommandRow), made by its form.
+class Command {
+public:
+    explicit Command(const CommandRow& row) : row_(row) {}
+    const CommandRow& Row() const noexcept { return row_; }
+    std::string_view Name() const noexcept { return row_.name; }
+    // Runs OnExecute as its shortcut or its menu entry does (see Dispatch).
+    void Execute();
+    std::function<void()> OnExecute;
+
+private:
+    const CommandRow& row_;
 };
 
 // ---------------------------------------------------------------------------
@@ -383,6 +484,11 @@ public:
     // Every control, in the order of the layout table.
     const std::vector<std::unique_ptr<Control>>& Controls() const noexcept { return controls_; }
 
+    // The command of that name; throws std::logic_error when there is none.
+    Command& FindCommand(std::string_view name) const;
+    // Every command, in the order of the layout, made before the window.
+    const std::vector<std::unique_ptr<Command>>& Commands() const noexcept { return commands_; }
+
     // The client area read back from the toolkit, in pixels at 96 dpi: its
     // size, and the position of its top left corner on the desktop.
     Rect ClientBounds() const;
@@ -406,6 +512,7 @@ private:
     [[noreturn]] static void ThrowWrongKind(std::string_view name);
 
     const Layout& layout_;
+    std::vector<std::unique_ptr<Command>> commands_;
     std::vector<std::unique_ptr<Control>> controls_;
     // Goes before the controls' faces: the toolkit's windows are destroyed
     // while the faces their last messages reach are still there.
@@ -525,6 +632,11 @@ struct PageLanguageSetting {
     std::string value;
 };
 std::optional<PageLanguageSetting> PageLanguage();
+
+// Puts a text on the clipboard, replacing what it held. Lines end with "\n";
+// a backend writes them the way its system's programs expect. Throws
+// std::runtime_error when the clipboard cannot be written.
+void CopyToClipboard(std::string_view text);
 
 // Hands an address to whatever opens it; the default is the desktop's handler
 // (the shell's default action on Windows).

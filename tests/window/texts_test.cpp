@@ -187,10 +187,16 @@ INSTANTIATE_TEST_SUITE_P(
             "无可选精度等级：有效螺纹长度4000 mm以下时，长径比（60.0000000000001）超过60。"}),
     [](const testing::TestParamInfo<ReasonText>& info) { return std::string(info.param.name); });
 
-TEST(PlaceSentence, TorqueTheFieldCannotShowIsAnError) {
+// The window keeps a torque its field could not round (the handler failed
+// after storing it); saying where it stands must not fail a second time.
+TEST(PlaceSentence, TorqueTooLargeForTheFieldIsWrittenInTheGeneralFormat) {
     const skarvel::TablePlace place = skarvel::PlaceInTable(1300, 32.5L, 1e30);
-    EXPECT_THROW(TablePlaceSentence(place, nullptr), skarvel::InvalidOperationError);
-    EXPECT_THROW(NoGradeSentence(place), skarvel::InvalidOperationError);
+    EXPECT_THROW(skarvel::StandardTorqueText(1e30), skarvel::InvalidOperationError);
+    const std::string figure = skarvel::FormatNumber(1e30L);
+    EXPECT_NE(TablePlaceSentence(place, nullptr, Language::English).find(figure), std::string::npos);
+    EXPECT_EQ(NoGradeSentence(place, Language::English),
+              "No grade is offered: the standard torque (" + figure +
+                  " N·mm) is above 10000 N·mm.");
 }
 
 } // namespace
