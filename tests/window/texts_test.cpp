@@ -193,7 +193,8 @@ TEST(PlaceSentence, TorqueTooLargeForTheFieldIsWrittenInTheGeneralFormat) {
     const skarvel::TablePlace place = skarvel::PlaceInTable(1300, 32.5L, 1e30);
     EXPECT_THROW(skarvel::StandardTorqueText(1e30), skarvel::InvalidOperationError);
     const std::string figure = skarvel::FormatNumber(1e30L);
-    EXPECT_NE(TablePlaceSentence(place, nullptr, Language::English).find(figure), std::string::npos);
+    EXPECT_NE(TablePlaceSentence(place, nullptr, Language::English).find(figure),
+              std::string::npos);
     EXPECT_EQ(NoGradeSentence(place, Language::English),
               "No grade is offered: the standard torque (" + figure +
                   " N·mm) is above 10000 N·mm.");
