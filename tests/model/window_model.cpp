@@ -186,6 +186,10 @@ std::string Describe(const Action& action) {
         return "move the mouse off the link";
     case ActionKind::Click:
         return "click the link";
+    case ActionKind::CopyResult:
+        return action.copyVia == CopyVia::Shortcut      ? "copy the result with its shortcut"
+               : action.copyVia == CopyVia::PictureMenu ? "copy the result from the picture's menu"
+                                                        : "copy the result from the window's menu";
     }
     return "?";
 }
@@ -333,6 +337,9 @@ void WindowModel::Apply(const Action& action) {
     case ActionKind::Click:
         // The shell's answer is ignored, whatever it is.
         state_.openedAddresses.push_back("https://" + linkCaption_);
+        return;
+    case ActionKind::CopyResult:
+        // Not predicted yet.
         return;
     }
 }

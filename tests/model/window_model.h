@@ -54,6 +54,14 @@ enum class ActionKind {
     MouseEnter, // the mouse enters the link label
     MouseLeave, // the mouse leaves it
     Click,      // the link label is clicked
+    CopyResult, // the user copies the result `copyVia`
+};
+
+// How the user asks for the result to be copied.
+enum class CopyVia {
+    Shortcut,       // the command's shortcut, with the focus where it is
+    PictureMenu,    // the context menu of the table picture
+    BackgroundMenu, // the context menu of the window's background
 };
 
 struct Action {
@@ -67,6 +75,7 @@ struct Action {
     char32_t character = 0;
     std::string text; // UTF-8
     PasteVia via = PasteVia::CtrlV;
+    CopyVia copyVia = CopyVia::Shortcut;
     int index = 0;
 };
 

@@ -294,6 +294,10 @@ void QtWindowDriver::Apply(const Action& action) {
         QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
         return;
     }
+    case ActionKind::CopyResult:
+        // Through the face until the backend's shortcut and menus are driven.
+        form.FindCommand("actCopyResult").Execute();
+        return;
     }
 }
 

@@ -172,6 +172,10 @@ void WebWindowDriver::Apply(const Action& action) {
     case ActionKind::Click:
         helper.call<void>("mouse", ElementOf(form.lbl17), std::string("click"));
         break;
+    case ActionKind::CopyResult:
+        // Through the face until the page's shortcut and button are driven.
+        form.FindCommand("actCopyResult").Execute();
+        break;
     }
     TakeBoxes();
 }

@@ -376,6 +376,10 @@ void Win32WindowDriver::ApplyNow(const Action& action) {
         native::Settle(Window());
         return;
     }
+    case ActionKind::CopyResult:
+        // Through the face until the accelerator and the menus are driven.
+        form.FindCommand("actCopyResult").Execute();
+        return;
     }
 }
 
