@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -215,6 +218,156 @@ TEST(ToleranceTableDescription, IsPlainSentencesOnePerBand) {
     EXPECT_EQ(description.back(), "。"[2]);
     EXPECT_EQ(description.find("\n标准扭矩超过6300 N·mm、10000 N·mm以下："),
               description.rfind('\n'));
+}
+
+// ---------------------------------------------------------------------------
+// The mark of a screw's place, against the drawing's own cells.
+
+using platform::MarkBox;
+using platform::MarkLevel;
+using skarvel::ToleranceColumn;
+
+const DrawingCell* CellAt(const platform::Drawing& drawing, const platform::Rect& box) {
+    for (const DrawingCell& cell : drawing.cells) {
+        if (cell.box == box) {
+            return &cell;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<platform::Rect> BoxesOf(const std::vector<MarkBox>& boxes, MarkLevel level) {
+    std::vector<platform::Rect> out;
+    for (const MarkBox& box : boxes) {
+        if (box.level == level) {
+            out.push_back(box.box);
+        }
+    }
+    return out;
+}
+
+// Every rate cell's box is a drawn cell holding that cell's rate.
+TEST(RateCellBox, IsTheDrawnCellOfThatRate) {
+    const platform::Drawing drawing = picture::ToleranceTableDrawing();
+    for (const ToleranceColumn column :
+         {ToleranceColumn::UpTo4000Ratio40, ToleranceColumn::UpTo4000Ratio60,
+          ToleranceColumn::Over4000To10000}) {
+        const int firstGrade = column == ToleranceColumn::Over4000To10000 ? 2 : 0;
+        for (int row = 0; row < skarvel::kRowCount; ++row) {
+            for (int grade = firstGrade; grade < skarvel::kGradeCount; ++grade) {
+                const DrawingCell* cell = CellAt(drawing, picture::RateCellBox(column, row, grade));
+                ASSERT_NE(cell, nullptr) << row << " " << grade;
+                const int rate = skarvel::TableRatePercent(column, row, grade);
+                EXPECT_EQ(cell->text, rate == 0 ? "—" : "±" + std::to_string(rate) + "%");
+            }
+        }
+    }
+    // The long screws have no C0 or C1 column, and there is no row 9.
+    EXPECT_THROW(picture::RateCellBox(ToleranceColumn::Over4000To10000, 3, 1), std::out_of_range);
+    EXPECT_THROW(picture::RateCellBox(ToleranceColumn::UpTo4000Ratio40, skarvel::kRowCount, 0),
+                 std::out_of_range);
+}
+
+struct MarkCase {
+    const char* name;
+    skarvel::Extended l;
+    skarvel::Extended r;
+    double torque;
+    std::optional<int> picked;
+    // What is marked, in grid terms; no row: nothing at all.
+    std::optional<int> row;
+    ToleranceColumn column;
+    std::vector<int> offered;
+    std::optional<int> pickedCell;
+};
+
+void PrintTo(const MarkCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PlaceMark : public testing::TestWithParam<MarkCase> {};
+
+TEST_P(PlaceMark, MarksTheRowTheGroupAndTheOfferedCells) {
+    const MarkCase& c = GetParam();
+    const skarvel::TablePlace place = skarvel::PlaceInTable(c.l, c.r, c.torque);
+    const std::vector<MarkBox> boxes = picture::PlaceMarkBoxes(place, c.picked);
+    if (!c.row) {
+        EXPECT_TRUE(boxes.empty());
+        return;
+    }
+    const std::vector<platform::Rect> bands = BoxesOf(boxes, MarkLevel::Band);
+    ASSERT_EQ(bands.size(), 2U);
+    // The row band spans the table and holds exactly the row's cells.
+    const platform::Rect cell0 = picture::RateCellBox(c.column, *c.row, 2);
+    EXPECT_EQ(bands[0].left, 0);
+    EXPECT_EQ(bands[0].width, picture::kTableWidth - 1);
+    EXPECT_EQ(bands[0].top, cell0.top);
+    EXPECT_EQ(bands[0].height, cell0.height);
+    // The group band runs from the group's header to the last row, over the
+    // group's columns only.
+    const int firstGrade = c.column == ToleranceColumn::Over4000To10000 ? 2 : 0;
+    const platform::Rect first = picture::RateCellBox(c.column, 0, firstGrade);
+    const platform::Rect last =
+        picture::RateCellBox(c.column, skarvel::kRowCount - 1, skarvel::kGradeCount - 1);
+    EXPECT_EQ(bands[1].left, first.left);
+    EXPECT_EQ(bands[1].left + bands[1].width, last.left + last.width);
+    EXPECT_EQ(bands[1].top + bands[1].height, picture::kTableHeight - 1);
+    EXPECT_LT(bands[1].top, first.top);
+
+    std::vector<platform::Rect> offered;
+    for (const int grade : c.offered) {
+        offered.push_back(picture::RateCellBox(c.column, *c.row, grade));
+    }
+    EXPECT_EQ(BoxesOf(boxes, MarkLevel::Offered), offered);
+    std::vector<platform::Rect> picked;
+    if (c.pickedCell) {
+        picked.push_back(picture::RateCellBox(c.column, *c.row, *c.pickedCell));
+    }
+    EXPECT_EQ(BoxesOf(boxes, MarkLevel::Picked), picked);
+    // Bands first, the picked cell last: the strongest mark is painted on top.
+    EXPECT_EQ(boxes.front().level, MarkLevel::Band);
+    EXPECT_EQ(boxes.back().level, c.pickedCell ? MarkLevel::Picked : MarkLevel::Offered);
+}
+
+constexpr auto kR40 = ToleranceColumn::UpTo4000Ratio40;
+constexpr auto kR60 = ToleranceColumn::UpTo4000Ratio60;
+constexpr auto kLong = ToleranceColumn::Over4000To10000;
+
+constexpr std::optional<int> kNone;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Places, PlaceMark, testing::Values(
+    // name, L, L/D, T, picked; row, group, offered grades, picked cell
+    MarkCase{"DefaultScrewC3Picked", 1300, 32.5L, 865.2, 2, 2, kR40, {0, 1, 2, 3, 4}, 2},
+    MarkCase{"Fa0Of1000Unpicked", 1300, 32.5L, 288.2, kNone, 0, kR40, {0, 1, 2, 3}, kNone},
+    MarkCase{"Fa0Of1000C5Picked", 1300, 32.5L, 288.2, 3, 0, kR40, {0, 1, 2, 3}, 3},
+    // C7 is not offered in that row: no cell is marked as picked.
+    MarkCase{"PickedGradeNotOffered", 1300, 32.5L, 288.2, 4, 0, kR40, {0, 1, 2, 3}, kNone},
+    MarkCase{"RatioOf40IsTheFirstGroup", 1600, 40, 865.2, kNone, 2, kR40, {0, 1, 2, 3, 4}, kNone},
+    MarkCase{"RatioJustAbove40", 1600, 40.01L, 865.2, kNone, 2, kR60, {0, 1, 2, 3, 4}, kNone},
+    MarkCase{"RatioOf60", 2400, 60, 865.2, kNone, 2, kR60, {0, 1, 2, 3, 4}, kNone},
+    MarkCase{"TorqueAtARowsTop", 1300, 32.5L, 600, kNone, 1, kR40, {0, 1, 2, 3}, kNone},
+    MarkCase{"LengthOf4000", 4000, 32.5L, 865.2, kNone, 2, kR40, {0, 1, 2, 3, 4}, kNone},
+    MarkCase{"LengthJustOver4000", 4000.5L, 0, 865.2, 4, 2, kLong, {2, 3, 4}, 4},
+    MarkCase{"TorqueAtTheLastRowsTop", 1300, 32.5L, 10000, kNone, 5, kR40, {1, 2, 3, 4}, kNone},
+    MarkCase{"LongScrewAtOrBelow600", 5000, 0, 600, 2, kNone, kLong, {}, kNone},
+    MarkCase{"RatioAbove60", 2401, 60.025L, 865.2, 2, kNone, kR40, {}, kNone},
+    MarkCase{"LengthAbove10000", 12000, 0, 865.2, 2, kNone, kR40, {}, kNone},
+    MarkCase{"TorqueAtTheFirstRowsBottom", 1300, 32.5L, 200, kNone, kNone, kR40, {}, kNone},
+    MarkCase{"TorqueAboveTheTable", 1300, 32.5L, 10000.5, kNone, kNone, kR40, {}, kNone}),
+    [](const testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(NoteCell, LiesOverTheRateCellsInsideThePicture) {
+    const DrawingCell note = picture::NoteCell("No grade is offered.");
+    EXPECT_EQ(note.text, "No grade is offered.");
+    const platform::Rect firstRate = picture::RateCellBox(ToleranceColumn::UpTo4000Ratio40, 0, 0);
+    EXPECT_GT(note.box.left, firstRate.left - 1);
+    EXPECT_GE(note.box.top, firstRate.top);
+    EXPECT_LE(note.box.left + note.box.width, picture::kTableWidth - 1);
+    EXPECT_LE(note.box.top + note.box.height, picture::kTableHeight - 1);
+    // Room for two lines of the drawing's text.
+    EXPECT_GE(note.box.height, 3 * picture::ToleranceTableDrawing().fontPixels);
 }
 
 } // namespace

@@ -56,8 +56,9 @@ ControlRow NameLabel(std::string_view name, std::string_view text, std::string_v
     return row;
 }
 
-platform::Layout LayoutOf(const std::vector<ControlRow>& rows) {
-    return {{"Rules", "Rules", 200, 100, {}, 0, {}, {}, {}}, rows};
+platform::Layout LayoutOf(const std::vector<ControlRow>& rows,
+                          const std::vector<platform::CommandRow>& commands = {}) {
+    return {{"Rules", "Rules", 200, 100, {}, 0, {}, {}, {}}, rows, commands};
 }
 
 // --- What a screen reader announces ------------------------------------------
@@ -156,6 +157,7 @@ struct Refusal {
     const char* name;
     std::vector<ControlRow> rows;
     std::string message;
+    std::vector<platform::CommandRow> commands = {};
 };
 
 void PrintTo(const Refusal& row, std::ostream* out) {
@@ -182,6 +184,25 @@ std::vector<Refusal> Refusals() {
         {"UnitLabelNamingNoControl",
          {Row("edit", ControlKind::Edit), NameLabel("unit", "[mm]", "edi", platform::kUnit)},
          "the label unit names no control of the window: edi"},
+        // A shortcut must not take a letter the user types into a field.
+        {"ShortcutWithShiftOnly",
+         {},
+         "the command copy has no shortcut of a letter with Ctrl or Alt",
+         {{"copy", "Copy", {false, true, false, 'C'}}}},
+        {"ShortcutNotALetter",
+         {},
+         "the command copy has no shortcut of a letter with Ctrl or Alt",
+         {{"copy", "Copy", {true, false, false, '1'}}}},
+        {"TwoCommandsOneShortcut",
+         {},
+         "the commands copy and paste share a name or a shortcut",
+         {{"copy", "Copy", {false, true, true, 'C'}},
+          {"paste", "Paste", {false, true, true, 'C'}}}},
+        {"TwoCommandsOneName",
+         {},
+         "the commands copy and copy share a name or a shortcut",
+         {{"copy", "Copy", {true, false, false, 'C'}},
+          {"copy", "Copy", {true, false, false, 'V'}}}},
     };
 }
 
@@ -191,7 +212,7 @@ class RefusedLayout : public testing::TestWithParam<Refusal> {};
 // message before it makes any window.
 TEST_P(RefusedLayout, NamesTheRowAndWhatIsWrong) {
     const Refusal& refusal = GetParam();
-    const platform::Layout layout = LayoutOf(refusal.rows);
+    const platform::Layout layout = LayoutOf(refusal.rows, refusal.commands);
     const auto messageOf = [](const std::function<void()>& attempt) -> std::string {
         try {
             attempt();
@@ -211,6 +232,20 @@ INSTANTIATE_TEST_SUITE_P(Rows, RefusedLayout, testing::ValuesIn(Refusals()),
 
 TEST(CheckLayout, AcceptsTheProgramsLayout) {
     EXPECT_NO_THROW(platform::CheckLayout(Form1Layout()));
+}
+
+// The window's one command, in each language, and how a menu writes its
+// shortcut.
+TEST(Commands, CopyResultIsAltShiftCInEveryLanguage) {
+    for (const Language language : kLanguages) {
+        const auto commands = Form1Layout(language).commands;
+        ASSERT_EQ(commands.size(), 1U);
+        EXPECT_EQ(commands[0].name, "actCopyResult");
+        EXPECT_EQ(commands[0].caption, WindowText(TextId::CopyResultCommand, language));
+        EXPECT_EQ(platform::ShortcutText(commands[0].shortcut), "Alt+Shift+C");
+    }
+    EXPECT_EQ(platform::ShortcutText({true, true, true, 'K'}), "Ctrl+Alt+Shift+K");
+    EXPECT_EQ(platform::ShortcutText({true, false, false, 'R'}), "Ctrl+R");
 }
 
 // --- The keyboard order ---------------------------------------------------------
