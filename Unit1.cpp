@@ -379,7 +379,7 @@ void TForm1::TorqueInputChanged() {
 void TForm1::FillPrecisionClasses() {
     // Read before the list is touched: a text that does not convert leaves
     // the list, and so the mark, as they were.
-    skarvel::TablePlace place =
+    const skarvel::TablePlace place =
         skarvel::PlaceInTableFromTexts(edtL->Text(), txtLDrate->Caption(), StandardTorque);
     cbbPC->Clear();
     for (const skarvel::PrecisionClass& precisionClass : skarvel::OfferedPrecisionClasses(place)) {
@@ -387,7 +387,7 @@ void TForm1::FillPrecisionClasses() {
     }
     cbbPC->SetItemIndex(-1);
     ShowNoVariation(*this);
-    listPlace_ = std::move(place);
+    listPlace_ = place;
     pickedGrade_.reset();
     ShowTablePlace();
 }
