@@ -24,6 +24,48 @@ inline constexpr std::string_view kApplicationTitle = "SkarvelV1.0";
 // picture and the toolkit's language differ.
 const platform::Layout& Form1Layout(Language language = Language::SimplifiedChinese);
 
+// The window's controls, one line each in the order of its layout table: the
+// kind (the control's class in platform/platform.h, named as its ControlKind)
+// and the name. TForm1 has a member of that class and name for each line,
+// pointing at the control, and the layout table in Unit1.cpp gives each line
+// its row by the same name. The build fails when a line has no row or a row
+// no line, when the rows are out of this order, or when a name comes twice.
+#define SKARVEL_FORM1_CONTROLS(CONTROL)                                                            \
+    /* The table picture, where it comes from, and the author's page. */                           \
+    CONTROL(Picture, img1)                                                                         \
+    CONTROL(Label, lbl16)                                                                          \
+    CONTROL(Label, lbl17)                                                                          \
+    /* The inputs: the fields' labels, their units, then the fields. */                            \
+    CONTROL(GroupBox, grp1)                                                                        \
+    CONTROL(Label, lbl1)                                                                           \
+    CONTROL(Label, lbl2)                                                                           \
+    CONTROL(Label, lbl3)                                                                           \
+    CONTROL(Label, lbl4)                                                                           \
+    CONTROL(Label, lbl5)                                                                           \
+    CONTROL(Label, lbl6)                                                                           \
+    CONTROL(Label, lbl7)                                                                           \
+    CONTROL(Label, lbl8)                                                                           \
+    CONTROL(Label, lbl11)                                                                          \
+    CONTROL(Label, lbl12)                                                                          \
+    CONTROL(Label, lbl13)                                                                          \
+    CONTROL(Label, lbl14)                                                                          \
+    CONTROL(Label, lbl15)                                                                          \
+    CONTROL(Edit, edtL)                                                                            \
+    CONTROL(Edit, edtD)                                                                            \
+    CONTROL(Edit, edtBCD)                                                                          \
+    CONTROL(Edit, edtPh)                                                                           \
+    CONTROL(Edit, edtFa0)                                                                          \
+    CONTROL(StaticText, txtLDrate)                                                                 \
+    CONTROL(ComboBox, cbbPC)                                                                       \
+    CONTROL(StaticText, txtTVrate)                                                                 \
+    /* The results: the fields' labels, then the fields. */                                        \
+    CONTROL(GroupBox, grp2)                                                                        \
+    CONTROL(Label, lbl9)                                                                           \
+    CONTROL(Label, lbl10)                                                                          \
+    CONTROL(Edit, edtST)                                                                           \
+    CONTROL(Edit, edtTV)                                                                           \
+    CONTROL(Edit, edtTVK)
+
 class TForm1 : public platform::Form {
 public:
     // Builds the window from its layout in the language, binds the handlers
@@ -36,37 +78,12 @@ public:
     // The torque-variation rate as a fraction (0.30 is ±30%).
     double VariationRate = 0;
 
-    platform::Picture* img1;
-    platform::Label* lbl16;
-    platform::Label* lbl17;
-    platform::GroupBox* grp1;
-    platform::Label* lbl1;
-    platform::Label* lbl2;
-    platform::Label* lbl3;
-    platform::Label* lbl4;
-    platform::Label* lbl5;
-    platform::Label* lbl6;
-    platform::Label* lbl7;
-    platform::Label* lbl8;
-    platform::Label* lbl11;
-    platform::Label* lbl12;
-    platform::Label* lbl13;
-    platform::Label* lbl14;
-    platform::Label* lbl15;
-    platform::Edit* edtL;
-    platform::Edit* edtD;
-    platform::Edit* edtBCD;
-    platform::Edit* edtPh;
-    platform::Edit* edtFa0;
-    platform::StaticText* txtLDrate;
-    platform::ComboBox* cbbPC;
-    platform::StaticText* txtTVrate;
-    platform::GroupBox* grp2;
-    platform::Label* lbl9;
-    platform::Label* lbl10;
-    platform::Edit* edtST;
-    platform::Edit* edtTV;
-    platform::Edit* edtTVK;
+    // The controls, one member per line of SKARVEL_FORM1_CONTROLS and in its
+    // order: platform::Picture* img1, platform::Label* lbl16, ...,
+    // platform::Edit* edtTVK.
+#define SKARVEL_FORM1_MEMBER(kind, name) platform::kind* name;
+    SKARVEL_FORM1_CONTROLS(SKARVEL_FORM1_MEMBER)
+#undef SKARVEL_FORM1_MEMBER
 
     void FormCreate();
 

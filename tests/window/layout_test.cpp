@@ -309,6 +309,16 @@ TEST_P(WindowLayout, EveryRowBecomesOneControlOfItsKind) {
     EXPECT_THROW((void)window->Find<platform::Control>("edtX"), std::logic_error);
 }
 
+// Each control member of the window is the control of its name, of the
+// member's class.
+TEST_P(WindowLayout, EveryMemberIsTheControlOfItsName) {
+    const auto window = std::make_unique<TForm1>(GetParam());
+#define SKARVEL_EXPECT_MEMBER(kind, name)                                                          \
+    EXPECT_EQ(window->name, &window->Find<platform::kind>(#name));
+    SKARVEL_FORM1_CONTROLS(SKARVEL_EXPECT_MEMBER)
+#undef SKARVEL_EXPECT_MEMBER
+}
+
 INSTANTIATE_TEST_SUITE_P(Form1, WindowLayout, testing::ValuesIn(kLanguages), LanguageName);
 
 // The face refuses the layouts its rules forbid (layout_rules_test.cpp); a
