@@ -52,6 +52,7 @@ enum class Form1Control : std::size_t {
 #undef SKARVEL_FORM1_ENUMERATOR
 };
 
+// A line of SKARVEL_FORM1_CONTROLS.
 struct TableControl {
     std::string_view name;
     ControlKind kind;
@@ -81,10 +82,10 @@ constexpr ControlRow Row(Form1Control control, std::optional<Form1Control> paren
                          int top, int width, int height, std::string_view text, int tabOrder,
                          FontSpec font, unsigned flags,
                          std::optional<Form1Control> focusControl = std::nullopt) {
-    const TableControl& named = TableControlOf(control);
+    const TableControl& line = TableControlOf(control);
     return ControlRow{
-        named.name, named.kind, NameOf(parent),       left, top,     width, height, text, tabOrder,
-        font,       flags,      NameOf(focusControl), {},   nullptr, {},    {}};
+        line.name, line.kind, NameOf(parent),       left, top,     width, height, text, tabOrder,
+        font,      flags,     NameOf(focusControl), {},   nullptr, {},    {}};
 }
 
 // The name a screen reader announces for a row that no label names, or for a
@@ -141,6 +142,7 @@ template <class Texts> constexpr auto ControlRowsWith(const Texts& Text) {
     };
 }
 
+// The rows with the texts of a language.
 auto ControlRows(Language language) {
     return ControlRowsWith([language](TextId id) { return WindowText(id, language); });
 }

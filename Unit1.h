@@ -31,40 +31,37 @@ const platform::Layout& Form1Layout(Language language = Language::SimplifiedChin
 // its row by the same name. The build fails when a line has no row or a row
 // no line, when the rows are out of this order, or when a name comes twice.
 #define SKARVEL_FORM1_CONTROLS(CONTROL)                                                            \
-    /* The table picture, where it comes from, and the author's page. */                           \
-    CONTROL(Picture, img1)                                                                         \
-    CONTROL(Label, lbl16)                                                                          \
-    CONTROL(Label, lbl17)                                                                          \
-    /* The inputs: the fields' labels, their units, then the fields. */                            \
-    CONTROL(GroupBox, grp1)                                                                        \
-    CONTROL(Label, lbl1)                                                                           \
-    CONTROL(Label, lbl2)                                                                           \
-    CONTROL(Label, lbl3)                                                                           \
-    CONTROL(Label, lbl4)                                                                           \
-    CONTROL(Label, lbl5)                                                                           \
-    CONTROL(Label, lbl6)                                                                           \
-    CONTROL(Label, lbl7)                                                                           \
-    CONTROL(Label, lbl8)                                                                           \
-    CONTROL(Label, lbl11)                                                                          \
-    CONTROL(Label, lbl12)                                                                          \
-    CONTROL(Label, lbl13)                                                                          \
-    CONTROL(Label, lbl14)                                                                          \
-    CONTROL(Label, lbl15)                                                                          \
-    CONTROL(Edit, edtL)                                                                            \
-    CONTROL(Edit, edtD)                                                                            \
-    CONTROL(Edit, edtBCD)                                                                          \
-    CONTROL(Edit, edtPh)                                                                           \
-    CONTROL(Edit, edtFa0)                                                                          \
-    CONTROL(StaticText, txtLDrate)                                                                 \
-    CONTROL(ComboBox, cbbPC)                                                                       \
-    CONTROL(StaticText, txtTVrate)                                                                 \
-    /* The results: the fields' labels, then the fields. */                                        \
-    CONTROL(GroupBox, grp2)                                                                        \
-    CONTROL(Label, lbl9)                                                                           \
-    CONTROL(Label, lbl10)                                                                          \
-    CONTROL(Edit, edtST)                                                                           \
-    CONTROL(Edit, edtTV)                                                                           \
-    CONTROL(Edit, edtTVK)
+    CONTROL(Picture, img1)         /* the tolerance table */                                       \
+    CONTROL(Label, lbl16)          /* where the table comes from */                                \
+    CONTROL(Label, lbl17)          /* the link to the author's page */                             \
+    CONTROL(GroupBox, grp1)        /* the inputs */                                                \
+    CONTROL(Label, lbl1)           /* the label of edtL */                                         \
+    CONTROL(Label, lbl2)           /* the label of edtD */                                         \
+    CONTROL(Label, lbl3)           /* the label of edtBCD */                                       \
+    CONTROL(Label, lbl4)           /* the label of edtPh */                                        \
+    CONTROL(Label, lbl5)           /* the label of edtFa0 */                                       \
+    CONTROL(Label, lbl6)           /* the label of txtLDrate */                                    \
+    CONTROL(Label, lbl7)           /* the label of cbbPC */                                        \
+    CONTROL(Label, lbl8)           /* the label of txtTVrate */                                    \
+    CONTROL(Label, lbl11)          /* the unit of edtL */                                          \
+    CONTROL(Label, lbl12)          /* the unit of edtD */                                          \
+    CONTROL(Label, lbl13)          /* the unit of edtBCD */                                        \
+    CONTROL(Label, lbl14)          /* the unit of edtPh */                                         \
+    CONTROL(Label, lbl15)          /* the unit of edtFa0 */                                        \
+    CONTROL(Edit, edtL)            /* thread length */                                             \
+    CONTROL(Edit, edtD)            /* shaft diameter */                                            \
+    CONTROL(Edit, edtBCD)          /* ball centre diameter */                                      \
+    CONTROL(Edit, edtPh)           /* lead */                                                      \
+    CONTROL(Edit, edtFa0)          /* preload */                                                   \
+    CONTROL(StaticText, txtLDrate) /* L/D ratio */                                                 \
+    CONTROL(ComboBox, cbbPC)       /* accuracy grade */                                            \
+    CONTROL(StaticText, txtTVrate) /* torque variation rate */                                     \
+    CONTROL(GroupBox, grp2)        /* the results */                                               \
+    CONTROL(Label, lbl9)           /* the label of edtST */                                        \
+    CONTROL(Label, lbl10)          /* the label of edtTV */                                        \
+    CONTROL(Edit, edtST)           /* standard torque */                                           \
+    CONTROL(Edit, edtTV)           /* torque variation, N.m */                                     \
+    CONTROL(Edit, edtTVK)          /* torque variation, kgf.cm */
 
 class TForm1 : public platform::Form {
 public:
