@@ -6,11 +6,9 @@
 #include "picture/tolerance_table.h"
 
 #include <array>
-#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
