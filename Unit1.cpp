@@ -42,13 +42,48 @@ constexpr unsigned kReadOnly = platform::kReadOnly;
 constexpr unsigned kList = platform::kDropDownList;
 constexpr unsigned kUnit = platform::kUnit;
 
-// One row of the table; the picture's bytes, drawing and description are
-// filled in below.
-constexpr ControlRow Row(std::string_view name, ControlKind kind, std::string_view parent, int left,
+// The controls of SKARVEL_FORM1_CONTROLS by their line, which is also their
+// row's place in the layout and their place among the form's controls.
+enum class Form1Control : std::size_t {
+#define SKARVEL_FORM1_ENUMERATOR(kind, name) name,
+    SKARVEL_FORM1_CONTROLS(SKARVEL_FORM1_ENUMERATOR)
+#undef SKARVEL_FORM1_ENUMERATOR
+};
+
+// A line of SKARVEL_FORM1_CONTROLS.
+struct TableControl {
+    std::string_view name;
+    ControlKind kind;
+};
+
+constexpr std::array kTableControls{
+#define SKARVEL_FORM1_TABLE_CONTROL(kind, name) TableControl{#name, ControlKind::kind},
+    SKARVEL_FORM1_CONTROLS(SKARVEL_FORM1_TABLE_CONTROL)
+#undef SKARVEL_FORM1_TABLE_CONTROL
+};
+
+constexpr const TableControl& TableControlOf(Form1Control control) {
+    return kTableControls[static_cast<std::size_t>(control)];
+}
+
+// A row's place in the window itself rather than in a group box.
+constexpr std::optional<Form1Control> kWindow = std::nullopt;
+
+// The name of a row's parent or focus control, empty for none.
+constexpr std::string_view NameOf(std::optional<Form1Control> control) {
+    return control ? TableControlOf(*control).name : std::string_view{};
+}
+
+// One row of the table, with its control's name and kind; the picture's
+// bytes, drawing and description are filled in below.
+constexpr ControlRow Row(Form1Control control, std::optional<Form1Control> parent, int left,
                          int top, int width, int height, std::string_view text, int tabOrder,
-                         FontSpec font, unsigned flags, std::string_view focusControl = {}) {
-    return ControlRow{name,     kind, parent, left,         top, width,   height, text,
-                      tabOrder, font, flags,  focusControl, {},  nullptr, {},     {}};
+                         FontSpec font, unsigned flags,
+                         std::optional<Form1Control> focusControl = std::nullopt) {
+    const TableControl& line = TableControlOf(control);
+    return ControlRow{
+        line.name, line.kind, NameOf(parent),       left, top,     width, height, text, tabOrder,
+        font,      flags,     NameOf(focusControl), {},   nullptr, {},    {}};
 }
 
 // The name a screen reader announces for a row that no label names, or for a
@@ -60,57 +95,73 @@ constexpr ControlRow Named(ControlRow row, std::string_view accessibleName) {
 
 // Creation order within each parent; positions and sizes in pixels at 96 dpi
 // relative to the parent's client area; tab order within the parent. Only the
-// texts depend on the language.
-auto ControlRows(Language language) {
+// texts depend on the language: Text gives the window's text of an id.
+template <class Texts> constexpr auto ControlRowsWith(const Texts& Text) {
     using enum TextId;
-    const auto Text = [language](TextId id) { return WindowText(id, language); };
+    using enum Form1Control;
     return std::array{
-        // name, kind, parent, left, top, width, height, text, tab, font, flags, focus control
-        Named(Row("img1", Picture, "", 256, 13, 626, 299, "", -1, {}, 0), Text(TableName)),
-        Row("lbl16", Label, "", 702, 316, 180, 13, Text(Source), -1, {}, kRight),
-        Row("lbl17", Label, "", 256, 315, 115, 14, SKARVEL_AUTHOR_URL, -1, kLinkFont, 0),
-        Row("grp1", GroupBox, "", 8, 8, 240, 210, Text(InputGroup), 0, {}, 0),
-        Row("lbl1", Label, "grp1", 13, 24, 90, 13, Text(ThreadLengthLabel), -1, kLabelFont, 0,
-            "edtL"),
-        Row("lbl2", Label, "grp1", 13, 46, 90, 13, Text(ShaftDiameterLabel), -1, kLabelFont, 0,
-            "edtD"),
-        Named(Row("lbl3", Label, "grp1", 13, 69, 90, 13, Text(BallCentreDiameterLabel), -1,
-                  kLabelFont, 0, "edtBCD"),
+        // control, parent, left, top, width, height, text, tab, font, flags, focus control
+        Named(Row(img1, kWindow, 256, 13, 626, 299, "", -1, {}, 0), Text(TableName)),
+        Row(lbl16, kWindow, 702, 316, 180, 13, Text(Source), -1, {}, kRight),
+        Row(lbl17, kWindow, 256, 315, 115, 14, SKARVEL_AUTHOR_URL, -1, kLinkFont, 0),
+        Row(grp1, kWindow, 8, 8, 240, 210, Text(InputGroup), 0, {}, 0),
+        Row(lbl1, grp1, 13, 24, 90, 13, Text(ThreadLengthLabel), -1, kLabelFont, 0, edtL),
+        Row(lbl2, grp1, 13, 46, 90, 13, Text(ShaftDiameterLabel), -1, kLabelFont, 0, edtD),
+        Named(Row(lbl3, grp1, 13, 69, 90, 13, Text(BallCentreDiameterLabel), -1, kLabelFont, 0,
+                  edtBCD),
               Text(BallCentreDiameterName)),
-        Row("lbl4", Label, "grp1", 13, 91, 90, 13, Text(LeadLabel), -1, kLabelFont, 0, "edtPh"),
-        Row("lbl5", Label, "grp1", 13, 114, 90, 13, Text(PreloadLabel), -1, kLabelFont, 0,
-            "edtFa0"),
-        Row("lbl6", Label, "grp1", 13, 136, 90, 13, Text(RatioLabel), -1, kLabelFont, 0,
-            "txtLDrate"),
-        Row("lbl7", Label, "grp1", 13, 159, 90, 13, Text(PrecisionClassLabel), -1, kLabelFont, 0,
-            "cbbPC"),
-        Named(Row("lbl8", Label, "grp1", 13, 181, 90, 13, Text(VariationRateLabel), -1, kLabelFont,
-                  0, "txtTVrate"),
+        Row(lbl4, grp1, 13, 91, 90, 13, Text(LeadLabel), -1, kLabelFont, 0, edtPh),
+        Row(lbl5, grp1, 13, 114, 90, 13, Text(PreloadLabel), -1, kLabelFont, 0, edtFa0),
+        Row(lbl6, grp1, 13, 136, 90, 13, Text(RatioLabel), -1, kLabelFont, 0, txtLDrate),
+        Row(lbl7, grp1, 13, 159, 90, 13, Text(PrecisionClassLabel), -1, kLabelFont, 0, cbbPC),
+        Named(Row(lbl8, grp1, 13, 181, 90, 13, Text(VariationRateLabel), -1, kLabelFont, 0,
+                  txtTVrate),
               Text(VariationRateName)),
-        Row("lbl11", Label, "grp1", 208, 24, 22, 13, "[mm]", -1, {}, kUnit, "edtL"),
-        Row("lbl12", Label, "grp1", 208, 48, 22, 13, "[mm]", -1, {}, kUnit, "edtD"),
-        Row("lbl13", Label, "grp1", 208, 71, 22, 13, "[mm]", -1, {}, kUnit, "edtBCD"),
-        Row("lbl14", Label, "grp1", 208, 94, 22, 13, "[mm]", -1, {}, kUnit, "edtPh"),
-        Row("lbl15", Label, "grp1", 208, 118, 14, 13, "[N]", -1, {}, kUnit, "edtFa0"),
-        Row("edtL", Edit, "grp1", 105, 20, 100, 21, skarvel::kDefaultScrew.l, 0, {}, 0),
-        Row("edtD", Edit, "grp1", 105, 43, 100, 21, skarvel::kDefaultScrew.d, 1, {}, 0),
-        Row("edtBCD", Edit, "grp1", 105, 67, 100, 21, skarvel::kDefaultScrew.dp, 2, {}, 0),
-        Row("edtPh", Edit, "grp1", 105, 90, 100, 21, skarvel::kDefaultScrew.ph, 3, {}, 0),
-        Row("edtFa0", Edit, "grp1", 105, 113, 100, 21, skarvel::kDefaultScrew.fa0, 4, {}, 0),
-        Row("txtLDrate", StaticText, "grp1", 105, 136, 100, 17, "----", 5, {}, kSunken),
-        Row("cbbPC", ComboBox, "grp1", 105, 156, 100, 21, "", 6, {}, kList),
-        Row("txtTVrate", StaticText, "grp1", 105, 179, 100, 17, "----", 7, {}, kSunken),
-        Row("grp2", GroupBox, "", 8, 228, 240, 100, Text(OutputGroup), 1, {}, 0),
-        Row("lbl9", Label, "grp2", 13, 24, 90, 13, Text(StandardTorqueLabel), -1, kLabelFont, 0,
-            "edtST"),
-        Row("lbl10", Label, "grp2", 13, 46, 90, 13, Text(TorqueVariationLabel), -1, kLabelFont, 0,
-            "edtTV"),
-        Row("edtST", Edit, "grp2", 105, 20, 120, 21, "----", 0, {}, kReadOnly),
-        Row("edtTV", Edit, "grp2", 105, 43, 120, 21, "----", 1, {}, kReadOnly),
-        Named(Row("edtTVK", Edit, "grp2", 105, 66, 120, 21, "----", 2, {}, kReadOnly),
+        Row(lbl11, grp1, 208, 24, 22, 13, "[mm]", -1, {}, kUnit, edtL),
+        Row(lbl12, grp1, 208, 48, 22, 13, "[mm]", -1, {}, kUnit, edtD),
+        Row(lbl13, grp1, 208, 71, 22, 13, "[mm]", -1, {}, kUnit, edtBCD),
+        Row(lbl14, grp1, 208, 94, 22, 13, "[mm]", -1, {}, kUnit, edtPh),
+        Row(lbl15, grp1, 208, 118, 14, 13, "[N]", -1, {}, kUnit, edtFa0),
+        Row(edtL, grp1, 105, 20, 100, 21, skarvel::kDefaultScrew.l, 0, {}, 0),
+        Row(edtD, grp1, 105, 43, 100, 21, skarvel::kDefaultScrew.d, 1, {}, 0),
+        Row(edtBCD, grp1, 105, 67, 100, 21, skarvel::kDefaultScrew.dp, 2, {}, 0),
+        Row(edtPh, grp1, 105, 90, 100, 21, skarvel::kDefaultScrew.ph, 3, {}, 0),
+        Row(edtFa0, grp1, 105, 113, 100, 21, skarvel::kDefaultScrew.fa0, 4, {}, 0),
+        Row(txtLDrate, grp1, 105, 136, 100, 17, "----", 5, {}, kSunken),
+        Row(cbbPC, grp1, 105, 156, 100, 21, "", 6, {}, kList),
+        Row(txtTVrate, grp1, 105, 179, 100, 17, "----", 7, {}, kSunken),
+        Row(grp2, kWindow, 8, 228, 240, 100, Text(OutputGroup), 1, {}, 0),
+        Row(lbl9, grp2, 13, 24, 90, 13, Text(StandardTorqueLabel), -1, kLabelFont, 0, edtST),
+        Row(lbl10, grp2, 13, 46, 90, 13, Text(TorqueVariationLabel), -1, kLabelFont, 0, edtTV),
+        Row(edtST, grp2, 105, 20, 120, 21, "----", 0, {}, kReadOnly),
+        Row(edtTV, grp2, 105, 43, 120, 21, "----", 1, {}, kReadOnly),
+        Named(Row(edtTVK, grp2, 105, 66, 120, 21, "----", 2, {}, kReadOnly),
               Text(TorqueVariationKgfcmName)),
     };
 }
+
+// The rows with the texts of a language.
+auto ControlRows(Language language) {
+    return ControlRowsWith([language](TextId id) { return WindowText(id, language); });
+}
+
+// The rows follow SKARVEL_FORM1_CONTROLS, one row per line. The texts are the
+// only part of a row that depends on the language, so the rows are checked
+// here with empty ones, for every language at once.
+constexpr bool RowsFollowTheTable() {
+    const auto rows = ControlRowsWith([](TextId) { return std::string_view{}; });
+    if (rows.size() != kTableControls.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].name != kTableControls[i].name) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(RowsFollowTheTable(),
+              "Form1's layout needs one row per line of SKARVEL_FORM1_CONTROLS, in its order");
 
 // The window's commands: copying the result, with a shortcut that no browser
 // and no edit field takes (Ctrl+Shift+C opens a browser's developer tools).
@@ -229,24 +280,18 @@ std::string FailureText() {
     return skarvel::ErrorBoxText(message);
 }
 
+// The control of a line of SKARVEL_FORM1_CONTROLS: the form makes one control
+// of its row's kind per row, in the order of the rows, and the rows follow the
+// lines (RowsFollowTheTable).
+template <class C> C* ControlOf(const platform::Form& form, Form1Control control) {
+    return static_cast<C*>(form.Controls()[static_cast<std::size_t>(control)].get());
+}
+
+#define SKARVEL_FORM1_MEMBER(kind, name) name(ControlOf<platform::kind>(*this, Form1Control::name)),
 TForm1::TForm1(Language language)
-    : platform::Form(Form1Layout(language)), img1(&Find<platform::Picture>("img1")),
-      lbl16(&Find<platform::Label>("lbl16")), lbl17(&Find<platform::Label>("lbl17")),
-      grp1(&Find<platform::GroupBox>("grp1")), lbl1(&Find<platform::Label>("lbl1")),
-      lbl2(&Find<platform::Label>("lbl2")), lbl3(&Find<platform::Label>("lbl3")),
-      lbl4(&Find<platform::Label>("lbl4")), lbl5(&Find<platform::Label>("lbl5")),
-      lbl6(&Find<platform::Label>("lbl6")), lbl7(&Find<platform::Label>("lbl7")),
-      lbl8(&Find<platform::Label>("lbl8")), lbl11(&Find<platform::Label>("lbl11")),
-      lbl12(&Find<platform::Label>("lbl12")), lbl13(&Find<platform::Label>("lbl13")),
-      lbl14(&Find<platform::Label>("lbl14")), lbl15(&Find<platform::Label>("lbl15")),
-      edtL(&Find<platform::Edit>("edtL")), edtD(&Find<platform::Edit>("edtD")),
-      edtBCD(&Find<platform::Edit>("edtBCD")), edtPh(&Find<platform::Edit>("edtPh")),
-      edtFa0(&Find<platform::Edit>("edtFa0")), txtLDrate(&Find<platform::StaticText>("txtLDrate")),
-      cbbPC(&Find<platform::ComboBox>("cbbPC")),
-      txtTVrate(&Find<platform::StaticText>("txtTVrate")), grp2(&Find<platform::GroupBox>("grp2")),
-      lbl9(&Find<platform::Label>("lbl9")), lbl10(&Find<platform::Label>("lbl10")),
-      edtST(&Find<platform::Edit>("edtST")), edtTV(&Find<platform::Edit>("edtTV")),
-      edtTVK(&Find<platform::Edit>("edtTVK")), language_(language) {
+    : platform::Form(Form1Layout(language)),
+      SKARVEL_FORM1_CONTROLS(SKARVEL_FORM1_MEMBER) language_(language) {
+#undef SKARVEL_FORM1_MEMBER
     using std::bind_front;
     edtL->OnKeyPress = bind_front(&TForm1::edtLKeyPress, this);
     edtD->OnKeyPress = bind_front(&TForm1::edtDKeyPress, this);

@@ -24,6 +24,45 @@ inline constexpr std::string_view kApplicationTitle = "SkarvelV1.0";
 // picture and the toolkit's language differ.
 const platform::Layout& Form1Layout(Language language = Language::SimplifiedChinese);
 
+// The window's controls, one line each in the order of its layout table: the
+// kind (the control's class in platform/platform.h, named as its ControlKind)
+// and the name. TForm1 has a member of that class and name for each line,
+// pointing at the control, and the layout table in Unit1.cpp gives each line
+// its row by the same name. The build fails when a line has no row or a row
+// no line, when the rows are out of this order, or when a name comes twice.
+#define SKARVEL_FORM1_CONTROLS(CONTROL)                                                            \
+    CONTROL(Picture, img1)         /* the tolerance table */                                       \
+    CONTROL(Label, lbl16)          /* where the table comes from */                                \
+    CONTROL(Label, lbl17)          /* the link to the author's page */                             \
+    CONTROL(GroupBox, grp1)        /* the inputs */                                                \
+    CONTROL(Label, lbl1)           /* the label of edtL */                                         \
+    CONTROL(Label, lbl2)           /* the label of edtD */                                         \
+    CONTROL(Label, lbl3)           /* the label of edtBCD */                                       \
+    CONTROL(Label, lbl4)           /* the label of edtPh */                                        \
+    CONTROL(Label, lbl5)           /* the label of edtFa0 */                                       \
+    CONTROL(Label, lbl6)           /* the label of txtLDrate */                                    \
+    CONTROL(Label, lbl7)           /* the label of cbbPC */                                        \
+    CONTROL(Label, lbl8)           /* the label of txtTVrate */                                    \
+    CONTROL(Label, lbl11)          /* the unit of edtL */                                          \
+    CONTROL(Label, lbl12)          /* the unit of edtD */                                          \
+    CONTROL(Label, lbl13)          /* the unit of edtBCD */                                        \
+    CONTROL(Label, lbl14)          /* the unit of edtPh */                                         \
+    CONTROL(Label, lbl15)          /* the unit of edtFa0 */                                        \
+    CONTROL(Edit, edtL)            /* thread length */                                             \
+    CONTROL(Edit, edtD)            /* shaft diameter */                                            \
+    CONTROL(Edit, edtBCD)          /* ball centre diameter */                                      \
+    CONTROL(Edit, edtPh)           /* lead */                                                      \
+    CONTROL(Edit, edtFa0)          /* preload */                                                   \
+    CONTROL(StaticText, txtLDrate) /* L/D ratio */                                                 \
+    CONTROL(ComboBox, cbbPC)       /* accuracy grade */                                            \
+    CONTROL(StaticText, txtTVrate) /* torque variation rate */                                     \
+    CONTROL(GroupBox, grp2)        /* the results */                                               \
+    CONTROL(Label, lbl9)           /* the label of edtST */                                        \
+    CONTROL(Label, lbl10)          /* the label of edtTV */                                        \
+    CONTROL(Edit, edtST)           /* standard torque */                                           \
+    CONTROL(Edit, edtTV)           /* torque variation, N.m */                                     \
+    CONTROL(Edit, edtTVK)          /* torque variation, kgf.cm */
+
 class TForm1 : public platform::Form {
 public:
     // Builds the window from its layout in the language, binds the handlers
@@ -36,37 +75,12 @@ public:
     // The torque-variation rate as a fraction (0.30 is ±30%).
     double VariationRate = 0;
 
-    platform::Picture* img1;
-    platform::Label* lbl16;
-    platform::Label* lbl17;
-    platform::GroupBox* grp1;
-    platform::Label* lbl1;
-    platform::Label* lbl2;
-    platform::Label* lbl3;
-    platform::Label* lbl4;
-    platform::Label* lbl5;
-    platform::Label* lbl6;
-    platform::Label* lbl7;
-    platform::Label* lbl8;
-    platform::Label* lbl11;
-    platform::Label* lbl12;
-    platform::Label* lbl13;
-    platform::Label* lbl14;
-    platform::Label* lbl15;
-    platform::Edit* edtL;
-    platform::Edit* edtD;
-    platform::Edit* edtBCD;
-    platform::Edit* edtPh;
-    platform::Edit* edtFa0;
-    platform::StaticText* txtLDrate;
-    platform::ComboBox* cbbPC;
-    platform::StaticText* txtTVrate;
-    platform::GroupBox* grp2;
-    platform::Label* lbl9;
-    platform::Label* lbl10;
-    platform::Edit* edtST;
-    platform::Edit* edtTV;
-    platform::Edit* edtTVK;
+    // The controls, one member per line of SKARVEL_FORM1_CONTROLS and in its
+    // order: platform::Picture* img1, platform::Label* lbl16, ...,
+    // platform::Edit* edtTVK.
+#define SKARVEL_FORM1_MEMBER(kind, name) platform::kind* name;
+    SKARVEL_FORM1_CONTROLS(SKARVEL_FORM1_MEMBER)
+#undef SKARVEL_FORM1_MEMBER
 
     void FormCreate();
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -136,6 +137,121 @@ TEST(WindowLanguages, DifferInTheirTextsOnly) {
     EXPECT_FALSE(english.window.chineseGlyphs);
 }
 
+std::string_view KindName(platform::ControlKind kind) {
+    switch (kind) {
+    case platform::ControlKind::Picture:
+        return "Picture";
+    case platform::ControlKind::Label:
+        return "Label";
+    case platform::ControlKind::GroupBox:
+        return "GroupBox";
+    case platform::ControlKind::Edit:
+        return "Edit";
+    case platform::ControlKind::StaticText:
+        return "StaticText";
+    case platform::ControlKind::ComboBox:
+        return "ComboBox";
+    }
+    return "?";
+}
+
+// Every field of every control row of a language, one line per row.
+std::string RowsText(Language language) {
+    std::ostringstream out;
+    for (const ControlRow& row : Form1Layout(language).controls) {
+        out << row.name << ' ' << KindName(row.kind) << " in '" << row.parent << "' at " << row.left
+            << ',' << row.top << ' ' << row.width << 'x' << row.height << " tab " << row.tabOrder
+            << " font '" << row.font.family << "' " << row.font.points
+            << (row.font.underline ? " underlined" : "")
+            << (row.font.charset == platform::Charset::Ansi ? " ansi" : "") << " flags "
+            << row.flags << " focus '" << row.focusControl << "' text '" << row.text << "' name '"
+            << row.accessibleName << "'" << (row.drawing ? " drawing" : "")
+            << (row.accessibleDescription.empty() ? "" : " described") << '\n';
+    }
+    return out.str();
+}
+
+// The rows as the window has always had them, so that a change to how the
+// table is written cannot move, retype or reword a control unnoticed.
+constexpr std::string_view kChineseRows =
+    R"(img1 Picture in '' at 256,13 626x299 tab -1 font '' 0 flags 0 focus '' text '' name '扭矩变动率容许值表' drawing described
+lbl16 Label in '' at 702,316 180x13 tab -1 font '' 0 flags 2 focus '' text '参考：THK综合产品目录514C' name ''
+lbl17 Label in '' at 256,315 115x14 tab -1 font 'Arial' 8 underlined ansi flags 0 focus '' text ')" SKARVEL_AUTHOR_URL
+    R"(' name ''
+grp1 GroupBox in '' at 8,8 240x210 tab 0 font '' 0 flags 0 focus '' text '输入区：' name ''
+lbl1 Label in 'grp1' at 13,24 90x13 tab -1 font 'MS Sans Serif' 8 ansi flags 0 focus 'edtL' text '螺纹部长度：' name ''
+lbl2 Label in 'grp1' at 13,46 90x13 tab -1 font 'MS Sans Serif' 8 ansi flags 0 focus 'edtD' text '丝杠轴外径：' name ''
+lbl3 Label in 'grp1' at 13,69 90x13 tab -1 font 'MS Sans Serif' 8 ansi flags 0 focus 'edtBCD' text '钢球中心直径：' name '钢球中心直径'
+lbl4 Label in 'grp1' at 13,91 90x13 tab -1 font 'MS Sans Serif' 8 ansi flags 0 focus 'edtPh' text '导程：' name ''
+lbl5 Label in 'grp1' at 13,114 90x13 tab -1 font 'MS Sans Serif' 8 ansi flags 0 focus 'edtFa0' text '预压负荷：' name ''
+lbl6 Label in 'grp1' at 13,136 90x13 tab -1 font 'MS Sans Serif' 8 ansi flags 0 focus 'txtLDrate' text '长径比：' name ''
+lbl7 Label in 'grp1' at 13,159 90x13 tab -1 font 'MS Sans Serif' 8 ansi flags 0 focus 'cbbPC' text '精度等级：' name ''
+lbl8 Label in 'grp1' at 13,181 90x13 tab -1 font 'MS Sans Serif' 8 ansi flags 0 focus 'txtTVrate' text '扭矩变动率：' name '扭矩变动率'
+lbl11 Label in 'grp1' at 208,24 22x13 tab -1 font '' 0 flags 16 focus 'edtL' text '[mm]' name ''
+lbl12 Label in 'grp1' at 208,48 22x13 tab -1 font '' 0 flags 16 focus 'edtD' text '[mm]' name ''
+lbl13 Label in 'grp1' at 208,71 22x13 tab -1 font '' 0 flags 16 focus 'edtBCD' text '[mm]' name ''
+lbl14 Label in 'grp1' at 208,94 22x13 tab -1 font '' 0 flags 16 focus 'edtPh' text '[mm]' name ''
+lbl15 Label in 'grp1' at 208,118 14x13 tab -1 font '' 0 flags 16 focus 'edtFa0' text '[N]' name ''
+edtL Edit in 'grp1' at 105,20 100x21 tab 0 font '' 0 flags 0 focus '' text '1300' name ''
+edtD Edit in 'grp1' at 105,43 100x21 tab 1 font '' 0 flags 0 focus '' text '40' name ''
+edtBCD Edit in 'grp1' at 105,67 100x21 tab 2 font '' 0 flags 0 focus '' text '41.75' name ''
+edtPh Edit in 'grp1' at 105,90 100x21 tab 3 font '' 0 flags 0 focus '' text '10' name ''
+edtFa0 Edit in 'grp1' at 105,113 100x21 tab 4 font '' 0 flags 0 focus '' text '3000' name ''
+txtLDrate StaticText in 'grp1' at 105,136 100x17 tab 5 font '' 0 flags 4 focus '' text '----' name ''
+cbbPC ComboBox in 'grp1' at 105,156 100x21 tab 6 font '' 0 flags 8 focus '' text '' name ''
+txtTVrate StaticText in 'grp1' at 105,179 100x17 tab 7 font '' 0 flags 4 focus '' text '----' name ''
+grp2 GroupBox in '' at 8,228 240x100 tab 1 font '' 0 flags 0 focus '' text '输出区：' name ''
+lbl9 Label in 'grp2' at 13,24 90x13 tab -1 font 'MS Sans Serif' 8 ansi flags 0 focus 'edtST' text '标准扭矩：' name ''
+lbl10 Label in 'grp2' at 13,46 90x13 tab -1 font 'MS Sans Serif' 8 ansi flags 0 focus 'edtTV' text '扭矩变动值：' name ''
+edtST Edit in 'grp2' at 105,20 120x21 tab 0 font '' 0 flags 1 focus '' text '----' name ''
+edtTV Edit in 'grp2' at 105,43 120x21 tab 1 font '' 0 flags 1 focus '' text '----' name ''
+edtTVK Edit in 'grp2' at 105,66 120x21 tab 2 font '' 0 flags 1 focus '' text '----' name '扭矩变动值（kgf·cm）'
+)";
+
+constexpr std::string_view kEnglishRows =
+    R"(img1 Picture in '' at 256,13 626x299 tab -1 font '' 0 flags 0 focus '' text '' name 'Permissible torque variation rates' drawing described
+lbl16 Label in '' at 702,316 180x13 tab -1 font '' 0 flags 2 focus '' text 'Source: THK General Catalog 514C' name ''
+lbl17 Label in '' at 256,315 115x14 tab -1 font 'Arial' 8 underlined ansi flags 0 focus '' text ')" SKARVEL_AUTHOR_URL
+    R"(' name ''
+grp1 GroupBox in '' at 8,8 240x210 tab 0 font '' 0 flags 0 focus '' text 'Input' name ''
+lbl1 Label in 'grp1' at 13,24 90x13 tab -1 font 'MS Sans Serif' 8 ansi flags 0 focus 'edtL' text 'Thread length:' name ''
+lbl2 Label in 'grp1' at 13,46 90x13 tab -1 font 'MS Sans Serif' 8 ansi flags 0 focus 'edtD' text 'Shaft diameter:' name ''
+lbl3 Label in 'grp1' at 13,69 90x13 tab -1 font 'MS Sans Serif' 8 ansi flags 0 focus 'edtBCD' text 'Ball centre dia.:' name 'Ball centre diameter'
+lbl4 Label in 'grp1' at 13,91 90x13 tab -1 font 'MS Sans Serif' 8 ansi flags 0 focus 'edtPh' text 'Lead:' name ''
+lbl5 Label in 'grp1' at 13,114 90x13 tab -1 font 'MS Sans Serif' 8 ansi flags 0 focus 'edtFa0' text 'Preload:' name ''
+lbl6 Label in 'grp1' at 13,136 90x13 tab -1 font 'MS Sans Serif' 8 ansi flags 0 focus 'txtLDrate' text 'L/D ratio:' name ''
+lbl7 Label in 'grp1' at 13,159 90x13 tab -1 font 'MS Sans Serif' 8 ansi flags 0 focus 'cbbPC' text 'Accuracy grade:' name ''
+lbl8 Label in 'grp1' at 13,181 90x13 tab -1 font 'MS Sans Serif' 8 ansi flags 0 focus 'txtTVrate' text 'Torque var. rate:' name 'Torque variation rate'
+lbl11 Label in 'grp1' at 208,24 22x13 tab -1 font '' 0 flags 16 focus 'edtL' text '[mm]' name ''
+lbl12 Label in 'grp1' at 208,48 22x13 tab -1 font '' 0 flags 16 focus 'edtD' text '[mm]' name ''
+lbl13 Label in 'grp1' at 208,71 22x13 tab -1 font '' 0 flags 16 focus 'edtBCD' text '[mm]' name ''
+lbl14 Label in 'grp1' at 208,94 22x13 tab -1 font '' 0 flags 16 focus 'edtPh' text '[mm]' name ''
+lbl15 Label in 'grp1' at 208,118 14x13 tab -1 font '' 0 flags 16 focus 'edtFa0' text '[N]' name ''
+edtL Edit in 'grp1' at 105,20 100x21 tab 0 font '' 0 flags 0 focus '' text '1300' name ''
+edtD Edit in 'grp1' at 105,43 100x21 tab 1 font '' 0 flags 0 focus '' text '40' name ''
+edtBCD Edit in 'grp1' at 105,67 100x21 tab 2 font '' 0 flags 0 focus '' text '41.75' name ''
+edtPh Edit in 'grp1' at 105,90 100x21 tab 3 font '' 0 flags 0 focus '' text '10' name ''
+edtFa0 Edit in 'grp1' at 105,113 100x21 tab 4 font '' 0 flags 0 focus '' text '3000' name ''
+txtLDrate StaticText in 'grp1' at 105,136 100x17 tab 5 font '' 0 flags 4 focus '' text '----' name ''
+cbbPC ComboBox in 'grp1' at 105,156 100x21 tab 6 font '' 0 flags 8 focus '' text '' name ''
+txtTVrate StaticText in 'grp1' at 105,179 100x17 tab 7 font '' 0 flags 4 focus '' text '----' name ''
+grp2 GroupBox in '' at 8,228 240x100 tab 1 font '' 0 flags 0 focus '' text 'Output' name ''
+lbl9 Label in 'grp2' at 13,24 90x13 tab -1 font 'MS Sans Serif' 8 ansi flags 0 focus 'edtST' text 'Standard torque:' name ''
+lbl10 Label in 'grp2' at 13,46 90x13 tab -1 font 'MS Sans Serif' 8 ansi flags 0 focus 'edtTV' text 'Torque variation:' name ''
+edtST Edit in 'grp2' at 105,20 120x21 tab 0 font '' 0 flags 1 focus '' text '----' name ''
+edtTV Edit in 'grp2' at 105,43 120x21 tab 1 font '' 0 flags 1 focus '' text '----' name ''
+edtTVK Edit in 'grp2' at 105,66 120x21 tab 2 font '' 0 flags 1 focus '' text '----' name 'Torque variation (kgf·cm)'
+)";
+
+class LayoutRows : public testing::TestWithParam<Language> {};
+
+TEST_P(LayoutRows, KeepEveryField) {
+    EXPECT_EQ(RowsText(GetParam()),
+              GetParam() == Language::SimplifiedChinese ? kChineseRows : kEnglishRows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Form1, LayoutRows, testing::ValuesIn(kLanguages), LanguageName);
+
 class WindowLayout : public testing::TestWithParam<Language> {};
 
 TEST_P(WindowLayout, ClientAreaAndCaptionMatchTheWindowRow) {
@@ -191,6 +307,16 @@ TEST_P(WindowLayout, EveryRowBecomesOneControlOfItsKind) {
     }
     EXPECT_THROW((void)window->Find<platform::Edit>("lbl17"), std::logic_error);
     EXPECT_THROW((void)window->Find<platform::Control>("edtX"), std::logic_error);
+}
+
+// Each control member of the window is the control of its name, of the
+// member's class.
+TEST_P(WindowLayout, EveryMemberIsTheControlOfItsName) {
+    const auto window = std::make_unique<TForm1>(GetParam());
+#define SKARVEL_EXPECT_MEMBER(kind, name)                                                          \
+    EXPECT_EQ(window->name, &window->Find<platform::kind>(#name));
+    SKARVEL_FORM1_CONTROLS(SKARVEL_EXPECT_MEMBER)
+#undef SKARVEL_EXPECT_MEMBER
 }
 
 INSTANTIATE_TEST_SUITE_P(Form1, WindowLayout, testing::ValuesIn(kLanguages), LanguageName);
