@@ -5,8 +5,12 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeySequence>
+#include <QMenu>
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
@@ -78,6 +82,23 @@ void FormWidget::setVisible(bool visible) {
     QWidget::setVisible(visible);
 }
 
+QMenu* FormWidget::ShowCommandMenu(const QPoint& globalPosition) {
+    if (actions().isEmpty()) {
+        return nullptr;
+    }
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addActions(actions());
+    menu->popup(globalPosition);
+    return menu;
+}
+
+void FormWidget::contextMenuEvent(QContextMenuEvent* event) {
+    if (ShowCommandMenu(event->globalPos()) == nullptr) {
+        event->ignore();
+    }
+}
+
 QFont LayoutFont(const FontSpec& layoutFont) {
     // Only what is set is resolved against the parent's font; the character
     // set has no counterpart in Qt, which picks glyphs per character.
@@ -100,6 +121,32 @@ namespace {
 
 Rect ToRect(const QRect& rect) {
     return Rect{rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+QKeySequence ToKeySequence(const Shortcut& shortcut) {
+    Qt::KeyboardModifiers modifiers;
+    modifiers.setFlag(Qt::ControlModifier, shortcut.control);
+    modifiers.setFlag(Qt::ShiftModifier, shortcut.shift);
+    modifiers.setFlag(Qt::AltModifier, shortcut.alt);
+    const auto key = static_cast<Qt::Key>(Qt::Key_A + (shortcut.key - 'A'));
+    return QKeySequence(QKeyCombination(modifiers, key));
+}
+
+// A command as an action of the window: its shortcut works wherever the focus
+// is in the window, and Qt hands it the keys before the focused control sees
+// them. The menu shows the caption and the face's text of the shortcut.
+void AddCommandAction(QWidget& window, Command& command) {
+    const CommandRow& row = command.Row();
+    auto* action = new QAction(ToQString(row.caption) + QLatin1Char('\t') +
+                                   ToQString(ShortcutText(row.shortcut)),
+                               &window);
+    action->setObjectName(ToQString(row.name));
+    if (row.shortcut.key >= 'A' && row.shortcut.key <= 'Z') {
+        action->setShortcut(ToKeySequence(row.shortcut));
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    QObject::connect(action, &QAction::triggered, &window, [&command] { command.Execute(); });
+    window.addAction(action);
 }
 
 // Creates the face and its widget for one row of the layout.
@@ -205,6 +252,16 @@ Rect Control::Bounds() const {
     return ToRect(impl_->widget->geometry());
 }
 
+void Control::DescriptionChanged() {
+    // Qt tells assistive technology itself (a description-changed event,
+    // which its AT-SPI bridge passes on as a property change).
+    impl_->widget->setAccessibleDescription(ToQString(description_));
+}
+
+void Control::ToolTipChanged() {
+    impl_->widget->setToolTip(ToQString(toolTip_));
+}
+
 // --- the face's Form ---------------------------------------------------------------
 
 backend::FormImplPtr backend::MakeForm(Form& face,
@@ -274,6 +331,10 @@ backend::FormImplPtr backend::MakeForm(Form& face,
         previous = widget;
     }
     impl->lastStop = previous;
+
+    for (const std::unique_ptr<Command>& command : face.Commands()) {
+        AddCommandAction(form, *command);
+    }
     return impl;
 }
 
