@@ -253,8 +253,9 @@ Rect Control::Bounds() const {
 }
 
 void Control::DescriptionChanged() {
-    // Qt tells assistive technology itself (a description-changed event,
-    // which its AT-SPI bridge passes on as a property change).
+    // Qt's widget tells assistive technology itself (a description-changed
+    // event, which its AT-SPI bridge passes on to a screen reader as a change
+    // of the description property); a second event would be announced twice.
     impl_->widget->setAccessibleDescription(ToQString(description_));
 }
 
