@@ -3,7 +3,8 @@
 """Reads the calculator window's accessibility tree from outside, over AT-SPI,
 the way a screen reader on Linux does, and checks what it would announce:
 the fields by their labels with their units, the displays with their values,
-the class list with its picked class, the link and the table picture, in the
+the class list with its picked class, the link and the table picture (where
+the screw stands, then the table), in the
 window's language (zh or en). The expected words come from the window's texts
 table, Unit1Texts.cpp, one column per language.
 
@@ -64,7 +65,13 @@ def expectations(language):
         t["TableClassRate"].replace("{0}", "C0").split("{")[0],
         t["TableClassRate"].replace("{0}", "C7").split("{")[0],
     ]
-    return fields, displays, combo, t["TableName"], parts
+    # Where the screw the window starts with stands, before the table: its
+    # torque row, then the class picked with its rate.
+    place = (
+        t["PlaceTorqueRow"].replace("{0}", "865").replace("{1}", "600").replace("{2}", "1000"),
+        t["PlaceClassPicked"].replace("{0}", "C3").replace("{1}", "30"),
+    )
+    return fields, displays, combo, t["TableName"], parts, place
 
 
 def find_application(name, seconds=20.0):
@@ -98,7 +105,7 @@ def text_of(node):
 
 def main():
     language, app_name, url = sys.argv[1], sys.argv[2], sys.argv[3]
-    FIELDS, DISPLAYS, COMBO, PICTURE, PARTS = expectations(language)
+    FIELDS, DISPLAYS, COMBO, PICTURE, PARTS, PLACE = expectations(language)
     application = find_application(app_name)
     if application is None:
         print(f"error: no application {app_name!r} on the AT-SPI bus", file=sys.stderr)
@@ -155,6 +162,10 @@ def main():
         for part in PARTS:
             if part not in picture.description:
                 failures.append(f"the picture's description does not speak of {part!r}")
+        if not picture.description.startswith(PLACE[0]):
+            failures.append(f"the picture's description does not begin with {PLACE[0]!r}")
+        if PLACE[1] not in picture.description.split("\n")[0]:
+            failures.append(f"the picture's first line does not say {PLACE[1]!r}")
 
     for failure in failures:
         print(f"error: {failure}", file=sys.stderr)
