@@ -134,16 +134,20 @@ QKeySequence ToKeySequence(const Shortcut& shortcut) {
 
 // A command as an action of the window: its shortcut works wherever the focus
 // is in the window, and Qt hands it the keys before the focused control sees
-// them. The menu shows the caption and the face's text of the shortcut.
+// them. Its menu entry shows the caption (a screen reader's name for it) and
+// the shortcut, in the face's words.
 void AddCommandAction(QWidget& window, Command& command) {
     const CommandRow& row = command.Row();
-    auto* action = new QAction(ToQString(row.caption) + QLatin1Char('\t') +
-                                   ToQString(ShortcutText(row.shortcut)),
-                               &window);
+    auto* action = new QAction(ToQString(row.caption), &window);
     action->setObjectName(ToQString(row.name));
+    const QString shortcutText = ToQString(ShortcutText(row.shortcut));
     if (row.shortcut.key >= 'A' && row.shortcut.key <= 'Z') {
         action->setShortcut(ToKeySequence(row.shortcut));
         action->setShortcutContext(Qt::WindowShortcut);
+    }
+    if (action->shortcut().toString(QKeySequence::NativeText) != shortcutText) {
+        // A menu shows the text after a tab in place of Qt's own.
+        action->setText(action->text() + QLatin1Char('\t') + shortcutText);
     }
     QObject::connect(action, &QAction::triggered, &window, [&command] { command.Execute(); });
     window.addAction(action);

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -190,10 +191,16 @@ private slots:
             }
             QMenu* menu = OpenContextMenu(target, at);
             QVERIFY(menu != nullptr);
-            QCOMPARE(Entries(*menu), QStringList{ToQString(Language::English == language
-                                                               ? "Copy result\tAlt+Shift+C"
-                                                               : "复制结果\tAlt+Shift+C")});
+            const QString caption =
+                QString::fromUtf8(language == Language::English ? "Copy result" : "复制结果");
+            QCOMPARE(Entries(*menu), QStringList{caption});
             QAction* entry = menu->actions().front();
+            // What the entry shows beside its caption, and what a screen
+            // reader hears.
+            QCOMPARE(entry->shortcut().toString(QKeySequence::NativeText), "Alt+Shift+C");
+            QAccessibleInterface* item = QAccessible::queryAccessibleInterface(menu)->child(0);
+            QCOMPARE(item->text(QAccessible::Name), caption);
+            QCOMPARE(item->text(QAccessible::Accelerator), "Alt+Shift+C");
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
             QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
         }
@@ -218,9 +225,6 @@ private slots:
         menu->close();
         QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
     }
-
-private:
-    static QString ToQString(const char* text) { return QString::fromUtf8(text); }
 };
 
 SKARVEL_WINDOW_TEST_MAIN(CommandsTest)
