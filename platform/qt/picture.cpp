@@ -121,11 +121,11 @@ void PictureWidget::paintEvent(QPaintEvent* event) {
 
 // --- the face's Picture ----------------------------------------------------------
 
-// In logical pixels: a drawing painted for a finer screen keeps the size.
 void Picture::MarkChanged() {
     static_cast<qt::PictureWidget*>(Impl().widget)->SetMark(mark_);
 }
 
+// In logical pixels: a drawing painted for a finer screen keeps the size.
 int Picture::PictureWidth() const {
     return qRound(
         static_cast<const QLabel*>(Impl().widget)->pixmap().deviceIndependentSize().width());

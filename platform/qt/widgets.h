@@ -22,13 +22,13 @@
 #include <string>
 
 class QAbstractItemView;
-class QContextMenuEvent;
-class QMenu;
 class QApplication;
+class QContextMenuEvent;
 class QCoreApplication;
 class QEnterEvent;
 class QInputMethodEvent;
 class QKeyEvent;
+class QMenu;
 class QMouseEvent;
 class QPaintEvent;
 
