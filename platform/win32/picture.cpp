@@ -75,44 +75,6 @@ void Outline(HDC dc, const RECT& rect, int width, COLORREF colour) {
     FillSolid(dc, {rect.right - width, rect.top + width, rect.right, rect.bottom - width}, colour);
 }
 
-// The mark over the picture drawn at `origin`. A box's outline lies inside
-// the frame a drawing's cell of that box is drawn with (its left and top
-// lines on the box's edges, its right and bottom ones just outside), so that
-// a marked cell keeps its frame and its text. In high contrast every line is
-// in the highlight colour and nothing is filled: a translucent fill would
-// muddy the system's chosen colours.
-void DrawMark(HDC dc, const PictureMark& mark, POINT origin, UINT dpi, const Drawing* drawing,
-              HFONT controlFont) {
-    const bool highContrast = win32::HighContrast();
-    const int frame = std::max(1, win32::Scale(1, dpi));
-    for (const MarkBox& box : mark.boxes) {
-        const MarkStyle style = MarkStyleOf(box.level);
-        const RECT outer = win32::DeviceRect(origin, box.box, dpi);
-        if (style.fillAlpha > 0 && !highContrast) {
-            FillTranslucent(dc, outer, style.fill, style.fillAlpha);
-        }
-        if (style.lineWidth > 0) {
-            const COLORREF line =
-                highContrast ? GetSysColor(COLOR_HIGHLIGHT) : ToColorref(style.line);
-            Outline(dc, {outer.left + frame, outer.top + frame, outer.right, outer.bottom},
-                    std::max(1, win32::Scale(style.lineWidth, dpi)), line);
-        }
-    }
-    if (mark.note.text.empty()) {
-        return;
-    }
-    DrawingCell note = mark.note;
-    if (highContrast) {
-        note.fill = FromColorref(GetSysColor(COLOR_WINDOW));
-        note.frame = FromColorref(GetSysColor(COLOR_WINDOWTEXT));
-        note.ink = note.frame;
-    }
-    const win32::DrawingFonts fonts(drawing != nullptr ? drawing->font : FontRole::LatinUi,
-                                    drawing != nullptr ? drawing->fontPixels : kNoteFontPixels, dpi,
-                                    controlFont);
-    win32::DrawCell(dc, note, origin, dpi, fonts);
-}
-
 // What the picture shows without its mark.
 void DrawContent(const ControlImpl& control, const DRAWITEMSTRUCT& item) {
     FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
@@ -155,11 +117,47 @@ void DrawPicture(const ControlImpl& control, const DRAWITEMSTRUCT& item) {
     const PictureMark& mark = static_cast<const Picture&>(*control.face).Mark();
     if (!mark.Empty()) {
         DrawMark(item.hDC, mark, {item.rcItem.left, item.rcItem.top}, control.form->dpi,
-                 control.face->Row().drawing, control.font);
+                 control.face->Row().drawing, control.font, win32::HighContrast());
     }
 }
 
 } // namespace
+
+// A box's outline lies inside the frame a drawing's cell of that box is
+// drawn with (its left and top lines on the box's edges, its right and bottom
+// ones just outside), so that a marked cell keeps its frame and its text. In
+// high contrast every line is in the highlight colour and nothing is filled:
+// a translucent fill would muddy the system's chosen colours.
+void DrawMark(HDC dc, const PictureMark& mark, POINT origin, UINT dpi, const Drawing* drawing,
+              HFONT controlFont, bool highContrast) {
+    const int frame = std::max(1, win32::Scale(1, dpi));
+    for (const MarkBox& box : mark.boxes) {
+        const MarkStyle style = MarkStyleOf(box.level);
+        const RECT outer = win32::DeviceRect(origin, box.box, dpi);
+        if (style.fillAlpha > 0 && !highContrast) {
+            FillTranslucent(dc, outer, style.fill, style.fillAlpha);
+        }
+        if (style.lineWidth > 0) {
+            const COLORREF line =
+                highContrast ? GetSysColor(COLOR_HIGHLIGHT) : ToColorref(style.line);
+            Outline(dc, {outer.left + frame, outer.top + frame, outer.right, outer.bottom},
+                    std::max(1, win32::Scale(style.lineWidth, dpi)), line);
+        }
+    }
+    if (mark.note.text.empty()) {
+        return;
+    }
+    DrawingCell note = mark.note;
+    if (highContrast) {
+        note.fill = FromColorref(GetSysColor(COLOR_WINDOW));
+        note.frame = FromColorref(GetSysColor(COLOR_WINDOWTEXT));
+        note.ink = note.frame;
+    }
+    const win32::DrawingFonts fonts(drawing != nullptr ? drawing->font : FontRole::LatinUi,
+                                    drawing != nullptr ? drawing->fontPixels : kNoteFontPixels, dpi,
+                                    controlFont);
+    win32::DrawCell(dc, note, origin, dpi, fonts);
+}
 
 const ControlKindTraits kPictureTraits = [] {
     ControlKindTraits kind;

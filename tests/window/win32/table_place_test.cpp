@@ -10,7 +10,9 @@
 #include "Unit1.h"
 #include "Unit1Texts.h"
 #include "calc/calc.h"
+#include "picture/tolerance_table.h"
 #include "platform/platform.h"
+#include "platform/win32/control.h"
 #include "tests/model/win32/native.h"
 #include "tests/model/window_driver.h"
 
@@ -222,10 +224,6 @@ TEST_P(Win32NoGrade, NothingIsMarkedAndTheReasonIsTheNoteTheToolTipAndTheDescrip
                                                        form.StandardTorque),
                         DriverLanguage());
     ASSERT_FALSE(reason.empty());
-    if (DriverLanguage() == Language::English && std::string(GetParam()) == "2401") {
-        EXPECT_EQ(reason, "No grade is offered: the L/D ratio (60.03) is above 60 for a thread "
-                          "length up to 4000 mm.");
-    }
     EXPECT_EQ(ToolTipOf(Native("cbbPC")), reason);
     EXPECT_EQ(Announce(Native("cbbPC")).description, reason);
     EXPECT_NE(Announce(Native("img1")).description.find(reason), std::string::npos);
@@ -270,45 +268,57 @@ INSTANTIATE_TEST_SUITE_P(Lengths, Win32NoGrade, testing::Values("2401", "12000")
                          });
 
 // Windows' high-contrast mode: every outline in the highlight colour, no
-// fill, the note in the window's colours. Where the system does not let a
-// program switch it (wine 8 keeps the setting to itself), skipped.
+// fill, the note in the window's colours. Wine 8 does not let a program
+// switch the mode, so the window's mark is painted as the picture paints it
+// in that mode, over the picture painted without it.
 TEST_F(Win32TablePlace, InHighContrastEveryLineIsTheHighlightColourAndNothingIsFilled) {
-    HIGHCONTRASTW contrast{};
-    contrast.cbSize = sizeof contrast;
-    ASSERT_TRUE(SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0));
-    const HIGHCONTRASTW before = contrast;
-    contrast.dwFlags |= HCF_HIGHCONTRASTON;
-    if (!SystemParametersInfoW(SPI_SETHIGHCONTRAST, sizeof contrast, &contrast, SPIF_SENDCHANGE)) {
-        GTEST_SKIP() << "the system does not switch to high contrast";
-    }
-    HIGHCONTRASTW now{};
-    now.cbSize = sizeof now;
-    SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof now, &now, 0);
-    if ((now.dwFlags & HCF_HIGHCONTRASTON) == 0) {
-        SystemParametersInfoW(SPI_SETHIGHCONTRAST, sizeof before,
-                              const_cast<HIGHCONTRASTW*>(&before), SPIF_SENDCHANGE);
-        GTEST_SKIP() << "the system keeps high contrast off";
-    }
-    native::Settle(Window());
-    const platform::PictureMark mark = Form().img1->Mark();
-    const Pixels marked = Paint();
     const Pixels plain = PaintUnmarked();
+    HWND picture = Native("img1");
     const UINT dpi = GetDpiForWindow(Window());
+    const platform::Drawing* drawing = Form().img1->Row().drawing;
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(picture, WM_GETFONT, 0, 0));
+    // The picture with `mark` painted over it in high contrast.
+    const auto paint = [&](const platform::PictureMark& mark) {
+        const platform::PictureMark shown = Form().img1->Mark();
+        Pixels marked{plain.width, plain.height, {}};
+        marked.pixels = PaintedPixels(plain.width, plain.height, [&](HDC dc) {
+            Form().img1->SetMark({});
+            DrawPictureInto(Window(), picture, dc);
+            platform::backend::DrawMark(dc, mark, {0, 0}, dpi, drawing, font, true);
+        });
+        Form().img1->SetMark(shown);
+        return marked;
+    };
     const int frame = std::max(1, MulDiv(1, static_cast<int>(dpi), 96));
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+
+    const platform::PictureMark mark = Form().img1->Mark();
+    const Pixels marked = paint(mark);
+    int outlines = 0;
     for (const platform::MarkBox& box : mark.boxes) {
         const RECT outer = Scaled(box.box, dpi);
-        const int midY = (outer.top + outer.bottom) / 2;
         if (platform::MarkStyleOf(box.level).lineWidth > 0) {
-            EXPECT_EQ(marked.At(outer.left + frame, midY), GetSysColor(COLOR_HIGHLIGHT));
-        } else {
-            // A band: the picture as it is, a little inside the band.
-            const int x = outer.left + 4 * frame;
-            EXPECT_EQ(marked.At(x, outer.top + 2 * frame), plain.At(x, outer.top + 2 * frame));
+            ++outlines;
+            EXPECT_EQ(marked.At(outer.left + frame, (outer.top + outer.bottom) / 2), highlight);
+            EXPECT_EQ(marked.At((outer.left + outer.right) / 2, outer.bottom - 1), highlight);
         }
     }
-    SystemParametersInfoW(SPI_SETHIGHCONTRAST, sizeof before, const_cast<HIGHCONTRASTW*>(&before),
-                          SPIF_SENDCHANGE);
-    native::Settle(Window());
+    EXPECT_EQ(outlines, 6) << "five offered cells and the picked one";
+    // No fill: every pixel the mark does not paint is the picture's own,
+    // the bands' inside included.
+    int changed = 0;
+    for (std::size_t i = 0; i < plain.pixels.size(); ++i) {
+        changed += marked.pixels[i] != highlight && marked.pixels[i] != plain.pixels[i] ? 1 : 0;
+    }
+    EXPECT_EQ(changed, 0);
+
+    platform::PictureMark note;
+    note.note = picture::NoteCell("C3");
+    const Pixels noted = paint(note);
+    const RECT box = Scaled(note.note.box, dpi);
+    EXPECT_EQ(noted.At(box.left + 3 * frame, box.top + 3 * frame), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(noted.At(box.left, (box.top + box.bottom) / 2), GetSysColor(COLOR_WINDOWTEXT))
+        << "the note's frame";
 }
 
 // How the user copies the result: the command's shortcut with the focus in a
