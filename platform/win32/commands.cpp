@@ -53,7 +53,7 @@ void MakeAccelerators(FormImpl& form) {
         key.fVirt = static_cast<BYTE>(FVIRTKEY | (shortcut.control ? FCONTROL : 0) |
                                       (shortcut.shift ? FSHIFT : 0) | (shortcut.alt ? FALT : 0));
         // A letter's virtual key is its capital's code.
-        key.key = static_cast<WORD>(shortcut.key);
+        key.key = static_cast<WORD>(static_cast<unsigned char>(shortcut.key));
         key.cmd = static_cast<WORD>(kFirstCommandId + static_cast<int>(i));
         keys.push_back(key);
     }
@@ -86,8 +86,8 @@ void ShowCommandMenu(const FormImpl& form, HWND source, LPARAM at) {
         const CommandRow& row = commands[i]->Row();
         const std::wstring entry =
             win32::Widen(std::string(row.caption) + "\t" + ShortcutText(row.shortcut));
-        AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(kFirstCommandId + static_cast<int>(i)),
-                    entry.c_str());
+        const UINT_PTR id = static_cast<UINT_PTR>(kFirstCommandId) + i;
+        AppendMenuW(menu, MF_STRING, id, entry.c_str());
     }
     POINT place{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
     if (at == -1 || (place.x == -1 && place.y == -1)) {
