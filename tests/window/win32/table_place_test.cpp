@@ -21,9 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -381,6 +383,33 @@ INSTANTIATE_TEST_SUITE_P(
                     CopyCase{"MenuKeyInTheList", "cbbPC", false, {}, {}, VK_APPS},
                     CopyCase{"MenuKeyOnTheLink", "lbl17", false, {}, {}, VK_APPS}),
     [](const testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
+
+// While another program holds the clipboard open, copying fails with an
+// error box that says so, and the clipboard keeps what it held.
+TEST_F(Win32TablePlace, ACopyWhileTheClipboardIsHeldSaysItCouldNotBeWritten) {
+    ASSERT_TRUE(native::SetClipboardText(nullptr, "kept"));
+    std::promise<void> opened;
+    std::promise<void> done;
+    std::thread holder([&] {
+        const bool held = OpenClipboard(nullptr) != FALSE;
+        opened.set_value();
+        done.get_future().wait();
+        if (held) {
+            CloseClipboard();
+        }
+    });
+    opened.get_future().wait();
+    Action copy;
+    copy.kind = ActionKind::CopyResult;
+    copy.copyVia = CopyVia::Shortcut;
+    driver_->Apply(copy);
+    done.set_value();
+    holder.join();
+    const std::vector<std::string> boxes = driver_->Read().errorBoxes;
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_TRUE(boxes.front().starts_with("the clipboard could not be written")) << boxes.front();
+    EXPECT_EQ(native::ClipboardText(), "kept");
+}
 
 // A field's own Ctrl+C still copies its selection, not the result.
 TEST_F(Win32TablePlace, CtrlCInAFieldStillCopiesItsSelection) {
