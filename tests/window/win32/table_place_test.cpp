@@ -269,6 +269,54 @@ INSTANTIATE_TEST_SUITE_P(Lengths, Win32NoGrade, testing::Values("2401", "12000")
                              return std::string("L") + info.param;
                          });
 
+// The description-changed events a screen reader is sent, by window.
+std::vector<HWND> gDescribed;
+
+void CALLBACK Described(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD,
+                        DWORD) {
+    if (event == EVENT_OBJECT_DESCRIPTIONCHANGE && object == OBJID_CLIENT &&
+        child == CHILDID_SELF) {
+        gDescribed.push_back(hwnd);
+    }
+}
+
+// A running screen reader is told when the picture's and the list's
+// descriptions change, and only then.
+TEST_F(Win32TablePlace, AScreenReaderIsToldWhenADescriptionChanges) {
+    gDescribed.clear();
+    HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_OBJECT_DESCRIPTIONCHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr,
+                        Described, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    const auto told = [&](const char* name) {
+        return std::count(gDescribed.begin(), gDescribed.end(), Native(name));
+    };
+    Type(Form().edtL, "2401");
+    EXPECT_EQ(told("img1"), 1);
+    EXPECT_EQ(told("cbbPC"), 1);
+    gDescribed.clear();
+    Type(Form().edtL, "2402");
+    EXPECT_EQ(told("img1"), 1) << "the ratio in the reason changed";
+    EXPECT_EQ(told("cbbPC"), 1);
+    gDescribed.clear();
+    Type(Form().edtPh, "12");
+    EXPECT_EQ(told("cbbPC"), 0) << "the same reason";
+    UnhookWinEvent(hook);
+}
+
+// A change of the system's colours or of high contrast repaints the picture,
+// whose mark is painted in them.
+TEST_F(Win32TablePlace, AColourChangeRepaintsThePicture) {
+    HWND picture = Native("img1");
+    for (const UINT message : {WM_SYSCOLORCHANGE, WM_SETTINGCHANGE}) {
+        SCOPED_TRACE(message);
+        native::Settle(Window());
+        ASSERT_FALSE(GetUpdateRect(picture, nullptr, FALSE));
+        SendMessageW(Window(), message, message == WM_SETTINGCHANGE ? SPI_SETHIGHCONTRAST : 0, 0);
+        EXPECT_TRUE(GetUpdateRect(picture, nullptr, FALSE));
+    }
+}
+
 // Windows' high-contrast mode: every outline in the highlight colour, no
 // fill, the note in the window's colours. Wine 8 does not let a program
 // switch the mode, so the window's mark is painted as the picture paints it
