@@ -66,7 +66,12 @@ int Application::Run() {
         if (got == 0 || got == -1) {
             break;
         }
-        // Tab, Shift+Tab and the arrow keys move between the controls.
+        // The window's shortcuts first, wherever the focus is; then Tab,
+        // Shift+Tab and the arrow keys move between the controls.
+        if (HACCEL shortcuts = main.Impl().accelerators;
+            shortcuts != nullptr && TranslateAcceleratorW(window, shortcuts, &message) != 0) {
+            continue;
+        }
         if (!IsDialogMessageW(window, &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The drop-down list: a native COMBOBOX window, as high as its row when
-// closed.
+// closed, that opens the window's context menu from the keyboard.
 #include "platform/win32/control.h"
 
 #include <stdexcept>
@@ -38,6 +38,41 @@ void FitComboBox(const ControlImpl& control, int height) {
     }
 }
 
+// Shift+F10 and the menu key open the window's context menu. The list passes
+// the keys on to its drop-down part, which would open none (it is no child
+// of the window), so the list opens it itself, and swallows the keys'
+// releases that would ask again.
+bool IsMenuKey(UINT message, WPARAM key) {
+    return key == VK_APPS ||
+           (key == VK_F10 && (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) &&
+            GetKeyState(VK_SHIFT) < 0);
+}
+
+LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                           DWORD_PTR) {
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (IsMenuKey(message, wParam)) {
+            SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
+            return 0;
+        }
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        if (IsMenuKey(message, wParam)) {
+            return 0;
+        }
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(hwnd, ComboProc, kKindSubclassId);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
 } // namespace
 
 const ControlKindTraits kComboBoxTraits = [] {
@@ -48,6 +83,7 @@ const ControlKindTraits kComboBoxTraits = [] {
     };
     kind.showsRowText = false;
     kind.takesKeyboard = true;
+    kind.subclass = ComboProc;
     // The window is as high as its open list.
     kind.extraRows = kDroppedRows;
     kind.makeFace = [](const ControlRow& row, ControlImplPtr impl) -> std::unique_ptr<Control> {

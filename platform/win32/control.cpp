@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What every control of the Win32 backend shares: the native window made from
 // its row and its kind, where it is at the form's resolution, how the form's
-// messages reach its kind, and its answer to assistive technology.
+// messages reach its kind, its answer to assistive technology, and its tool
+// tip.
 #include "platform/win32/control.h"
 
 #include <stdexcept>
@@ -14,6 +15,8 @@ namespace backend {
 namespace {
 
 constexpr wchar_t kControlProperty[] = L"Skarvel.Control";
+// The widest a tool tip grows before it wraps its text, in layout units.
+constexpr int kToolTipWidth = 360;
 // Every control's answer to assistive technology, beside the subclass of its
 // kind.
 constexpr UINT_PTR kAccessibleSubclassId = 2;
@@ -48,7 +51,7 @@ std::optional<AccessibleFacts> ControlFacts(HWND hwnd) {
     const Layout& layout = impl->form->face->FormLayout();
     AccessibleFacts facts;
     facts.name = AccessibleName(layout, control.Row());
-    facts.description = AccessibleDescription(layout, control.Row());
+    facts.description = control.Description();
     facts.role = ROLE_SYSTEM_CLIENT;
     if (impl->kind->describe != nullptr) {
         impl->kind->describe(control, facts);
@@ -93,6 +96,11 @@ RECT DevicePosition(const ControlKindTraits& kind, const ControlRow& row, const 
 // belongs.
 void SetFont(ControlImpl& control, const ControlRow& row) {
     SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(control.font), FALSE);
+    if (control.toolTip != nullptr) {
+        SendMessageW(control.toolTip, WM_SETFONT, reinterpret_cast<WPARAM>(control.font), FALSE);
+        SendMessageW(control.toolTip, TTM_SETMAXTIPWIDTH, 0,
+                     win32::Scale(kToolTipWidth, control.form->dpi));
+    }
     if (control.kind->fontSet != nullptr) {
         control.kind->fontSet(control, row);
     }
@@ -112,6 +120,10 @@ ControlImpl::~ControlImpl() {
 }
 
 void ControlImpl::ReleaseWindow() noexcept {
+    if (toolTip != nullptr) {
+        DestroyWindow(toolTip);
+        toolTip = nullptr;
+    }
     if (hwnd == nullptr) {
         return;
     }
@@ -217,11 +229,78 @@ bool DrawItem(const ControlImpl& control, const DRAWITEMSTRUCT& item) {
     return true;
 }
 
+namespace {
+
+// The tool tip's entry for its control: the whole control, its text taken
+// from the control's window as the mouse rests on it.
+TOOLINFOW ToolOf(const ControlImpl& control, std::wstring& text) {
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = control.form->hwnd;
+    tool.uId = reinterpret_cast<UINT_PTR>(control.hwnd);
+    tool.lpszText = text.data();
+    return tool;
+}
+
+// Made when the control first has a tip to show: a window the start-up need
+// not wait for.
+HWND MakeToolTip(const ControlImpl& control) {
+    INITCOMMONCONTROLSEX classes{};
+    classes.dwSize = sizeof classes;
+    classes.dwICC = ICC_BAR_CLASSES;
+    InitCommonControlsEx(&classes);
+    HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                               WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, control.form->hwnd,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (tip == nullptr) {
+        throw std::runtime_error(win32::LastErrorText("cannot create the tool tip of " +
+                                                      std::string(control.face->Name())));
+    }
+    SendMessageW(tip, WM_SETFONT, reinterpret_cast<WPARAM>(control.font), FALSE);
+    SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, win32::Scale(kToolTipWidth, control.form->dpi));
+    return tip;
+}
+
+} // namespace
+
 } // namespace backend
 
 using backend::ControlImpl;
 
 // --- Control -----------------------------------------------------------------
+
+// A screen reader reads the description from the control's object
+// (ControlFacts) when it asks; the event tells one that is running to ask.
+void Control::DescriptionChanged() {
+    NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, impl_->hwnd, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void Control::ToolTipChanged() {
+    ControlImpl& control = *impl_;
+    std::wstring text = win32::Widen(toolTip_);
+    if (text.empty()) {
+        // No tip at all: an empty one would still show as a small box.
+        if (control.toolTip != nullptr) {
+            DestroyWindow(control.toolTip);
+            control.toolTip = nullptr;
+        }
+        return;
+    }
+    TOOLINFOW tool = backend::ToolOf(control, text);
+    if (control.toolTip == nullptr) {
+        control.toolTip = backend::MakeToolTip(control);
+        if (SendMessageW(control.toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) ==
+            FALSE) {
+            DestroyWindow(control.toolTip);
+            control.toolTip = nullptr;
+            throw std::runtime_error("cannot give " + std::string(Name()) + " its tool tip");
+        }
+        return;
+    }
+    SendMessageW(control.toolTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
 
 void* Control::NativeHandle() const noexcept {
     return impl_->hwnd;

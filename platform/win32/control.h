@@ -86,6 +86,13 @@ void ControlCommand(ControlImpl& control, UINT notification);
 LRESULT ControlColours(ControlImpl& control, HDC dc);
 bool DrawItem(const ControlImpl& control, const DRAWITEMSTRUCT& item);
 
+// The mark of a picture (picture.cpp), over the picture drawn at `origin` in
+// device pixels, at a resolution; its note set in the fonts of `drawing`
+// (nullptr: the window's tables' size in the control's face). With
+// `highContrast`, in the colours of Windows' high-contrast mode.
+void DrawMark(HDC dc, const PictureMark& mark, POINT origin, UINT dpi, const Drawing* drawing,
+              HFONT controlFont, bool highContrast);
+
 // The colours of the face and of GDI.
 inline COLORREF ToColorref(Color colour) {
     return RGB(colour.red, colour.green, colour.blue);

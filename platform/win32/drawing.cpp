@@ -13,12 +13,6 @@ namespace {
 
 using backend::ToColorref;
 
-// A rectangle of the drawing, in device pixels from `origin`.
-RECT DeviceRect(POINT origin, int left, int top, int right, int bottom, UINT dpi) {
-    return {origin.x + win32::Scale(left, dpi), origin.y + win32::Scale(top, dpi),
-            origin.x + win32::Scale(right, dpi), origin.y + win32::Scale(bottom, dpi)};
-}
-
 void Fill(HDC dc, const RECT& rect, Color colour) {
     if (HBRUSH brush = CreateSolidBrush(ToColorref(colour))) {
         FillRect(dc, &rect, brush);
@@ -45,13 +39,12 @@ std::wstring DrawingFace(FontRole role, HFONT controlFont) {
     return control.lfFaceName;
 }
 
-HFONT DrawingFont(const Drawing& drawing, std::wstring_view face, bool bold, UINT dpi) {
+HFONT DrawingFont(FontRole role, int fontPixels, std::wstring_view face, bool bold, UINT dpi) {
     LOGFONTW font{};
-    font.lfHeight = -win32::Scale(drawing.fontPixels, dpi);
+    font.lfHeight = -win32::Scale(fontPixels, dpi);
     font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     // The character set of the role: a Chinese one, else the face's own.
-    font.lfCharSet =
-        drawing.font == FontRole::ChineseUi ? BYTE{GB2312_CHARSET} : BYTE{DEFAULT_CHARSET};
+    font.lfCharSet = role == FontRole::ChineseUi ? BYTE{GB2312_CHARSET} : BYTE{DEFAULT_CHARSET};
     font.lfQuality = CLEARTYPE_QUALITY;
     face.copy(font.lfFaceName, LF_FACESIZE - 1);
     return CreateFontIndirectW(&font);
@@ -59,50 +52,63 @@ HFONT DrawingFont(const Drawing& drawing, std::wstring_view face, bool bold, UIN
 
 } // namespace
 
+DrawingFonts::DrawingFonts(FontRole role, int fontPixels, UINT dpi, HFONT controlFont) {
+    const std::wstring face = DrawingFace(role, controlFont);
+    fonts_[0] = DrawingFont(role, fontPixels, face, false, dpi);
+    fonts_[1] = DrawingFont(role, fontPixels, face, true, dpi);
+}
+
+DrawingFonts::~DrawingFonts() {
+    for (HFONT font : fonts_) {
+        if (font != nullptr) {
+            DeleteObject(font);
+        }
+    }
+}
+
+RECT DeviceRect(POINT origin, const Rect& box, UINT dpi) {
+    return {origin.x + win32::Scale(box.left, dpi), origin.y + win32::Scale(box.top, dpi),
+            origin.x + win32::Scale(box.left + box.width, dpi),
+            origin.y + win32::Scale(box.top + box.height, dpi)};
+}
+
+void DrawCell(HDC dc, const DrawingCell& cell, POINT origin, UINT dpi, const DrawingFonts& fonts) {
+    const int line = std::max(1, Scale(1, dpi));
+    const RECT outer = DeviceRect(origin, cell.box, dpi);
+    Fill(dc, outer, cell.fill);
+    // The frame's right and bottom lines lie on the cell's right and
+    // bottom edge, where the neighbour's left and top lines are.
+    Fill(dc, {outer.left, outer.top, outer.right + line, outer.top + line}, cell.frame);
+    Fill(dc, {outer.left, outer.bottom, outer.right + line, outer.bottom + line}, cell.frame);
+    Fill(dc, {outer.left, outer.top, outer.left + line, outer.bottom + line}, cell.frame);
+    Fill(dc, {outer.right, outer.top, outer.right + line, outer.bottom + line}, cell.frame);
+    if (cell.text.empty()) {
+        return;
+    }
+    SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ previous = SelectObject(dc, fonts.Font(cell.bold));
+    SetTextColor(dc, ToColorref(cell.ink));
+    const std::wstring text = Widen(cell.text);
+    RECT inside{outer.left + line, outer.top + line, outer.right, outer.bottom};
+    RECT measured = inside;
+    constexpr UINT kFormat = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured, kFormat | DT_CALCRECT);
+    const int height = measured.bottom - measured.top;
+    RECT centred = inside;
+    centred.top = inside.top + (inside.bottom - inside.top - height) / 2;
+    centred.bottom = centred.top + height;
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &centred, kFormat);
+    SelectObject(dc, previous);
+}
+
 // The picture drawn from its description at the window's resolution: every
 // line and letter at the screen's own pixels, where the JPEG would be an
 // enlarged bitmap.
 void DrawDrawing(HDC dc, const Drawing& drawing, POINT origin, UINT dpi, HFONT controlFont) {
-    Fill(dc, DeviceRect(origin, 0, 0, drawing.width, drawing.height, dpi), drawing.background);
-    const std::wstring face = DrawingFace(drawing.font, controlFont);
-    HFONT fonts[2] = {DrawingFont(drawing, face, false, dpi),
-                      DrawingFont(drawing, face, true, dpi)};
-    const int line = std::max(1, Scale(1, dpi));
-    SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ previous = SelectObject(dc, fonts[0]);
+    Fill(dc, DeviceRect(origin, {0, 0, drawing.width, drawing.height}, dpi), drawing.background);
+    const DrawingFonts fonts(drawing.font, drawing.fontPixels, dpi, controlFont);
     for (const DrawingCell& cell : drawing.cells) {
-        const Rect& box = cell.box;
-        const RECT outer =
-            DeviceRect(origin, box.left, box.top, box.left + box.width, box.top + box.height, dpi);
-        Fill(dc, outer, cell.fill);
-        // The frame's right and bottom lines lie on the cell's right and
-        // bottom edge, where the neighbour's left and top lines are.
-        Fill(dc, {outer.left, outer.top, outer.right + line, outer.top + line}, cell.frame);
-        Fill(dc, {outer.left, outer.bottom, outer.right + line, outer.bottom + line}, cell.frame);
-        Fill(dc, {outer.left, outer.top, outer.left + line, outer.bottom + line}, cell.frame);
-        Fill(dc, {outer.right, outer.top, outer.right + line, outer.bottom + line}, cell.frame);
-        if (cell.text.empty()) {
-            continue;
-        }
-        SelectObject(dc, fonts[cell.bold ? 1 : 0]);
-        SetTextColor(dc, ToColorref(cell.ink));
-        const std::wstring text = Widen(cell.text);
-        RECT inside{outer.left + line, outer.top + line, outer.right, outer.bottom};
-        RECT measured = inside;
-        constexpr UINT kFormat = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured,
-                  kFormat | DT_CALCRECT);
-        const int height = measured.bottom - measured.top;
-        RECT centred = inside;
-        centred.top = inside.top + (inside.bottom - inside.top - height) / 2;
-        centred.bottom = centred.top + height;
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &centred, kFormat);
-    }
-    SelectObject(dc, previous);
-    for (HFONT font : fonts) {
-        if (font != nullptr) {
-            DeleteObject(font);
-        }
+        DrawCell(dc, cell, origin, dpi, fonts);
     }
 }
 

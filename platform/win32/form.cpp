@@ -71,10 +71,25 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (ControlImpl* control = ControlOf(reinterpret_cast<HWND>(lParam))) {
                 ControlCommand(*control, HIWORD(wParam));
             }
+        } else {
+            // A shortcut (1) or a menu entry (0).
+            RunCommand(*form, LOWORD(wParam));
         }
         // Return and Escape arrive as IDOK and IDCANCEL: the window has no
         // default or cancel button, so they do nothing.
         return 0;
+    case WM_CONTEXTMENU:
+        // From the window's background, and passed on by the controls that
+        // have no menu of their own: the labels, the group boxes, the
+        // pictures.
+        ShowCommandMenu(*form, reinterpret_cast<HWND>(wParam), lParam);
+        return 0;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+        // High contrast turned on or off, or other colours: the pictures'
+        // marks are painted in the system's colours there.
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        break;
     case WM_CTLCOLORSTATIC:
         if (ControlImpl* control = ControlOf(reinterpret_cast<HWND>(lParam))) {
             return ControlColours(*control, reinterpret_cast<HDC>(wParam));
@@ -187,7 +202,11 @@ FormImpl::~FormImpl() {
     if (hwnd != nullptr) {
         // The form object is going: the window procedure must not reach it.
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        RemovePropW(hwnd, kAcceleratorsProperty);
         DestroyWindow(hwnd);
+    }
+    if (accelerators != nullptr) {
+        DestroyAcceleratorTable(accelerators);
     }
     for (auto& [key, font] : fonts_) {
         DeleteObject(font);
@@ -371,6 +390,7 @@ backend::FormImplPtr backend::MakeForm(Form& face,
         form.controls.push_back(&control->Impl());
         controls.push_back(std::move(control));
     }
+    MakeAccelerators(form);
     form.SizeToClient();
     return impl;
 }

@@ -97,6 +97,9 @@ struct DecodedPicture {
 // Throws std::runtime_error with the decoder's reason.
 DecodedPicture DecodeJpeg(std::span<const unsigned char> data);
 
+// Whether the user has Windows' high-contrast mode on.
+bool HighContrast();
+
 } // namespace platform::win32
 
 namespace platform::backend {
@@ -130,6 +133,10 @@ struct ControlImpl {
 
     // Pictures.
     win32::DecodedPicture picture;
+
+    // The tool tip window showing the face's ToolTip(); none while it is
+    // empty.
+    HWND toolTip = nullptr;
 };
 
 struct FormImpl {
@@ -162,11 +169,32 @@ struct FormImpl {
     bool centred = false;
     // The main window: closing it ends the event loop.
     bool endsLoop = false;
+    // The shortcuts of the layout's commands (commands.cpp); nullptr for a
+    // layout without commands. Owned.
+    HACCEL accelerators = nullptr;
 
 private:
     using FontKey = std::tuple<std::string, int, bool, int>;
     std::map<FontKey, HFONT> fonts_;
 };
+
+// The layout's commands (commands.cpp). The form window holds its
+// accelerator table in the property kAcceleratorsProperty, where every
+// message loop of the program finds it: the shortcuts run the commands before
+// the dialog navigation or a control sees the keys. Their WM_COMMAND
+// (accelerator or menu entry) names the command by an id from
+// kFirstCommandId on.
+inline constexpr wchar_t kAcceleratorsProperty[] = SKARVEL_ACCELERATORS_PROPERTY;
+inline constexpr int kFirstCommandId = 0x7000;
+// Makes the accelerator table of the form's commands; nothing for a layout
+// without commands.
+void MakeAccelerators(FormImpl& form);
+// Runs the command of a WM_COMMAND id; false for an id that names none.
+bool RunCommand(const FormImpl& form, int id);
+// The context menu of every command for WM_CONTEXTMENU from `source` (the
+// form or one of its controls) at `at` (screen pixels, or -1, -1 from the
+// keyboard).
+void ShowCommandMenu(const FormImpl& form, HWND source, LPARAM at);
 
 struct ApplicationImpl {
     HINSTANCE instance = nullptr;

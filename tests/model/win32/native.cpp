@@ -2,6 +2,7 @@
 #include "tests/model/win32/native.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace native {
 
@@ -15,6 +16,14 @@ bool PumpOnce(HWND window) {
         if (message.message == WM_QUIT) {
             // Not ours to end: the program's loop is not running here.
             continue;
+        }
+        // The window's shortcuts, as the program's loop translates them.
+        if (window != nullptr && IsWindow(window)) {
+            const auto shortcuts =
+                static_cast<HACCEL>(GetPropW(window, SKARVEL_ACCELERATORS_PROPERTY));
+            if (shortcuts != nullptr && TranslateAcceleratorW(window, shortcuts, &message) != 0) {
+                continue;
+            }
         }
         if (window == nullptr || !IsWindow(window) || !IsDialogMessageW(window, &message)) {
             TranslateMessage(&message);
@@ -131,13 +140,17 @@ std::wstring Wide(std::string_view text) {
 
 void Press(Chord chord, WORD virtualKey) {
     std::vector<INPUT> inputs;
-    if (chord.modifier != 0) {
-        inputs.push_back(Key(chord.modifier, false));
+    for (const WORD modifier : {chord.modifier, chord.second}) {
+        if (modifier != 0) {
+            inputs.push_back(Key(modifier, false));
+        }
     }
     inputs.push_back(Key(virtualKey, false));
     inputs.push_back(Key(virtualKey, true));
-    if (chord.modifier != 0) {
-        inputs.push_back(Key(chord.modifier, true));
+    for (const WORD modifier : {chord.second, chord.modifier}) {
+        if (modifier != 0) {
+            inputs.push_back(Key(modifier, true));
+        }
     }
     SendInputs(inputs);
 }
@@ -198,6 +211,67 @@ bool OpenTheClipboard(HWND owner) {
 }
 
 } // namespace
+
+namespace {
+
+struct MenuChooser {
+    std::wstring entry;
+    UINT_PTR timer = 0;
+    int ticks = 0;
+    MenuChoice choice = MenuChoice::Waiting;
+};
+MenuChooser gMenu;
+
+void StopMenuTimer() {
+    if (gMenu.timer != 0) {
+        KillTimer(nullptr, gMenu.timer);
+        gMenu.timer = 0;
+    }
+}
+
+// A menu is a window of class "#32768".
+void CALLBACK MenuTimer(HWND, UINT, UINT_PTR, DWORD) {
+    HWND window = FindWindowW(L"#32768", nullptr);
+    if (window == nullptr || !IsWindowVisible(window)) {
+        constexpr int kTicks = 200; // of 10 ms
+        if (++gMenu.ticks > kTicks) {
+            StopMenuTimer();
+        }
+        return;
+    }
+    StopMenuTimer();
+    const auto menu = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0));
+    const int count = menu != nullptr ? GetMenuItemCount(menu) : 0;
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[256] = {};
+        GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+        if (text == gMenu.entry) {
+            for (int down = 0; down <= i; ++down) {
+                Press(Chord{}, VK_DOWN);
+            }
+            Press(Chord{}, VK_RETURN);
+            gMenu.choice = MenuChoice::Chosen;
+            return;
+        }
+    }
+    gMenu.choice = MenuChoice::NoEntry;
+    EndMenu();
+}
+
+} // namespace
+
+void ChooseInNextMenu(std::wstring entry) {
+    StopMenuTimer();
+    gMenu.entry = std::move(entry);
+    gMenu.ticks = 0;
+    gMenu.choice = MenuChoice::Waiting;
+    gMenu.timer = SetTimer(nullptr, 0, 10, MenuTimer);
+}
+
+MenuChoice MenuChoiceMade() {
+    StopMenuTimer();
+    return gMenu.choice;
+}
 
 bool SetClipboardText(HWND owner, std::string_view text) {
     const std::wstring wide = Wide(text);

@@ -22,9 +22,9 @@
 
 namespace native {
 
-// Runs the message loop as the program does (with the dialog navigation of
-// `window`, which may be nullptr) until no message is left and none has come
-// for a few milliseconds.
+// Runs the message loop as the program does (with the shortcuts and the
+// dialog navigation of `window`, which may be nullptr) until no message is
+// left and none has come for a few milliseconds.
 void Settle(HWND window);
 // Runs it for `milliseconds`.
 void PumpFor(HWND window, int milliseconds);
@@ -34,9 +34,11 @@ std::wstring Text(HWND window);
 std::string Utf8(std::wstring_view text);
 std::wstring Wide(std::string_view text);
 
-// The keyboard: a key pressed and released while a modifier is held.
+// The keyboard: a key pressed and released while modifiers are held, pressed
+// in this order and released in the other.
 struct Chord {
-    WORD modifier = 0; // VK_CONTROL, VK_SHIFT, or 0
+    WORD modifier = 0; // VK_CONTROL, VK_SHIFT, VK_MENU, or 0
+    WORD second = 0;   // another one held with it, or 0
 };
 void Press(Chord chord, WORD virtualKey);
 // A character typed through the input method path (VK_PACKET), any script.
@@ -47,6 +49,19 @@ void MoveMouse(POINT screen);
 void Click();
 // Whether TrackMouseEvent is watching for the mouse leaving `window`.
 bool TracksMouse(HWND window);
+
+// Context menus: chooses the entry whose whole text is `entry` in the next
+// menu that opens in this thread, with the keyboard as a user does (down to
+// it, then Return), from a timer that the menu's own modal loop runs. The
+// menu is waited for two seconds at most.
+void ChooseInNextMenu(std::wstring entry);
+enum class MenuChoice {
+    Waiting, // no menu has opened (yet)
+    Chosen,
+    NoEntry, // a menu opened without the entry; it was closed
+};
+// How the last ChooseInNextMenu went; it waits no longer.
+MenuChoice MenuChoiceMade();
 
 // The clipboard holds exactly this text (UTF-8); false when it cannot be
 // opened.

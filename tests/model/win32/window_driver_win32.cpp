@@ -5,7 +5,9 @@
 // pasting), the clipboard, the class list's own drop-down list, and the real
 // modal error box closed as soon as it is shown. Everything runs in the test's
 // own thread: the window's child controls are no X windows that an outside
-// tool could reach.
+// tool could reach. The result is copied with the command's shortcut typed as
+// a user types it, or from the context menu of the picture or of the window's
+// background, its entry chosen with the keyboard.
 #include "tests/model/window_driver.h"
 
 #include "Unit1.h"
@@ -77,6 +79,8 @@ private:
     POINT AwayFromLink();
 
     void ApplyNow(const Action& action);
+    void CopyResult(CopyVia via);
+    void ChooseFromContextMenu(HWND source, POINT at);
 
     HHOOK hook_ = nullptr;
     HWND box_ = nullptr;
@@ -148,6 +152,62 @@ void CALLBACK Win32WindowDriver::BoxTimer(HWND, UINT, UINT_PTR id, DWORD) {
     gDriver->box_ = nullptr;
     SendMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+}
+
+// The menu's entry for the copy command is chosen with the keyboard.
+void Win32WindowDriver::ChooseFromContextMenu(HWND source, POINT at) {
+    const platform::CommandRow& copy = Form().FindCommand("actCopyResult").Row();
+    native::ChooseInNextMenu(
+        native::Wide(std::string(copy.caption) + "\t" + platform::ShortcutText(copy.shortcut)));
+    // As Windows sends it for a right click at that point: to the window
+    // under the mouse, which passes it on to its parent when it has no menu
+    // of its own. It returns once the menu is closed.
+    SendMessageW(source, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(source), MAKELPARAM(at.x, at.y));
+    switch (native::MenuChoiceMade()) {
+    case native::MenuChoice::Waiting:
+        AddProblem("no context menu opened");
+        break;
+    case native::MenuChoice::NoEntry:
+        AddProblem("the context menu has no entry for copying the result");
+        break;
+    case native::MenuChoice::Chosen:
+        break;
+    }
+    native::Settle(Window());
+}
+
+void Win32WindowDriver::CopyResult(CopyVia via) {
+    HWND window = Window();
+    if (GetForegroundWindow() != window) {
+        SetForegroundWindow(window);
+        native::Settle(window);
+    }
+    switch (via) {
+    case CopyVia::Shortcut:
+        // Alt+Shift+C, wherever the focus is.
+        native::Press(native::Chord{VK_MENU, VK_SHIFT}, 'C');
+        native::Settle(window);
+        return;
+    case CopyVia::PictureMenu: {
+        HWND picture = HwndOf(Form().img1);
+        RECT rect{};
+        GetClientRect(picture, &rect);
+        POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        ClientToScreen(picture, &centre);
+        ChooseFromContextMenu(picture, centre);
+        return;
+    }
+    case CopyVia::BackgroundMenu: {
+        // The window's own client area at its bottom right corner, where no
+        // control is.
+        RECT rect{};
+        GetClientRect(window, &rect);
+        POINT corner{rect.right - 2, rect.bottom - 2};
+        ClientToScreen(window, &corner);
+        ChooseFromContextMenu(window, corner);
+        return;
+    }
+    }
 }
 
 std::string Win32WindowDriver::Clipboard() const {
@@ -377,8 +437,7 @@ void Win32WindowDriver::ApplyNow(const Action& action) {
         return;
     }
     case ActionKind::CopyResult:
-        // Through the face until the accelerator and the menus are driven.
-        form.FindCommand("actCopyResult").Execute();
+        CopyResult(action.copyVia);
         return;
     }
 }

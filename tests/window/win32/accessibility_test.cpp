@@ -7,6 +7,8 @@
 #include "tests/window/win32/win32_window.h"
 
 #include "Unit1.h"
+#include "Unit1Texts.h"
+#include "calc/calc.h"
 #include "picture/tolerance_table.h"
 #include "platform/platform.h"
 #include "tests/model/win32/native.h"
@@ -29,63 +31,6 @@
 namespace {
 
 using namespace skarvel::model;
-
-// What a screen reader gets from a window's client object.
-struct Announced {
-    bool found = false;
-    std::string name;
-    std::string description;
-    std::string value;
-    long role = 0;
-    long state = 0;
-};
-
-// Takes over a string the object returned.
-std::string TakeText(HRESULT result, BSTR text) {
-    std::string utf8;
-    if (SUCCEEDED(result) && text != nullptr) {
-        utf8 = native::Utf8(std::wstring_view(text, SysStringLen(text)));
-    }
-    SysFreeString(text);
-    return utf8;
-}
-
-Announced Announce(HWND hwnd) {
-    // A client of the accessibility objects is a COM client.
-    static const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    static_cast<void>(com);
-    Announced announced;
-    IAccessible* object = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT),
-                                          __uuidof(IAccessible),
-                                          reinterpret_cast<void**>(&object))) ||
-        object == nullptr) {
-        return announced;
-    }
-    announced.found = true;
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR text = nullptr;
-    HRESULT result = object->get_accName(self, &text);
-    announced.name = TakeText(result, text);
-    text = nullptr;
-    result = object->get_accDescription(self, &text);
-    announced.description = TakeText(result, text);
-    text = nullptr;
-    result = object->get_accValue(self, &text);
-    announced.value = TakeText(result, text);
-    VARIANT role{};
-    if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4) {
-        announced.role = role.lVal;
-    }
-    VARIANT state{};
-    if (SUCCEEDED(object->get_accState(self, &state)) && state.vt == VT_I4) {
-        announced.state = state.lVal;
-    }
-    object->Release();
-    return announced;
-}
 
 // The started window, with the control that has the keyboard focus by name.
 class Win32Focus : public Win32Window {
@@ -137,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Every control's name and description are the face's
-// (platform::AccessibleName, AccessibleDescription; their table is tested
-// once, at the face).
+// (platform::AccessibleName; the description the window last set, at first
+// AccessibleDescription; their table is tested once, at the face).
 TEST_F(Win32Window, EveryControlIsAnnouncedAsTheFaceSays) {
     const platform::Layout& layout = Form().FormLayout();
     for (const auto& control : Form().Controls()) {
@@ -146,18 +91,30 @@ TEST_F(Win32Window, EveryControlIsAnnouncedAsTheFaceSays) {
         const Announced announced = Announce(HwndOf(*control));
         ASSERT_TRUE(announced.found);
         EXPECT_EQ(announced.name, platform::AccessibleName(layout, control->Row()));
-        EXPECT_EQ(announced.description, platform::AccessibleDescription(layout, control->Row()));
+        EXPECT_EQ(announced.description, control->Description());
+        if (control->Name() != "img1") {
+            EXPECT_EQ(announced.description,
+                      platform::AccessibleDescription(layout, control->Row()));
+        }
     }
 }
 
-// The picture is announced as the table, and its description reads the table's
-// content, written from the same data as the picture.
+// The picture is announced as the table, and its description reads where the
+// screw stands in it, then the table's content, written from the same data as
+// the picture.
 TEST_F(Win32Window, ThePictureIsAnnouncedAsTheTableWithItsContent) {
     const Announced announced = Announce(Native("img1"));
     ASSERT_TRUE(announced.found);
     EXPECT_EQ(announced.name, WindowText(TextId::TableName, DriverLanguage()));
     EXPECT_EQ(announced.role, ROLE_SYSTEM_GRAPHIC);
-    EXPECT_EQ(announced.description, picture::ToleranceTableDescription(DriverLanguage()));
+    const TForm1& form = Form();
+    const PickedClass picked{"C3", form.VariationRate};
+    const std::string place =
+        TablePlaceSentence(skarvel::PlaceInTableFromTexts(
+                               form.edtL->Text(), form.txtLDrate->Caption(), form.StandardTorque),
+                           &picked, DriverLanguage());
+    EXPECT_EQ(announced.description,
+              place + "\n" + picture::ToleranceTableDescription(DriverLanguage()));
     EXPECT_NE(announced.description.find("C0"), std::string::npos);
 }
 
@@ -204,26 +161,6 @@ TEST_F(Win32Focus, TheLinkIsALinkReachedByTabAfterTheLastFieldAndOpenedByReturnO
     native::Press(native::Chord{}, VK_TAB);
     native::Settle(window);
     EXPECT_EQ(FocusedName(), "edtL") << "Tab goes round";
-}
-
-// The pixels that paint() draws into a bitmap of that size.
-template <class Paint> std::vector<COLORREF> PaintedPixels(int width, int height, Paint paint) {
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ previous = SelectObject(dc, bitmap);
-    paint(dc);
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            pixels.push_back(GetPixel(dc, x, y));
-        }
-    }
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return pixels;
 }
 
 // The label's pixels as it paints itself into a bitmap of its size.
@@ -327,19 +264,6 @@ bool FamilyInstalled(const wchar_t* family) {
     EnumFontFamiliesExW(screen, &wanted, FoundFamily, reinterpret_cast<LPARAM>(&found), 0);
     ReleaseDC(nullptr, screen);
     return found;
-}
-
-// Has `window` draw its owner-drawn `picture` into `dc`, whole, as it does
-// when the picture needs painting.
-void DrawPictureInto(HWND window, HWND picture, HDC dc) {
-    DRAWITEMSTRUCT item{};
-    item.CtlType = ODT_STATIC;
-    item.CtlID = static_cast<UINT>(GetDlgCtrlID(picture));
-    item.itemAction = ODA_DRAWENTIRE;
-    item.hwndItem = picture;
-    item.hDC = dc;
-    GetClientRect(picture, &item.rcItem);
-    SendMessageW(window, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
 }
 
 int CALLBACK CollectFont(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM fonts) {
