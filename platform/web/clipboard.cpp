@@ -16,10 +16,11 @@ namespace web {
 
 namespace {
 
-// In the window's language, as the error box's button is.
+// In the window's language, as the error box's button is. The window's error
+// box ends every message with its full stop.
 std::string RefusedText() {
     return ToolkitLocale().starts_with("zh")
-               ? "未能复制：浏览器不允许此页面写入剪贴板。"
+               ? "未能复制：浏览器不允许此页面写入剪贴板"
                : "Nothing was copied: the browser does not let this page write to the clipboard.";
 }
 

@@ -134,6 +134,22 @@ bool ForcedColours() {
         .as<bool>();
 }
 
+// The system's highlight colour while forced colours are on, made opaque (a
+// browser may give it translucent, which would paint a line over a line
+// darker). A canvas resolves the system colours as if forced colours were
+// off; an element's style resolves them as the system has them (the
+// element's own colours left as they are, not forced to the system's).
+std::string Highlight(const val& canvas) {
+    SetStyle(canvas, "forced-color-adjust", "none");
+    SetStyle(canvas, "column-rule-color", "Highlight");
+    std::string colour =
+        val::global("getComputedStyle")(canvas)["columnRuleColor"].as<std::string>();
+    if (colour.starts_with("rgba(")) {
+        colour = "rgb(" + colour.substr(5, colour.rfind(',') - 5) + ")";
+    }
+    return colour;
+}
+
 std::string Translucent(Color colour, std::uint8_t alpha) {
     return "rgba(" + std::to_string(colour.red) + ", " + std::to_string(colour.green) + ", " +
            std::to_string(colour.blue) + ", " + std::to_string(alpha / 255.0) + ")";
@@ -147,6 +163,7 @@ std::string Translucent(Color colour, std::uint8_t alpha) {
 void PaintMarkBoxes(val& context, const std::vector<MarkBox>& boxes, double scale, double ratio,
                     bool forced) {
     context.call<void>("setTransform", 1, 0, 0, 1, 0, 0);
+    const std::string highlight = forced ? Highlight(context["canvas"]) : std::string();
     for (const MarkBox& mark : boxes) {
         const MarkStyle style = MarkStyleOf(mark.level);
         const Rect& box = mark.box;
@@ -171,7 +188,7 @@ void PaintMarkBoxes(val& context, const std::vector<MarkBox>& boxes, double scal
         }
         const double line = std::min(std::max(1.0, std::round(style.lineWidth * ratio)),
                                      std::floor(std::min(width, height) / 2));
-        context.set("fillStyle", forced ? std::string("Highlight") : CssColor(style.line));
+        context.set("fillStyle", forced ? highlight : CssColor(style.line));
         context.call<void>("fillRect", left, top, width, line);
         context.call<void>("fillRect", left, bottom - line, width, line);
         context.call<void>("fillRect", left, top + line, line, height - 2 * line);
