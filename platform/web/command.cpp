@@ -14,7 +14,9 @@ namespace platform::web {
 namespace {
 
 bool Matches(const Shortcut& shortcut, const val& event) {
-    return event["code"].as<std::string>() == std::string("Key") + shortcut.key &&
+    // A "keydown" a page made without a key has no code.
+    const val code = event["code"];
+    return code.isString() && code.as<std::string>() == std::string("Key") + shortcut.key &&
            event["ctrlKey"].as<bool>() == shortcut.control &&
            event["shiftKey"].as<bool>() == shortcut.shift &&
            event["altKey"].as<bool>() == shortcut.alt && !event["metaKey"].as<bool>();
