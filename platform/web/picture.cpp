@@ -157,11 +157,11 @@ std::string Translucent(Color colour, std::uint8_t alpha) {
 
 // The marks over the drawing. A band's fill is translucent over the cells; an
 // outline is whole device pixels (so that it is as crisp as the frames at any
-// ratio) just inside the frame lines of its box, its width the style's in CSS
-// pixels whatever width the picture is fitted to, so that it reads alike on a
-// phone.
-void PaintMarkBoxes(val& context, const std::vector<MarkBox>& boxes, double scale, double ratio,
-                    bool forced) {
+// ratio) just inside the frame lines of its box, as wide as the style's
+// logical pixels at the scale the picture is shown at: where a narrow screen
+// fits the table to its width, the outlines shrink with the cells and stay
+// clear of their numbers.
+void PaintMarkBoxes(val& context, const std::vector<MarkBox>& boxes, double scale, bool forced) {
     context.call<void>("setTransform", 1, 0, 0, 1, 0, 0);
     const std::string highlight = forced ? Highlight(context["canvas"]) : std::string();
     for (const MarkBox& mark : boxes) {
@@ -186,7 +186,7 @@ void PaintMarkBoxes(val& context, const std::vector<MarkBox>& boxes, double scal
         if (width <= 0 || height <= 0) {
             continue;
         }
-        const double line = std::min(std::max(1.0, std::round(style.lineWidth * ratio)),
+        const double line = std::min(std::max(1.0, std::round(style.lineWidth * scale)),
                                      std::floor(std::min(width, height) / 2));
         context.set("fillStyle", forced ? highlight : CssColor(style.line));
         context.call<void>("fillRect", left, top, width, line);
@@ -224,7 +224,7 @@ void Paint(Picture& picture, double shown, double ratio) {
     val context = Context(canvas);
     context.call<void>("setTransform", 1, 0, 0, 1, 0, 0);
     context.call<void>("drawImage", impl.drawing, 0, 0);
-    PaintMarkBoxes(context, mark.boxes, scale, ratio, ForcedColours());
+    PaintMarkBoxes(context, mark.boxes, scale, ForcedColours());
     if (!mark.note.text.empty()) {
         context.call<void>("setTransform", scale, 0, 0, scale, 0, 0);
         context.set("lineWidth", 1);

@@ -480,10 +480,9 @@ class Canvas:
     def __init__(self, browser, page):
         self.browser = browser
         self.element = page.control('img1')
-        self.scale, self.ratio = browser.execute_script(
-            'var c = arguments[0];'
-            'return [c.getBoundingClientRect().width * window.devicePixelRatio / 626,'
-            '        window.devicePixelRatio];', self.element)
+        self.scale = browser.execute_script(
+            'return arguments[0].getBoundingClientRect().width * window.devicePixelRatio / 626;',
+            self.element)
 
     def pixels(self, points):
         return self.browser.execute_script(PIXELS, self.element,
@@ -505,7 +504,8 @@ class Canvas:
     def dark_pixels(self, box):
         """Text pixels inside a cell, away from its outline."""
         left, top, width, height = box
-        s, margin = self.scale, 4 * self.ratio
+        s = self.scale
+        margin = 4 * s  # the heaviest outline is 3 logical pixels
         return self.browser.execute_script(DARK_PIXELS, self.element, [
             int((left + 1) * s + margin), int((top + 1) * s + margin),
             int((width - 1) * s - 2 * margin), int((height - 1) * s - 2 * margin)])
