@@ -14,7 +14,7 @@ namespace platform::web {
 namespace {
 
 bool Matches(const Shortcut& shortcut, const val& event) {
-    // A "keydown" a page made without a key has no code.
+    // A "keydown" a script sent as a plain Event has no key code.
     const val code = event["code"];
     return code.isString() && code.as<std::string>() == std::string("Key") + shortcut.key &&
            event["ctrlKey"].as<bool>() == shortcut.control &&
