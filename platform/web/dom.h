@@ -72,6 +72,10 @@ const ControlKindTraits& ComboBoxTraits();
 // Throws std::runtime_error for a kind no entry describes.
 const ControlKindTraits& TraitsOf(const ControlRow& row);
 
+// The form's commands: a button for each beside the window, and their
+// shortcuts taken from the keys of the whole page.
+void MakeCommands(Form& form, backend::FormImpl& impl);
+
 // Turns a label with a click handler into a link of the keyboard order.
 void MakeLink(Label& label);
 void ListenToLabel(Label& label);
@@ -97,15 +101,23 @@ struct ControlImpl {
     Color fontColour; // labels
     // The hidden text a control's aria-describedby points to, if it has one.
     emscripten::val description = emscripten::val::undefined();
+    // A picture's drawing without its mark, painted once for a scale (see
+    // picture.cpp); none until a mark is painted.
+    emscripten::val drawing = emscripten::val::undefined();
     ~ControlImpl();
 };
 
 struct FormImpl {
     emscripten::val frame = emscripten::val::undefined();  // the window with its caption bar
     emscripten::val client = emscripten::val::undefined(); // the client area
+    // The window's commands as buttons beside it, put into the page with it
+    // (see command.cpp).
+    emscripten::val commands = emscripten::val::undefined();
     std::string caption;
     bool linksInKeyboardOrder = false;
-    int registration = -1;
+    int registration = -1; // the commands' buttons and the page's keys
+    // Ends the listening to the page's keys.
+    emscripten::val stopKeys = emscripten::val::undefined();
     ~FormImpl();
 };
 

@@ -10,17 +10,34 @@ Module['skarvelListen'] = function (element, id, types) {
   }
 };
 
+// The keys pressed anywhere in the page, for the window registered under
+// `id`, before the element with the focus sees them; returns the function
+// that stops listening, so that a window that goes leaves nothing behind.
+Module['skarvelListenToKeys'] = function (id) {
+  function listener(event) {
+    Module['skarvelEvent'](id, 'keydown', event);
+  }
+  window.addEventListener('keydown', listener, true);
+  return function () {
+    window.removeEventListener('keydown', listener, true);
+  };
+};
+
 // Removes the element an event was sent to (a closed error box).
 Module['skarvelRemoveTarget'] = function (event) {
   event.target.remove();
 };
 
 // Tells the control registered under `id` (with the type "resize") when the
-// element is shown at another size, and when the screen's device pixel ratio
+// element is shown at another size, when the screen's device pixel ratio
 // changes, which a zoom or a move to another screen does without always
-// resizing the window.
+// resizing the window, and when the system's forced colours are turned on or
+// off.
 Module['skarvelWatchSize'] = function (element, id) {
   new ResizeObserver(function () { Module['skarvelEvent'](id, 'resize', null); }).observe(element);
+  window.matchMedia('(forced-colors: active)').addEventListener('change', function () {
+    Module['skarvelEvent'](id, 'resize', null);
+  });
   (function watchRatio() {
     window.matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)')
       .addEventListener('change', function () {

@@ -127,8 +127,15 @@ backend::ControlImpl::~ControlImpl() {
 }
 
 backend::FormImpl::~FormImpl() {
+    web::Unlisten(registration);
+    if (!stopKeys.isUndefined()) {
+        stopKeys();
+    }
     if (!frame.isUndefined()) {
         frame.call<void>("remove");
+    }
+    if (!commands.isUndefined()) {
+        commands.call<void>("remove");
     }
 }
 
@@ -148,6 +155,38 @@ void* Control::NativeHandle() const noexcept {
 
 Rect Control::Bounds() const {
     return ElementBounds(impl_->element);
+}
+
+// A description is the hidden text aria-describedby points to, as the
+// layout's are; Chromium reads it out from there, and a change of it is
+// announced as a change of the description.
+void Control::DescriptionChanged() {
+    backend::ControlImpl& impl = *impl_;
+    if (impl.description.isUndefined()) {
+        if (description_.empty()) {
+            return;
+        }
+        val note = web::CreateElement("span");
+        note.set("id", impl.element["id"].as<std::string>() + "-description");
+        note.set("hidden", true);
+        // Beside the control, as the form puts the layout's.
+        impl.element.call<void>("after", note);
+        impl.description = note;
+    }
+    impl.description.set("textContent", description_);
+    if (description_.empty()) {
+        impl.element.call<void>("removeAttribute", val("aria-describedby"));
+    } else {
+        impl.element.call<void>("setAttribute", val("aria-describedby"), impl.description["id"]);
+    }
+}
+
+void Control::ToolTipChanged() {
+    if (toolTip_.empty()) {
+        impl_->element.call<void>("removeAttribute", val("title"));
+    } else {
+        impl_->element.set("title", toolTip_);
+    }
 }
 
 // --- the face's Form ---------------------------------------------------------------
@@ -187,6 +226,7 @@ backend::FormImplPtr backend::MakeForm(Form& face,
     for (const ControlRow& row : layout.controls) {
         controls.push_back(CreateControl(layout, row, number));
     }
+    web::MakeCommands(face, *impl);
     // Into the document order in the keyboard order, which is also the order
     // a screen reader reads in: a label just before its control. Each control
     // goes into its group box (CheckLayout has found it before the row).
@@ -249,13 +289,22 @@ void Form::Show() {
             host = web::Document()["body"];
         }
         host.call<void>("appendChild", impl_->frame);
+        if (!impl_->commands.isUndefined()) {
+            host.call<void>("appendChild", impl_->commands);
+        }
         web::Document().set("title", impl_->caption);
     }
     impl_->frame.set("hidden", false);
+    if (!impl_->commands.isUndefined()) {
+        impl_->commands.set("hidden", false);
+    }
 }
 
 void Form::Close() {
     impl_->frame.set("hidden", true);
+    if (!impl_->commands.isUndefined()) {
+        impl_->commands.set("hidden", true);
+    }
 }
 
 void* Form::NativeHandle() const noexcept {

@@ -2,12 +2,13 @@
 // The picture: its drawing painted on a <canvas> with as many canvas pixels as
 // the screen has device pixels where it is shown, so that its text is as
 // sharp as the text around it at any zoom, on any screen and at the width a
-// narrow screen fits it to. The page never decodes the JPEG the
-// desktop shows at one device pixel per logical pixel.
+// narrow screen fits it to, with the window's mark over it. The page never
+// decodes the JPEG the desktop shows at one device pixel per logical pixel.
 #include "platform/web/dom.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -65,17 +66,56 @@ std::vector<std::string> Lines(const val& context, const std::string& text, doub
     return lines;
 }
 
-// Paints the drawing into a canvas shown `shown` CSS pixels wide (the
-// drawing's own width on a screen as wide as the window, the screen's width
-// on a narrower one), with a canvas pixel for each device pixel.
-void Paint(val canvas, const Drawing& drawing, double shown, double ratio) {
-    const double scale = shown / drawing.width * ratio;
-    canvas.set("width", static_cast<int>(std::ceil(drawing.width * scale)));
-    canvas.set("height", static_cast<int>(std::ceil(drawing.height * scale)));
+// Paints one cell of a drawing (or a mark's note) in the drawing's logical
+// pixels.
+void PaintCell(val& context, const DrawingCell& cell, const Drawing& drawing) {
+    const Rect& box = cell.box;
+    context.set("fillStyle", CssColor(cell.fill));
+    context.call<void>("fillRect", box.left, box.top, box.width, box.height);
+    // A one-pixel line through the middle of the pixels on the box's left
+    // and top edges and on left + width and top + height.
+    context.set("strokeStyle", CssColor(cell.frame));
+    context.call<void>("strokeRect", box.left + 0.5, box.top + 0.5, box.width, box.height);
+    if (cell.text.empty()) {
+        return;
+    }
+    context.set("font", std::string(cell.bold ? "bold " : "") + std::to_string(drawing.fontPixels) +
+                            "px " + Families(drawing.font));
+    context.set("fillStyle", CssColor(cell.ink));
+    // Centred between the frame lines.
+    const double lineHeight = std::ceil(drawing.fontPixels * 1.25);
+    const double left = box.left + 1;
+    const double top = box.top + 1;
+    const double width = box.width - 1;
+    const double height = box.height - 1;
+    const std::vector<std::string> lines = Lines(context, cell.text, width);
+    double y = top + (height - lineHeight * static_cast<double>(lines.size())) / 2 + lineHeight / 2;
+    for (const std::string& line : lines) {
+        context.call<void>("fillText", val(line), left + width / 2, y);
+        y += lineHeight;
+    }
+}
+
+val Context(const val& canvas) {
     val context = canvas.call<val>("getContext", val("2d"));
     if (context.isNull()) {
         throw std::runtime_error("the browser cannot paint the picture (no 2D canvas)");
     }
+    return context;
+}
+
+// Device pixels per logical pixel of a drawing shown `shown` CSS pixels wide
+// (the drawing's own width on a screen as wide as the window, the screen's
+// width on a narrower one) with a canvas pixel for each device pixel.
+double Scale(const Drawing& drawing, double shown, double ratio) {
+    return shown / drawing.width * ratio;
+}
+
+// Paints the drawing into a canvas at that scale.
+void PaintDrawing(val canvas, const Drawing& drawing, double scale) {
+    canvas.set("width", static_cast<int>(std::ceil(drawing.width * scale)));
+    canvas.set("height", static_cast<int>(std::ceil(drawing.height * scale)));
+    val context = Context(canvas);
     // Painted in logical pixels; the transform puts them on device pixels.
     context.call<void>("setTransform", scale, 0, 0, scale, 0, 0);
     context.set("fillStyle", CssColor(drawing.background));
@@ -83,34 +123,114 @@ void Paint(val canvas, const Drawing& drawing, double shown, double ratio) {
     context.set("lineWidth", 1);
     context.set("textAlign", "center");
     context.set("textBaseline", "middle");
-    const std::string families = Families(drawing.font);
-    const double lineHeight = std::ceil(drawing.fontPixels * 1.25);
     for (const DrawingCell& cell : drawing.cells) {
-        const Rect& box = cell.box;
-        context.set("fillStyle", CssColor(cell.fill));
-        context.call<void>("fillRect", box.left, box.top, box.width, box.height);
-        // A one-pixel line through the middle of the pixels on the box's left
-        // and top edges and on left + width and top + height.
-        context.set("strokeStyle", CssColor(cell.frame));
-        context.call<void>("strokeRect", box.left + 0.5, box.top + 0.5, box.width, box.height);
-        if (cell.text.empty()) {
+        PaintCell(context, cell, drawing);
+    }
+}
+
+bool ForcedColours() {
+    return val::global("window")
+        .call<val>("matchMedia", val("(forced-colors: active)"))["matches"]
+        .as<bool>();
+}
+
+// The system's highlight colour while forced colours are on, made opaque (a
+// browser may give it translucent, which would paint a line over a line
+// darker). A canvas resolves the system colours as if forced colours were
+// off; an element's style resolves them as the system has them (the
+// element's own colours left as they are, not forced to the system's).
+std::string Highlight(const val& canvas) {
+    SetStyle(canvas, "forced-color-adjust", "none");
+    SetStyle(canvas, "column-rule-color", "Highlight");
+    std::string colour =
+        val::global("getComputedStyle")(canvas)["columnRuleColor"].as<std::string>();
+    if (colour.starts_with("rgba(")) {
+        colour = "rgb(" + colour.substr(5, colour.rfind(',') - 5) + ")";
+    }
+    return colour;
+}
+
+std::string Translucent(Color colour, std::uint8_t alpha) {
+    return "rgba(" + std::to_string(colour.red) + ", " + std::to_string(colour.green) + ", " +
+           std::to_string(colour.blue) + ", " + std::to_string(alpha / 255.0) + ")";
+}
+
+// The marks over the drawing. A band's fill is translucent over the cells; an
+// outline is whole device pixels (so that it is as crisp as the frames at any
+// ratio) just inside the frame lines of its box, as wide as the style's
+// logical pixels at the scale the picture is shown at: where a narrow screen
+// fits the table to its width, the outlines shrink with the cells and stay
+// clear of their numbers.
+void PaintMarkBoxes(val& context, const std::vector<MarkBox>& boxes, double scale, bool forced) {
+    context.call<void>("setTransform", 1, 0, 0, 1, 0, 0);
+    const std::string highlight = forced ? Highlight(context["canvas"]) : std::string();
+    for (const MarkBox& mark : boxes) {
+        const MarkStyle style = MarkStyleOf(mark.level);
+        const Rect& box = mark.box;
+        if (style.fillAlpha > 0 && !forced) {
+            context.set("fillStyle", Translucent(style.fill, style.fillAlpha));
+            context.call<void>("fillRect", box.left * scale, box.top * scale, box.width * scale,
+                               box.height * scale);
+        }
+        if (style.lineWidth <= 0) {
             continue;
         }
-        context.set("font", std::string(cell.bold ? "bold " : "") +
-                                std::to_string(drawing.fontPixels) + "px " + families);
-        context.set("fillStyle", CssColor(cell.ink));
-        // Centred between the frame lines.
-        const double left = box.left + 1;
-        const double top = box.top + 1;
-        const double width = box.width - 1;
-        const double height = box.height - 1;
-        const std::vector<std::string> lines = Lines(context, cell.text, width);
-        double y =
-            top + (height - lineHeight * static_cast<double>(lines.size())) / 2 + lineHeight / 2;
-        for (const std::string& line : lines) {
-            context.call<void>("fillText", val(line), left + width / 2, y);
-            y += lineHeight;
+        // Inside the frame lines, which cover the pixels at left and at
+        // left + width.
+        const double left = std::ceil((box.left + 1) * scale - 1e-9);
+        const double top = std::ceil((box.top + 1) * scale - 1e-9);
+        const double right = std::floor((box.left + box.width) * scale + 1e-9);
+        const double bottom = std::floor((box.top + box.height) * scale + 1e-9);
+        const double width = right - left;
+        const double height = bottom - top;
+        if (width <= 0 || height <= 0) {
+            continue;
         }
+        const double line = std::min(std::max(1.0, std::round(style.lineWidth * scale)),
+                                     std::floor(std::min(width, height) / 2));
+        context.set("fillStyle", forced ? highlight : CssColor(style.line));
+        context.call<void>("fillRect", left, top, width, line);
+        context.call<void>("fillRect", left, bottom - line, width, line);
+        context.call<void>("fillRect", left, top + line, line, height - 2 * line);
+        context.call<void>("fillRect", right - line, top + line, line, height - 2 * line);
+    }
+}
+
+// Paints the picture into its canvas shown `shown` CSS pixels wide: the
+// drawing, then its mark. With a mark the drawing is painted once into a
+// canvas of its own for that scale and copied, so that a new mark (each
+// keystroke may bring one) costs a copy and a few boxes, not the table's
+// texts again; without one it is painted straight into the canvas.
+void Paint(Picture& picture, double shown, double ratio) {
+    const Drawing& drawing = *picture.Row().drawing;
+    const PictureMark& mark = picture.Mark();
+    backend::ControlImpl& impl = picture.Impl();
+    const double scale = Scale(drawing, shown, ratio);
+    if (mark.Empty()) {
+        PaintDrawing(impl.element, drawing, scale);
+        return;
+    }
+    if (impl.drawing.isUndefined()) {
+        impl.drawing = CreateElement("canvas");
+    }
+    if (impl.drawing["skarvelScale"].isUndefined() ||
+        impl.drawing["skarvelScale"].as<double>() != scale) {
+        PaintDrawing(impl.drawing, drawing, scale);
+        impl.drawing.set("skarvelScale", scale);
+    }
+    val& canvas = impl.element;
+    canvas.set("width", impl.drawing["width"]);
+    canvas.set("height", impl.drawing["height"]);
+    val context = Context(canvas);
+    context.call<void>("setTransform", 1, 0, 0, 1, 0, 0);
+    context.call<void>("drawImage", impl.drawing, 0, 0);
+    PaintMarkBoxes(context, mark.boxes, scale, ForcedColours());
+    if (!mark.note.text.empty()) {
+        context.call<void>("setTransform", scale, 0, 0, scale, 0, 0);
+        context.set("lineWidth", 1);
+        context.set("textAlign", "center");
+        context.set("textBaseline", "middle");
+        PaintCell(context, mark.note, drawing);
     }
 }
 
@@ -145,25 +265,27 @@ void PaintPicture(Picture& picture) {
     SetStyle(impl.element, "--height", Pixels(drawing.height));
     SetStyle(impl.element, "aspect-ratio",
              std::to_string(drawing.width) + " / " + std::to_string(drawing.height));
-    // What was painted last: the width shown and the screen's ratio.
+    // What was painted last: the width shown, the screen's ratio and whether
+    // the system's forced colours were on.
     struct Painted {
         double width = 0;
         double ratio = 0;
+        bool forced = false;
+        bool operator==(const Painted&) const = default;
     };
-    auto painted =
-        std::make_shared<Painted>(Painted{static_cast<double>(drawing.width), ScreenRatio()});
-    Paint(impl.element, drawing, painted->width, painted->ratio);
+    auto painted = std::make_shared<Painted>(
+        Painted{static_cast<double>(drawing.width), ScreenRatio(), ForcedColours()});
+    Paint(picture, painted->width, painted->ratio);
     // Painted again when the canvas is shown at another width (a rotation, a
-    // resized window, the page rearranged) and when the screen's ratio
-    // changes without a resize (browser zoom, a window moved to another
-    // screen).
+    // resized window, the page rearranged), when the screen's ratio changes
+    // without a resize (browser zoom, a window moved to another screen) and
+    // when the forced colours are turned on or off.
     impl.registration =
         Listen(impl.element, {}, [&picture, painted](const std::string&, const val&) {
-            const double width = ShownWidth(picture.Impl().element);
-            const double ratio = ScreenRatio();
-            if (width > 0 && (width != painted->width || ratio != painted->ratio)) {
-                *painted = Painted{width, ratio};
-                Paint(picture.Impl().element, *picture.Row().drawing, width, ratio);
+            const Painted now{ShownWidth(picture.Impl().element), ScreenRatio(), ForcedColours()};
+            if (now.width > 0 && now != *painted) {
+                *painted = now;
+                Paint(picture, now.width, now.ratio);
             }
         });
     val::module_property("skarvelWatchSize")(impl.element, impl.registration);
@@ -192,6 +314,13 @@ const ControlKindTraits& PictureTraits() {
 } // namespace web
 
 // --- the face's Picture ----------------------------------------------------------
+
+// Painted at once at the width the canvas is shown at (its drawing's width
+// while it is not in the page yet).
+void Picture::MarkChanged() {
+    const double shown = web::ShownWidth(Impl().element);
+    web::Paint(*this, shown > 0 ? shown : Row().drawing->width, web::ScreenRatio());
+}
 
 // In logical pixels: the canvas painted for a finer screen keeps the size.
 int Picture::PictureWidth() const {

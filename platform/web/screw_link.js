@@ -127,26 +127,6 @@
     }
   }
 
-  function copyText(text) {
-    // The clipboard API where the page may use it, else a selection copied.
-    function bySelection() {
-      var scratch = document.createElement('textarea');
-      scratch.value = text;
-      scratch.setAttribute('readonly', '');
-      scratch.style.position = 'fixed';
-      scratch.style.opacity = '0';
-      document.body.appendChild(scratch);
-      scratch.select();
-      var done = document.execCommand('copy');
-      scratch.remove();
-      return done ? Promise.resolve() : Promise.reject(new Error('copy refused'));
-    }
-    if (navigator.clipboard && navigator.clipboard.writeText) {
-      return navigator.clipboard.writeText(text).catch(bySelection);
-    }
-    return bySelection();
-  }
-
   function setUpCopyButton(texts) {
     var button = document.getElementById('skarvel-copy-link');
     var frame = windowElement();
@@ -154,13 +134,15 @@
       return;
     }
     button.textContent = texts.copy;
-    // After the window in the keyboard order.
-    frame.parentNode.appendChild(button);
+    // After the window in the keyboard order, with the window's own
+    // buttons when it has any.
+    var bar = frame.parentNode.querySelector('.skarvel-commands');
+    (bar || frame.parentNode).appendChild(button);
     button.hidden = false;
     var restore = 0;
     button.addEventListener('click', function () {
       writeFragment();
-      copyText(window.location.href).then(function () {
+      Module['skarvelCopyText'](window.location.href).then(function () {
         button.textContent = texts.copied;
         clearTimeout(restore);
         restore = setTimeout(function () {

@@ -19,11 +19,13 @@ import contextlib
 import functools
 import http.server
 import json
+import math
 import pathlib
 import sys
 import threading
 
 from selenium.common.exceptions import TimeoutException, WebDriverException
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -430,6 +432,312 @@ def check_use(checks, browser, page, language):
     checks.equal('tabs', len(browser.window_handles), 1)
 
 
+# The table's cells as the drawing places them (picture/tolerance_table.cpp's
+# RateCellBox), in logical pixels: (left, top, width, height).
+C3_OF_ROW_600_1000 = (186, 171, 40, 32)  # the start-up screw's cell, picked
+C0_OF_ROW_600_1000 = (106, 171, 40, 32)  # offered
+C3_OF_ROW_200_400 = (186, 107, 40, 32)  # in no band of the start-up screw
+# Inside the bound column of the start-up screw's row (in its band) and of
+# the first row (in none); inside the note (NoteCell).
+IN_ROW_BAND, OUT_OF_BANDS = (26, 175), (26, 111)
+NOTE_INSIDE = (130, 185)
+NOTE_FILL = [255, 247, 204]
+# The outlines' colours (MarkStyleOf): offered, picked.
+BLUE, VERMILION = [0, 114, 178], [213, 94, 0]
+
+# The canvas's [r, g, b] at each of a list of device pixels.
+PIXELS = r'''
+var context = arguments[0].getContext('2d');
+return arguments[1].map(function (p) {
+  return Array.from(context.getImageData(p[0], p[1], 1, 1).data).slice(0, 3); });
+'''
+# The device pixels darker than the table's grey in a rectangle: the black
+# numbers.
+DARK_PIXELS = r'''
+var r = arguments[1], data = arguments[0].getContext('2d').getImageData(r[0], r[1], r[2], r[3]).data;
+var dark = 0;
+for (var i = 0; i < data.length; i += 4) {
+  if (Math.max(data[i], data[i + 1], data[i + 2]) < 90) { ++dark; }
+}
+return dark;
+'''
+# How many of the canvas's pixels have exactly one of the colours.
+COLOURED_PIXELS = r'''
+var c = arguments[0], data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+var found = 0;
+for (var i = 0; i < data.length; i += 4) {
+  arguments[1].forEach(function (k) {
+    if (data[i] === k[0] && data[i + 1] === k[1] && data[i + 2] === k[2]) { ++found; } });
+}
+return found;
+'''
+
+
+class Canvas:
+    """The table's canvas read in device pixels; boxes and points are in the
+    drawing's logical pixels."""
+
+    def __init__(self, browser, page):
+        self.browser = browser
+        self.element = page.control('img1')
+        self.scale = browser.execute_script(
+            'return arguments[0].getBoundingClientRect().width * window.devicePixelRatio / 626;',
+            self.element)
+
+    def pixels(self, points):
+        return self.browser.execute_script(PIXELS, self.element,
+                                           [[int(x), int(y)] for x, y in points])
+
+    def inside(self, box):
+        """The first device pixels inside the frame lines of a cell (which
+        cover its left and top edges and left + width, top + height), at the
+        middle of each side (left, right, top, bottom), and the middle of its
+        left frame line."""
+        left, top, width, height = box
+        s = self.scale
+        x0, y0 = math.ceil((left + 1) * s - 1e-9), math.ceil((top + 1) * s - 1e-9)
+        x1 = math.floor((left + width) * s + 1e-9) - 1
+        y1 = math.floor((top + height) * s + 1e-9) - 1
+        mx, my = (x0 + x1) // 2, (y0 + y1) // 2
+        return [(x0, my), (x1, my), (mx, y0), (mx, y1)], (math.floor((left + 0.5) * s), my)
+
+    def dark_pixels(self, box):
+        """Text pixels inside a cell, away from its outline."""
+        left, top, width, height = box
+        s = self.scale
+        margin = 4 * s  # the heaviest outline is 3 logical pixels
+        return self.browser.execute_script(DARK_PIXELS, self.element, [
+            int((left + 1) * s + margin), int((top + 1) * s + margin),
+            int((width - 1) * s - 2 * margin), int((height - 1) * s - 2 * margin)])
+
+    def coloured(self, colours):
+        return self.browser.execute_script(COLOURED_PIXELS, self.element, colours)
+
+    def at(self, point):
+        """The device pixel of a logical pixel's middle."""
+        return ((point[0] + 0.5) * self.scale, (point[1] + 0.5) * self.scale)
+
+
+def check_mark_painted(checks, canvas, what):
+    """The start-up screw's mark: its row tinted, each offered cell outlined
+    in blue just inside its frame, the picked C3 in vermilion, the frames and
+    the numbers still there, nothing on the other rows."""
+    sides, frame = canvas.inside(C3_OF_ROW_600_1000)
+    picked = canvas.pixels(sides + [frame])
+    checks.equal(f'{what}: picked cell outlined inside its frame', picked[:4], [VERMILION] * 4)
+    checks.equal(f'{what}: picked cell keeps its frame', max(picked[4]) < 180, True)
+    checks.equal(f'{what}: picked cell keeps its number',
+                 canvas.dark_pixels(C3_OF_ROW_600_1000) > 10, True)
+    checks.equal(f'{what}: offered cell outlined',
+                 canvas.pixels(canvas.inside(C0_OF_ROW_600_1000)[0]), [BLUE] * 4)
+    checks.equal(f'{what}: other rows unmarked',
+                 [p in (BLUE, VERMILION)
+                  for p in canvas.pixels(canvas.inside(C3_OF_ROW_200_400)[0])], [False] * 4)
+    band, plain = canvas.pixels([canvas.at(IN_ROW_BAND), canvas.at(OUT_OF_BANDS)])
+    checks.equal(f'{what}: row band tinted blue',
+                 band[0] < plain[0] and band[2] - band[0] > plain[2] - plain[0], True)
+
+
+def description(browser, element):
+    """The element's description as Chromium's accessibility tree has it."""
+    found = browser.execute_cdp_cmd('Runtime.evaluate', {
+        'expression': f'document.getElementById("{element.get_attribute("id")}")'})
+    node = browser.execute_cdp_cmd('DOM.describeNode', {'objectId': found['result']['objectId']})
+    tree = browser.execute_cdp_cmd('Accessibility.getPartialAXTree', {
+        'backendNodeId': node['node']['backendNodeId'], 'fetchRelatives': False})
+    return tree['nodes'][0].get('description', {}).get('value', '')
+
+
+def list_reason(browser, page):
+    """The class list's description and tool tip."""
+    control = page.control('cbbPC')
+    return description(browser, control), control.get_dom_attribute('title')
+
+
+# The start of the picture's description for the start-up screw, and the
+# reason no grade is offered for thread lengths that leave the list empty.
+PLACE_SENTENCE = {
+    'zh': '标准扭矩865 N·mm：600–1000档；有效螺纹长度4000 mm以下、长径比40以下；可选C0至C7级；'
+          '已选C3级：±30 %',
+    'en': 'Standard torque 865 N·mm: row 600–1000; thread length up to 4000 mm, L/D up to 40; '
+          'grades C0 to C7 offered; C3 picked: ±30 %',
+}
+NO_GRADE = {
+    'zh': [('2401', '无可选精度等级：有效螺纹长度4000 mm以下时，长径比（60.025）超过60。'),
+           ('12000', '无可选精度等级：有效螺纹长度（12000 mm）超过10000 mm。')],
+    'en': [('2401', 'No grade is offered: the L/D ratio (60.025) is above 60 for a thread length '
+                    'up to 4000 mm.'),
+           ('12000', 'No grade is offered: the thread length (12000 mm) is above 10000 mm.')],
+}
+
+
+def check_place(checks, browser, page, language, address, screen=None):
+    """The screw's place on the table, the reason when no grade is offered,
+    and what a screen reader is told; the mark on pages opened at the
+    desktop's pixel ratios 1, 1.5 and 2 and in forced colours, or at
+    `screen`'s own ratio."""
+    if screen is None:
+        for ratio in (1, 1.5, 2):
+            emulate(browser, 1280, 800, ratio, False)
+            fresh_load(browser, address)
+            check_picture_sharp(checks, browser, page, f'mark at {ratio}x')
+            check_mark_painted(checks, Canvas(browser, page), f'mark at {ratio}x')
+        browser.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
+        fresh_load(browser, address)
+        # Forced colours: every line in the system's highlight colour, no
+        # fills.
+        browser.execute_cdp_cmd('Emulation.setEmulatedMedia', {
+            'features': [{'name': 'forced-colors', 'value': 'active'}]})
+        try:
+            WebDriverWait(browser, 5).until(
+                lambda b: Canvas(b, page).coloured([BLUE, VERMILION]) == 0)
+        except TimeoutException:
+            pass
+        canvas = Canvas(browser, page)
+        picked = canvas.pixels(canvas.inside(C3_OF_ROW_600_1000)[0])
+        offered = canvas.pixels(canvas.inside(C0_OF_ROW_600_1000)[0])
+        band, plain = canvas.pixels([canvas.at(IN_ROW_BAND), canvas.at(OUT_OF_BANDS)])
+        checks.equal('forced colours: the lines in one colour, no fills',
+                     (canvas.coloured([BLUE, VERMILION]), picked == [picked[0]] * 4,
+                      offered == picked, band == plain), (0, True, True, True))
+        browser.execute_cdp_cmd('Emulation.setEmulatedMedia', {'features': []})
+    else:
+        check_mark_painted(checks, Canvas(browser, page), f'mark at {screen.ratio}x')
+
+    checks.equal('picture description begins with the place',
+                 description(browser, page.control('img1')).startswith(PLACE_SENTENCE[language]),
+                 True)
+    checks.equal('no reason while grades are offered', list_reason(browser, page), ('', None))
+    for length, reason in NO_GRADE[language]:
+        page.retype('edtL', length)
+        what = f'L {length}'
+        canvas = Canvas(browser, page)
+        checks.equal(f'{what}: classes', page.classes(), ([], -1))
+        checks.equal(f'{what}: nothing marked, the note painted',
+                     (canvas.coloured([BLUE, VERMILION]), canvas.pixels([canvas.at(NOTE_INSIDE)])),
+                     (0, [NOTE_FILL]))
+        checks.equal(f'{what}: the reason as the list\'s description and tool tip',
+                     list_reason(browser, page), (reason, reason))
+        checks.equal(f'{what}: the reason in the picture\'s description',
+                     reason in description(browser, page.control('img1')), True)
+    page.retype('edtL', '1300')
+    checks.equal('reason gone when the list has items',
+                 (page.classes()[0], list_reason(browser, page)), (ALL_CLASSES, ('', None)))
+
+
+# What "Copy result" puts on the clipboard for the start-up screw.
+SUMMARY = {
+    'zh': '螺纹部长度：1300 mm\n丝杠轴外径：40 mm\n钢球中心直径：41.75 mm\n导程：10 mm\n'
+          '预压负荷：3000 N\n长径比：32.5\n标准扭矩：865 N.mm\n精度等级：C3\n扭矩变动率：±30%\n'
+          '扭矩变动值：0.61~1.12 N.m\n扭矩变动值（kgf·cm）：6.17~11.46 Kgf.cm\n',
+    'en': 'Thread length: 1300 mm\nShaft diameter: 40 mm\nBall centre diameter: 41.75 mm\n'
+          'Lead: 10 mm\nPreload: 3000 N\nL/D ratio: 32.5\nStandard torque: 865 N.mm\n'
+          'Accuracy grade: C3\nTorque variation rate: ±30%\nTorque variation: 0.61~1.12 N.m\n'
+          'Torque variation (kgf·cm): 6.17~11.46 Kgf.cm\n',
+}
+COPY_RESULT = {'zh': '复制结果', 'en': 'Copy result'}
+COPY_REFUSED = {
+    'zh': '未能复制：浏览器不允许此页面写入剪贴板.',
+    'en': 'Nothing was copied: the browser does not let this page write to the clipboard.',
+}
+SENTINEL = 'nothing copied yet'
+
+
+def read_clipboard(browser, clipboard='navigator.clipboard'):
+    return browser.execute_async_script(
+        'var done = arguments[arguments.length - 1];'
+        f'{clipboard}.readText().then(done, function (e) {{ done("refused: " + e); }});')
+
+
+def wait_for_clipboard(browser, expected, clipboard='navigator.clipboard'):
+    try:
+        WebDriverWait(browser, 5).until(lambda b: read_clipboard(b, clipboard) == expected)
+    except TimeoutException:
+        pass
+    return read_clipboard(browser, clipboard)
+
+
+def set_clipboard(browser):
+    browser.execute_async_script(
+        'var done = arguments[arguments.length - 1];'
+        'navigator.clipboard.writeText(arguments[0]).then(done, done);', SENTINEL)
+
+
+def check_copy(checks, browser, page, language):
+    """Copying the result: Alt+Shift+C wherever the focus is, and the button
+    beside the window; the fields' own Ctrl+C stays, Ctrl+Shift+C is left to
+    the browser; without the clipboard API a selection is copied, and a page
+    that may not copy at all says so."""
+    browser.execute_cdp_cmd('Browser.grantPermissions', {
+        'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
+    browser.set_script_timeout(10)
+    for name in ('edtFa0', 'cbbPC'):
+        set_clipboard(browser)
+        browser.execute_script('arguments[0].focus();', page.control(name))
+        ActionChains(browser).key_down(Keys.ALT).key_down(Keys.SHIFT).send_keys('c') \
+            .key_up(Keys.SHIFT).key_up(Keys.ALT).perform()
+        checks.equal(f'Alt+Shift+C in {name}', wait_for_clipboard(browser, SUMMARY[language]),
+                     SUMMARY[language])
+        checks.equal(f'Alt+Shift+C in {name}: nothing typed or picked',
+                     (page.text('edtFa0'), page.classes()), ('3000', (ALL_CLASSES, 2)))
+
+    button = browser.find_element(By.CSS_SELECTOR, 'button.skarvel-command')
+    frame = browser.find_element(By.CSS_SELECTOR, 'section.skarvel-window').rect
+    place = button.rect
+    checks.equal('Copy result button', (button.text, button.accessible_name,
+                                        button.get_attribute('title'),
+                                        button.get_attribute('aria-keyshortcuts')),
+                 (COPY_RESULT[language], COPY_RESULT[language], 'Alt+Shift+C', 'Alt+Shift+C'))
+    checks.equal('Copy result outside the window, a tap target',
+                 (place['y'] >= frame['y'] + frame['height'] or
+                  place['x'] >= frame['x'] + frame['width'],
+                  place['width'] >= 44 and place['height'] >= 44), (True, True))
+    set_clipboard(browser)
+    button.click()
+    checks.equal('Copy result button copies', wait_for_clipboard(browser, SUMMARY[language]),
+                 SUMMARY[language])
+
+    # A field's own Ctrl+C, and the browser's Ctrl+Shift+C.
+    field = page.control('edtL')
+    field.click()
+    field.send_keys(Keys.END, Keys.SHIFT, Keys.HOME)
+    field.send_keys(Keys.CONTROL, 'c')
+    checks.equal('Ctrl+C in a field copies its selection', wait_for_clipboard(browser, '1300'),
+                 '1300')
+    set_clipboard(browser)
+    taken = browser.execute_script(
+        'var e = new KeyboardEvent("keydown", {key: "C", code: "KeyC", ctrlKey: true,'
+        '  shiftKey: true, bubbles: true, cancelable: true});'
+        'arguments[0].dispatchEvent(e); return e.defaultPrevented;', field)
+    checks.equal('Ctrl+Shift+C left to the browser', (taken, read_clipboard(browser)),
+                 (False, SENTINEL))
+
+    # Without the clipboard API: a selection copied.
+    browser.execute_script(
+        'window.realClipboard = navigator.clipboard;'
+        'Object.defineProperty(navigator, "clipboard", {value: undefined, configurable: true});')
+    button.click()
+    checks.equal('Copy result without the clipboard API',
+                 wait_for_clipboard(browser, SUMMARY[language], 'realClipboard'),
+                 SUMMARY[language])
+    # Neither way: the user is told in the error box.
+    browser.execute_script(
+        'Object.defineProperty(navigator, "clipboard", {configurable: true, value: {'
+        '  writeText: function () { return Promise.reject(new Error("refused")); }}});'
+        'document.execCommand = function () { return false; };')
+    button.click()
+    try:
+        WebDriverWait(browser, 5).until(lambda b: b.find_elements(By.CSS_SELECTOR, 'dialog[open]'))
+    except TimeoutException:
+        pass
+    dialogs = browser.find_elements(By.CSS_SELECTOR, 'dialog[open]')
+    checks.equal('copy refused: said in the error box',
+                 [(d.accessible_name, d.find_element(By.TAG_NAME, 'p').text) for d in dialogs],
+                 [(TITLE, COPY_REFUSED[language])])
+    for dialog in dialogs:
+        dialog.find_element(By.TAG_NAME, 'button').click()
+
+
 # The screw in the page's address: (fragment, the inputs, the ratio and
 # rate shown, the classes offered and the one picked, the error box's
 # message or None, the fragment the page then holds).
@@ -663,6 +971,9 @@ def main():
                     open_page(browser, address + query)
                     page = Page(browser)
                     check_window(checks, browser, page, language)
+                    check_copy(checks, browser, page, language)
+                    check_place(checks, browser, page, language, address + query)
+                    fresh_load(browser, address + query)
                     check_use(checks, browser, page, language)
                     check_address(checks, browser, page, language, address + query)
                     # Nothing was asked of any other host, nothing went wrong.
@@ -695,6 +1006,10 @@ def main():
                     try:
                         check_content(checks, browser, page, language)
                         check_narrow(checks, browser, page, screen.width)
+                        check_copy(checks, browser, page, language)
+                        check_place(checks, browser, page, language,
+                                    (folder / 'index.html').as_uri(), screen)
+                        fresh_load(browser, (folder / 'index.html').as_uri())
                         check_use(checks, browser, page, language)
                         check_rearranging(checks, browser, page, screen)
                         if screen.name == 'phone':

@@ -29,8 +29,10 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from chromium import start_chromium  # noqa: E402
 
 KEYSTROKE_BUDGET_MS = 2.0
-# The page gzipped, a guard against what would make it heavy again.
-SIZE_BUDGET_KB = 155
+# The page gzipped, a guard against what would make it heavy again; with the
+# screw's place on the table, the reason no grade is offered and copying the
+# result it weighs about 165 KB.
+SIZE_BUDGET_KB = 170
 
 # One keystroke as the browser delivers it: keydown, beforeinput, the edit,
 # input; timed from the key to the return of the last event.

@@ -7,6 +7,16 @@
 Module['skarvelDriver'] = (function () {
   var clipboard = '';
 
+  // The clipboard API writes this clipboard too, at once: what the window
+  // copies is there when the action returns.
+  Object.defineProperty(navigator, 'clipboard', {
+    configurable: true,
+    value: {
+      writeText: function (text) { clipboard = String(text); return Promise.resolve(); },
+      readText: function () { return Promise.resolve(clipboard); }
+    }
+  });
+
   // UTF-16 offset of a position given in characters (code points).
   function offset(text, characters) {
     return Array.from(text).slice(0, characters).join('').length;
@@ -112,6 +122,13 @@ Module['skarvelDriver'] = (function () {
       }
     },
     plainKey: function (input, name) { key(input, name, false, false); },
+    // A shortcut of the window, pressed wherever the focus is: its key by its
+    // place on the keyboard, with its modifiers.
+    shortcut: function (code, ctrl, shift, alt) {
+      (document.activeElement || document.body).dispatchEvent(new KeyboardEvent('keydown', {
+        key: code.replace(/^Key/, ''), code: code, ctrlKey: ctrl, shiftKey: shift, altKey: alt,
+        bubbles: true, cancelable: true }));
+    },
     del: function (input) {
       if (key(input, 'Delete', false, false)) {
         edit(input, 'deleteContentForward', null, '');

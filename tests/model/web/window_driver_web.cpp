@@ -2,11 +2,14 @@
 // The web driver of the window model tests: the user's keys, pastes, picks and
 // mouse actions as DOM events on the page's elements, with the browser's own
 // part of them (inserting, copying, pasting) done by driver.js, and the real
-// error dialogs read and closed after each action.
+// error dialogs read and closed after each action. The window's copy writes
+// driver.js's clipboard through the clipboard API, which driver.js stands in
+// for.
 #include "tests/model/window_driver.h"
 
 #include "Unit1.h"
 #include "platform/platform.h"
+#include "platform/web/dom.h"
 
 #include <emscripten/val.h>
 
@@ -172,10 +175,23 @@ void WebWindowDriver::Apply(const Action& action) {
     case ActionKind::Click:
         helper.call<void>("mouse", ElementOf(form.lbl17), std::string("click"));
         break;
-    case ActionKind::CopyResult:
-        // Through the face until the page's shortcut and button are driven.
-        form.FindCommand("actCopyResult").Execute();
+    case ActionKind::CopyResult: {
+        const platform::Shortcut& shortcut = form.FindCommand("actCopyResult").Row().shortcut;
+        if (action.copyVia == CopyVia::Shortcut) {
+            // Pressed wherever the focus is.
+            helper.call<void>("shortcut", std::string("Key") + shortcut.key, shortcut.control,
+                              shortcut.shift, shortcut.alt);
+        } else {
+            // The page has no context menus: what the picture's and the
+            // background's menus offer on the desktop is the button beside
+            // the window here, for both.
+            helper.call<void>("mouse",
+                              form.Impl().commands.call<val>(
+                                  "querySelector", std::string("[data-command=\"actCopyResult\"]")),
+                              std::string("click"));
+        }
         break;
+    }
     }
     TakeBoxes();
 }
