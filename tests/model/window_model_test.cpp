@@ -51,7 +51,8 @@ std::optional<Divergence> Replay(const std::vector<Action>& actions, const Modes
                                  WindowState* last = nullptr) {
     const std::unique_ptr<WindowDriver> window = CreateWindowDriver(modes.box, modes.opener);
     WindowDriver& driver = *window;
-    WindowModel model(driver.LinkCaption(), driver.LinkColour());
+    WindowModel model(driver.LinkCaption(), driver.LinkColour(), DriverLanguage(),
+                      driver.LineNames());
     const auto check = [&](std::size_t applied) -> std::optional<Divergence> {
         const WindowState shown = driver.Read();
         std::string report = Difference(shown, model.State());
@@ -110,9 +111,9 @@ std::optional<Divergence> Replay(const std::vector<Action>& actions, const Modes
 
 // The actions of a seed, drawn from the states the model goes through.
 std::vector<Action> Generate(std::uint64_t seed, int count, const std::string& caption,
-                             const std::string& colour) {
+                             const std::string& colour, const SummaryNames& names) {
     ActionGenerator generator(seed);
-    WindowModel model(caption, colour);
+    WindowModel model(caption, colour, DriverLanguage(), names);
     std::vector<Action> actions;
     actions.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -299,13 +300,16 @@ TEST_P(RandomUse, WindowFollowsTheModel) {
     const Session& session = GetParam();
     std::string caption;
     std::string colour;
+    SummaryNames names;
     {
         const std::unique_ptr<WindowDriver> probe =
             CreateWindowDriver(session.modes.box, session.modes.opener);
         caption = probe->LinkCaption();
         colour = probe->LinkColour();
+        names = probe->LineNames();
     }
-    const std::vector<Action> actions = Generate(session.seed, session.count, caption, colour);
+    const std::vector<Action> actions =
+        Generate(session.seed, session.count, caption, colour, names);
     const std::optional<Divergence> divergence = Replay(actions, session.modes);
     if (!divergence) {
         return;
