@@ -560,11 +560,11 @@ void WindowModel::FillPrecisionClasses() {
     // The ratio matters, and is read, only up to 4000 mm.
     const Extended r = l <= 4000 ? ParseNumber(state_.ldRate) : 0;
     // Where the screw stands decides the list, so both follow it together.
-    TablePlace place = PlaceInTable(l, r, state_.standardTorque);
+    const TablePlace place = PlaceInTable(l, r, state_.standardTorque);
     state_.classes = OfferedPrecisionClasses(l, r, state_.standardTorque);
     state_.selected = -1;
     ShowNoVariation();
-    listPlace_ = std::move(place);
+    listPlace_ = place;
     pickedGrade_.reset();
     ShowTablePlace();
 }

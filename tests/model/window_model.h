@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A model of the calculator window without any GUI: its state (field texts,
 // class list and selection, the two unit-level values, the link colour, the
-// error boxes shown so far, the addresses handed to the shell) and what each
-// user action does to it.
+// error boxes shown so far, the addresses handed to the shell, the clipboard,
+// the screw's place marked on the table picture and the reason no grade is
+// offered) and what each user action does to it.
 //
 // The window tests drive the real window and this model with the same actions
 // and compare the two after every step. The model is written from the rules of
