@@ -248,6 +248,9 @@ std::string Part(const WindowState& state, const std::string& name) {
     if (name == "lbl17") {
         return state.linkColour;
     }
+    if (name == "mark") {
+        return state.mark;
+    }
     if (name == "VariationRate") {
         char text[32];
         std::snprintf(text, sizeof text, "%.17g", state.variationRate);
@@ -356,7 +359,10 @@ std::vector<Fault> FaultTable() {
                                      {"txtTVrate", "\u00B130%"},
                                      {"edtTV", "0.61~1.12 N.m"},
                                      {"edtTVK", "6.17~11.46 Kgf.cm"},
-                                     {"boxes", abc + "|" + abc + "|" + abc}};
+                                     {"boxes", abc + "|" + abc + "|" + abc},
+                                     // The refill failed before the list was
+                                     // touched, the pick's lookup failed.
+                                     {"mark", "row 2 in UpTo4000Ratio40: C0 C1 C3 C5 C7"}};
     faults.push_back({"FailureInsideFillPrecisionClassesBoxesRecorded",
                       badLength,
                       {BoxMode::Record, OpenerMode::Succeeds, false},
@@ -367,7 +373,8 @@ std::vector<Fault> FaultTable() {
                       badLengthState});
 
     // A torque of 2^63 N.mm or more is stored but has no integer text; the
-    // stale list then offers a class whose kgf.cm band cannot be rounded.
+    // stale list then offers a class whose kgf.cm band cannot be rounded. The
+    // table has no entry for that torque, so no cell is picked.
     faults.push_back({"TorqueBeyondTheIntegerRangeThenAClassPicked",
                       {PasteOver(Field::Fa0, "1e20"), Pick(4)},
                       {BoxMode::Record, OpenerMode::Succeeds, false},
@@ -377,7 +384,8 @@ std::vector<Fault> FaultTable() {
                        {"edtTV", "2.01739691443654E16~3.74659426966786E16 N.m"},
                        {"edtTVK", "6.17~11.46 Kgf.cm"},
                        {"boxes", "Invalid floating point operation.|Invalid floating point "
-                                 "operation."}}});
+                                 "operation."},
+                       {"mark", "row 2 in UpTo4000Ratio40: C0 C1 C3 C5 C7"}}});
 
     // A second box while the first is still open; afterwards the window goes
     // on from the last good torque.
