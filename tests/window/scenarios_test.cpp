@@ -600,6 +600,23 @@ INSTANTIATE_TEST_SUITE_P(
             "a thread length up to 4000 mm."}),
     [](const testing::TestParamInfo<NoGrade>& info) { return std::string(info.param.name); });
 
+std::string CopyViaName(CopyVia via) {
+    return via == CopyVia::Shortcut      ? "Shortcut"
+           : via == CopyVia::PictureMenu ? "PictureMenu"
+                                         : "BackgroundMenu";
+}
+
+} // namespace
+
+namespace skarvel::model {
+// Found by argument-dependent lookup, so the failure reports name the way.
+void PrintTo(CopyVia via, std::ostream* out) {
+    *out << CopyViaName(via);
+}
+} // namespace skarvel::model
+
+namespace {
+
 // Copying the result puts the inputs, the ratio and the torque on the
 // clipboard, and the class, its rate and both bands when a class is picked;
 // the same text whichever way it is asked for, and nothing else changes.
@@ -691,10 +708,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, CopyingTheResult,
                          testing::Values(CopyVia::Shortcut, CopyVia::PictureMenu,
                                          CopyVia::BackgroundMenu),
                          [](const testing::TestParamInfo<CopyVia>& info) {
-                             return std::string(info.param == CopyVia::Shortcut ? "Shortcut"
-                                                : info.param == CopyVia::PictureMenu
-                                                    ? "PictureMenu"
-                                                    : "BackgroundMenu");
+                             return CopyViaName(info.param);
                          });
 
 TEST_F(Scenarios, LinkTurnsBlueUnderTheMouseAndBlackAfter) {
