@@ -125,6 +125,18 @@ std::string MarkText(const TablePlace& place, std::optional<int> pickedGrade) {
     return text;
 }
 
+std::string OnClipboard(std::string_view lines) {
+#ifdef _WIN32
+    std::string text;
+    for (const char c : lines) {
+        text += c == '\n' ? std::string_view("\r\n") : std::string_view(&c, 1);
+    }
+    return text;
+#else
+    return std::string(lines);
+#endif
+}
+
 std::string_view FieldName(Field field) {
     return kFieldNames[static_cast<std::size_t>(field)];
 }
@@ -386,7 +398,7 @@ void WindowModel::Apply(const Action& action) {
         return;
     case ActionKind::CopyResult:
         // Wherever it is asked for, the same text.
-        state_.clipboard = Summary();
+        state_.clipboard = OnClipboard(Summary());
         return;
     }
 }
@@ -471,7 +483,15 @@ bool WindowModel::Replace(Field field, int start, int length, std::u32string_vie
 }
 
 bool WindowModel::Paste(Field field, int start, int length) {
-    const std::u32string clip = ToUtf32(state_.clipboard);
+    std::u32string clip = ToUtf32(state_.clipboard);
+    // A single-line field takes the line breaks of a pasted text (the copied
+    // result's) its own way: a Windows edit takes the text up to the first of
+    // them, a page's input drops them, a Qt line edit keeps them.
+#ifdef _WIN32
+    clip.resize(std::min(clip.size(), clip.find_first_of(U"\r\n")));
+#elif defined(__EMSCRIPTEN__)
+    std::erase_if(clip, [](char32_t c) { return c == U'\r' || c == U'\n'; });
+#endif
     // An empty clipboard still replaces a selection, with nothing.
     if (clip.empty() && length == 0) {
         return false;

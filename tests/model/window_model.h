@@ -127,6 +127,10 @@ inline constexpr int kSummaryLineCount = 11;
 // fields the figures are read from.
 using SummaryNames = std::array<std::string, kSummaryLineCount>;
 
+// What the system's clipboard holds once lines ending in "\n" are copied to
+// it: the same text, with the lines ending in "\r\n" on Windows.
+std::string OnClipboard(std::string_view lines);
+
 // The differences between two states, one line each ("edtPh: '10' != '1'");
 // empty when they are equal.
 std::string Difference(const WindowState& window, const WindowState& model);

@@ -629,7 +629,7 @@ protected:
         action.copyVia = GetParam();
         WindowState after = Do(action);
         // Checked against the window's own account of its result as well.
-        EXPECT_EQ(after.clipboard, driver_->Form().ResultSummary());
+        EXPECT_EQ(after.clipboard, OnClipboard(driver_->Form().ResultSummary()));
         std::string copied = after.clipboard;
         after.clipboard = before.clipboard;
         EXPECT_EQ(after, before) << Difference(after, before);
@@ -639,69 +639,69 @@ protected:
 
 TEST_P(CopyingTheResult, WithAndWithoutAPickedClass) {
     // At start-up C3 is picked.
-    EXPECT_EQ(Copy(), Say("螺纹部长度：1300 mm\n"
-                          "丝杠轴外径：40 mm\n"
-                          "钢球中心直径：41.75 mm\n"
-                          "导程：10 mm\n"
-                          "预压负荷：3000 N\n"
-                          "长径比：32.5\n"
-                          "标准扭矩：865 N.mm\n"
-                          "精度等级：C3\n"
-                          "扭矩变动率：±30%\n"
-                          "扭矩变动值：0.61~1.12 N.m\n"
-                          "扭矩变动值（kgf·cm）：6.17~11.46 Kgf.cm\n",
-                          "Thread length: 1300 mm\n"
-                          "Shaft diameter: 40 mm\n"
-                          "Ball centre diameter: 41.75 mm\n"
-                          "Lead: 10 mm\n"
-                          "Preload: 3000 N\n"
-                          "L/D ratio: 32.5\n"
-                          "Standard torque: 865 N.mm\n"
-                          "Accuracy grade: C3\n"
-                          "Torque variation rate: ±30%\n"
-                          "Torque variation: 0.61~1.12 N.m\n"
-                          "Torque variation (kgf·cm): 6.17~11.46 Kgf.cm\n"));
+    EXPECT_EQ(Copy(), OnClipboard(Say("螺纹部长度：1300 mm\n"
+                                      "丝杠轴外径：40 mm\n"
+                                      "钢球中心直径：41.75 mm\n"
+                                      "导程：10 mm\n"
+                                      "预压负荷：3000 N\n"
+                                      "长径比：32.5\n"
+                                      "标准扭矩：865 N.mm\n"
+                                      "精度等级：C3\n"
+                                      "扭矩变动率：±30%\n"
+                                      "扭矩变动值：0.61~1.12 N.m\n"
+                                      "扭矩变动值（kgf·cm）：6.17~11.46 Kgf.cm\n",
+                                      "Thread length: 1300 mm\n"
+                                      "Shaft diameter: 40 mm\n"
+                                      "Ball centre diameter: 41.75 mm\n"
+                                      "Lead: 10 mm\n"
+                                      "Preload: 3000 N\n"
+                                      "L/D ratio: 32.5\n"
+                                      "Standard torque: 865 N.mm\n"
+                                      "Accuracy grade: C3\n"
+                                      "Torque variation rate: ±30%\n"
+                                      "Torque variation: 0.61~1.12 N.m\n"
+                                      "Torque variation (kgf·cm): 6.17~11.46 Kgf.cm\n")));
 
     // A refilled list has no class picked: the rate and the bands are left out.
     Do(Paste(Field::Fa0, "1000"));
-    EXPECT_EQ(Copy(), Say("螺纹部长度：1300 mm\n"
-                          "丝杠轴外径：40 mm\n"
-                          "钢球中心直径：41.75 mm\n"
-                          "导程：10 mm\n"
-                          "预压负荷：1000 N\n"
-                          "长径比：32.5\n"
-                          "标准扭矩：288 N.mm\n",
-                          "Thread length: 1300 mm\n"
-                          "Shaft diameter: 40 mm\n"
-                          "Ball centre diameter: 41.75 mm\n"
-                          "Lead: 10 mm\n"
-                          "Preload: 1000 N\n"
-                          "L/D ratio: 32.5\n"
-                          "Standard torque: 288 N.mm\n"));
+    EXPECT_EQ(Copy(), OnClipboard(Say("螺纹部长度：1300 mm\n"
+                                      "丝杠轴外径：40 mm\n"
+                                      "钢球中心直径：41.75 mm\n"
+                                      "导程：10 mm\n"
+                                      "预压负荷：1000 N\n"
+                                      "长径比：32.5\n"
+                                      "标准扭矩：288 N.mm\n",
+                                      "Thread length: 1300 mm\n"
+                                      "Shaft diameter: 40 mm\n"
+                                      "Ball centre diameter: 41.75 mm\n"
+                                      "Lead: 10 mm\n"
+                                      "Preload: 1000 N\n"
+                                      "L/D ratio: 32.5\n"
+                                      "Standard torque: 288 N.mm\n")));
 
     Pick("C5");
-    EXPECT_EQ(Copy(), Say("螺纹部长度：1300 mm\n"
-                          "丝杠轴外径：40 mm\n"
-                          "钢球中心直径：41.75 mm\n"
-                          "导程：10 mm\n"
-                          "预压负荷：1000 N\n"
-                          "长径比：32.5\n"
-                          "标准扭矩：288 N.mm\n"
-                          "精度等级：C5\n"
-                          "扭矩变动率：±50%\n"
-                          "扭矩变动值：0.14~0.43 N.m\n"
-                          "扭矩变动值（kgf·cm）：1.47~4.41 Kgf.cm\n",
-                          "Thread length: 1300 mm\n"
-                          "Shaft diameter: 40 mm\n"
-                          "Ball centre diameter: 41.75 mm\n"
-                          "Lead: 10 mm\n"
-                          "Preload: 1000 N\n"
-                          "L/D ratio: 32.5\n"
-                          "Standard torque: 288 N.mm\n"
-                          "Accuracy grade: C5\n"
-                          "Torque variation rate: ±50%\n"
-                          "Torque variation: 0.14~0.43 N.m\n"
-                          "Torque variation (kgf·cm): 1.47~4.41 Kgf.cm\n"));
+    EXPECT_EQ(Copy(), OnClipboard(Say("螺纹部长度：1300 mm\n"
+                                      "丝杠轴外径：40 mm\n"
+                                      "钢球中心直径：41.75 mm\n"
+                                      "导程：10 mm\n"
+                                      "预压负荷：1000 N\n"
+                                      "长径比：32.5\n"
+                                      "标准扭矩：288 N.mm\n"
+                                      "精度等级：C5\n"
+                                      "扭矩变动率：±50%\n"
+                                      "扭矩变动值：0.14~0.43 N.m\n"
+                                      "扭矩变动值（kgf·cm）：1.47~4.41 Kgf.cm\n",
+                                      "Thread length: 1300 mm\n"
+                                      "Shaft diameter: 40 mm\n"
+                                      "Ball centre diameter: 41.75 mm\n"
+                                      "Lead: 10 mm\n"
+                                      "Preload: 1000 N\n"
+                                      "L/D ratio: 32.5\n"
+                                      "Standard torque: 288 N.mm\n"
+                                      "Accuracy grade: C5\n"
+                                      "Torque variation rate: ±50%\n"
+                                      "Torque variation: 0.14~0.43 N.m\n"
+                                      "Torque variation (kgf·cm): 1.47~4.41 Kgf.cm\n")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CopyingTheResult,
