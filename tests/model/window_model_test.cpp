@@ -76,7 +76,8 @@ std::optional<Divergence> Replay(const std::vector<Action>& actions, const Modes
     bool nesting = false;
     if (modes.nested) {
         // The next action arrives while the box is open, unless it edits the
-        // field whose change is still being handled.
+        // field whose change is still being handled, or presses the window's
+        // shortcut, which a real box (it has the focus) takes instead.
         driver.whileBoxOpen = [&] {
             if (nesting || next >= actions.size()) {
                 return;
@@ -87,7 +88,10 @@ std::optional<Divergence> Replay(const std::vector<Action>& actions, const Modes
                 (outer.kind == ActionKind::Key || outer.kind == ActionKind::Paste) &&
                 (inner.kind == ActionKind::Key || inner.kind == ActionKind::Paste) &&
                 outer.field == inner.field;
-            if (sameField) {
+            const bool shortcut = modes.box == BoxMode::RealModal &&
+                                  inner.kind == ActionKind::CopyResult &&
+                                  inner.copyVia == CopyVia::Shortcut;
+            if (sameField || shortcut) {
                 return;
             }
             nesting = true;
