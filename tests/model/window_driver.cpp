@@ -5,8 +5,13 @@
 #include "picture/tolerance_table.h"
 #include "platform/platform.h"
 
+#include <array>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace skarvel::model {
 
