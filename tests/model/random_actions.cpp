@@ -237,12 +237,15 @@ Action ActionGenerator::Next(const WindowState& state) {
         action.index = count > 0 && random_.Chance(95) ? random_.Below(count) : random_.Below(5);
     } else if (shape < 90) {
         action.kind = random_.Chance(50) ? ActionKind::ClassDown : ActionKind::ClassUp;
-    } else if (shape < 93) {
+    } else if (shape < 92) {
         action.kind = ActionKind::MouseEnter;
-    } else if (shape < 97) {
+    } else if (shape < 95) {
         action.kind = ActionKind::MouseLeave;
-    } else {
+    } else if (shape < 97) {
         action.kind = ActionKind::Click;
+    } else {
+        action.kind = ActionKind::CopyResult;
+        action.copyVia = static_cast<CopyVia>(random_.Below(3));
     }
     return action;
 }

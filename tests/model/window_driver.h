@@ -56,6 +56,8 @@ public:
     // The caption and the initial font colour ("#rrggbb") of the link label.
     std::string LinkCaption() const;
     std::string LinkColour() const;
+    // The names the layout gives the fields the copied result reads.
+    SummaryNames LineNames() const;
 
     // Runs while an error box is open (once shown, before it is closed).
     std::function<void()> whileBoxOpen;

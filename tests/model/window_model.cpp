@@ -88,7 +88,54 @@ void Clamp(std::u32string_view text, int& start, int& length) {
     length = std::clamp(length, 0, size - start);
 }
 
+// The grade of a class text, as an index into the core's grades.
+std::optional<int> GradeIndex(std::string_view precisionClass) {
+    for (int g = 0; g < kGradeCount; ++g) {
+        if (kClassNames[static_cast<std::size_t>(g)] == precisionClass) {
+            return g;
+        }
+    }
+    return std::nullopt;
+}
+
+// The unit of each input, as its unit label gives it.
+constexpr std::array<std::string_view, kInputCount> kInputUnits = {"mm", "mm", "mm", "mm", "N"};
+
 } // namespace
+
+std::string MarkText(const TablePlace& place, std::optional<int> pickedGrade) {
+    constexpr std::array<std::string_view, 3> kColumnNames = {"UpTo4000Ratio40", "UpTo4000Ratio60",
+                                                              "Over4000To10000"};
+    const bool any =
+        std::find(place.offered.begin(), place.offered.end(), true) != place.offered.end();
+    if (!any || !place.column || !place.row) {
+        return "";
+    }
+    std::string text = "row " + std::to_string(*place.row) + " in " +
+                       std::string(kColumnNames[static_cast<std::size_t>(*place.column)]) + ":";
+    for (int g = 0; g < kGradeCount; ++g) {
+        if (place.offered[static_cast<std::size_t>(g)]) {
+            text += " " + std::string(kClassNames[static_cast<std::size_t>(g)]);
+        }
+    }
+    if (pickedGrade && *pickedGrade >= 0 && *pickedGrade < kGradeCount &&
+        place.offered[static_cast<std::size_t>(*pickedGrade)]) {
+        text += "; " + std::string(kClassNames[static_cast<std::size_t>(*pickedGrade)]) + " picked";
+    }
+    return text;
+}
+
+std::string OnClipboard(std::string_view lines) {
+#ifdef _WIN32
+    std::string text;
+    for (const char c : lines) {
+        text += c == '\n' ? std::string_view("\r\n") : std::string_view(&c, 1);
+    }
+    return text;
+#else
+    return std::string(lines);
+#endif
+}
 
 std::string_view FieldName(Field field) {
     return kFieldNames[static_cast<std::size_t>(field)];
@@ -229,13 +276,19 @@ std::string Difference(const WindowState& window, const WindowState& model) {
     line("error boxes", list(window.errorBoxes), list(model.errorBoxes));
     line("opened addresses", list(window.openedAddresses), list(model.openedAddresses));
     line("clipboard", window.clipboard, model.clipboard);
+    line("img1 mark", window.mark, model.mark);
+    line("img1 note", window.note, model.note);
+    line("img1 description, first line", window.placeSentence, model.placeSentence);
+    line("cbbPC tool tip", window.classToolTip, model.classToolTip);
+    line("cbbPC description", window.classDescription, model.classDescription);
     return out;
 }
 
 // ---------------------------------------------------------------------------
 
-WindowModel::WindowModel(std::string linkCaption, std::string initialLinkColour)
-    : linkCaption_(std::move(linkCaption)) {
+WindowModel::WindowModel(std::string linkCaption, std::string initialLinkColour, Language language,
+                         SummaryNames names)
+    : linkCaption_(std::move(linkCaption)), language_(language), names_(std::move(names)) {
     state_.linkColour = std::move(initialLinkColour);
     FormCreate();
 }
@@ -262,6 +315,11 @@ void WindowModel::FormCreate() {
         Text(Field::ST) = StandardTorqueText(torque);
         Text(Field::TV) = TorqueRangeNmText(torque, state_.variationRate);
         Text(Field::TVK) = TorqueRangeKgfcmText(torque, state_.variationRate);
+        // The start-up list is the default screw's, and its C3 cell holds
+        // the start-up rate.
+        listPlace_ = PlaceInTable(ParseNumber(Text(Field::L)), ParseNumber(state_.ldRate), torque);
+        pickedGrade_ = GradeIndex("C3");
+        ShowTablePlace();
     } catch (const CalcError&) {
         ShowFailure();
     }
@@ -339,7 +397,8 @@ void WindowModel::Apply(const Action& action) {
         state_.openedAddresses.push_back("https://" + linkCaption_);
         return;
     case ActionKind::CopyResult:
-        // Not predicted yet.
+        // Wherever it is asked for, the same text.
+        state_.clipboard = OnClipboard(Summary());
         return;
     }
 }
@@ -424,7 +483,15 @@ bool WindowModel::Replace(Field field, int start, int length, std::u32string_vie
 }
 
 bool WindowModel::Paste(Field field, int start, int length) {
-    const std::u32string clip = ToUtf32(state_.clipboard);
+    std::u32string clip = ToUtf32(state_.clipboard);
+    // A single-line field takes the line breaks of a pasted text (the copied
+    // result's) its own way: a Windows edit takes the text up to the first of
+    // them, a page's input drops them, a Qt line edit keeps them.
+#ifdef _WIN32
+    clip.resize(std::min(clip.size(), clip.find_first_of(U"\r\n")));
+#elif defined(__EMSCRIPTEN__)
+    std::erase_if(clip, [](char32_t c) { return c == U'\r' || c == U'\n'; });
+#endif
     // An empty clipboard still replaces a selection, with nothing.
     if (clip.empty() && length == 0) {
         return false;
@@ -477,6 +544,7 @@ void WindowModel::RatioInputChanged() {
             ShowNoVariation();
             state_.classes.clear();
             state_.selected = -1;
+            ForgetTablePlace();
         }
     } catch (const CalcError&) {
         ShowFailure();
@@ -499,6 +567,7 @@ void WindowModel::TorqueInputChanged() {
             ShowNoVariation();
             state_.classes.clear();
             state_.selected = -1;
+            ForgetTablePlace();
         }
     } catch (const CalcError&) {
         ShowFailure();
@@ -510,9 +579,68 @@ void WindowModel::FillPrecisionClasses() {
     const Extended l = ParseNumber(Text(Field::L));
     // The ratio matters, and is read, only up to 4000 mm.
     const Extended r = l <= 4000 ? ParseNumber(state_.ldRate) : 0;
+    // Where the screw stands decides the list, so both follow it together.
+    const TablePlace place = PlaceInTable(l, r, state_.standardTorque);
     state_.classes = OfferedPrecisionClasses(l, r, state_.standardTorque);
     state_.selected = -1;
     ShowNoVariation();
+    listPlace_ = place;
+    pickedGrade_.reset();
+    ShowTablePlace();
+}
+
+void WindowModel::ForgetTablePlace() {
+    listPlace_.reset();
+    pickedGrade_.reset();
+    ShowTablePlace();
+}
+
+void WindowModel::ShowTablePlace() {
+    state_.mark.clear();
+    state_.note.clear();
+    state_.placeSentence.clear();
+    std::string reason;
+    if (listPlace_) {
+        const std::optional<PickedClass> picked =
+            pickedGrade_
+                ? std::optional<PickedClass>(PickedClass{
+                      kClassNames[static_cast<std::size_t>(*pickedGrade_)], state_.variationRate})
+                : std::nullopt;
+        reason = NoGradeSentence(*listPlace_, language_);
+        state_.mark = MarkText(*listPlace_, pickedGrade_);
+        state_.note = reason;
+        state_.placeSentence =
+            TablePlaceSentence(*listPlace_, picked ? &*picked : nullptr, language_);
+        if (!reason.empty()) {
+            state_.placeSentence += " " + reason;
+        }
+    }
+    state_.classToolTip = reason;
+    state_.classDescription = reason;
+}
+
+std::string WindowModel::Summary() const {
+    std::string summary;
+    const auto add = [&](int line, std::string_view figure) {
+        summary += FillIn(TextId::SummaryItem, {names_[static_cast<std::size_t>(line)], figure},
+                          language_) +
+                   "\n";
+    };
+    for (int f = 0; f < kInputCount; ++f) {
+        add(f, FillIn(TextId::SummaryValueUnit,
+                      {state_.edits[static_cast<std::size_t>(f)],
+                       kInputUnits[static_cast<std::size_t>(f)]},
+                      language_));
+    }
+    add(kInputCount, state_.ldRate);
+    add(kInputCount + 1, state_.edits[static_cast<std::size_t>(Field::ST)]);
+    if (state_.selected >= 0) {
+        add(kInputCount + 2, state_.classes[static_cast<std::size_t>(state_.selected)]);
+        add(kInputCount + 3, state_.tvRate);
+        add(kInputCount + 4, state_.edits[static_cast<std::size_t>(Field::TV)]);
+        add(kInputCount + 5, state_.edits[static_cast<std::size_t>(Field::TVK)]);
+    }
+    return summary;
 }
 
 // No class is picked: the rate and the torque bands show the placeholder.
@@ -523,6 +651,9 @@ void WindowModel::ShowNoVariation() {
 }
 
 void WindowModel::ClassPicked() {
+    // Until the class's rate is found, no cell holds the rate shown.
+    pickedGrade_.reset();
+    ShowTablePlace();
     try {
         const std::string& item = state_.classes[static_cast<std::size_t>(state_.selected)];
         const int grade = item.back() - '0';
@@ -531,10 +662,12 @@ void WindowModel::ClassPicked() {
         const std::optional<double> rate = LookupVariationRate(l, r, state_.standardTorque, grade);
         if (rate) {
             state_.variationRate = *rate;
+            pickedGrade_ = GradeIndex(item);
         }
         state_.tvRate = RateText(state_.variationRate);
         Text(Field::TV) = TorqueRangeNmText(state_.standardTorque, state_.variationRate);
         Text(Field::TVK) = TorqueRangeKgfcmText(state_.standardTorque, state_.variationRate);
+        ShowTablePlace();
     } catch (const CalcError&) {
         ShowFailure();
     }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A model of the calculator window without any GUI: its state (field texts,
 // class list and selection, the two unit-level values, the link colour, the
-// error boxes shown so far, the addresses handed to the shell) and what each
-// user action does to it.
+// error boxes shown so far, the addresses handed to the shell, the clipboard,
+// the screw's place marked on the table picture and the reason no grade is
+// offered) and what each user action does to it.
 //
 // The window tests drive the real window and this model with the same actions
 // and compare the two after every step. The model is written from the rules of
@@ -10,8 +11,12 @@
 // from the window's code: it is the second opinion.
 #pragma once
 
+#include "Unit1Texts.h"
+#include "calc/calc.h"
+
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,9 +99,37 @@ struct WindowState {
     std::vector<std::string> errorBoxes;      // texts of the error boxes shown, in order
     std::vector<std::string> openedAddresses; // addresses handed to the shell, in order
     std::string clipboard;                    // UTF-8
+    // Beside the texts: where the table picture marks the screw (MarkText,
+    // empty for no mark), the note painted over the table, the first line of
+    // the picture's description (what comes before the table's own
+    // description, empty when nothing does), and the class list's tool tip
+    // and description.
+    std::string mark;
+    std::string note;
+    std::string placeSentence;
+    std::string classToolTip;
+    std::string classDescription;
 
     bool operator==(const WindowState&) const = default;
 };
+
+// The mark of a place with a picked grade (an index into the core's grades,
+// shown only when that cell is offered), in words: "row 2 in UpTo4000Ratio40:
+// C0 C1 C3 C5 C7; C3 picked". Empty when the place offers no grade, as the
+// picture then marks nothing.
+std::string MarkText(const TablePlace& place, std::optional<int> pickedGrade);
+
+// The lines of the copied result, in order: the five inputs, the L/D ratio,
+// the standard torque, then (with a class picked) the class, its rate and
+// the two torque bands.
+inline constexpr int kSummaryLineCount = 11;
+// What each line calls its figure: the names the window's layout gives the
+// fields the figures are read from.
+using SummaryNames = std::array<std::string, kSummaryLineCount>;
+
+// What the system's clipboard holds once lines ending in "\n" are copied to
+// it: the same text, with the lines ending in "\r\n" on Windows.
+std::string OnClipboard(std::string_view lines);
 
 // The differences between two states, one line each ("edtPh: '10' != '1'");
 // empty when they are equal.
@@ -108,10 +141,12 @@ std::string ToUtf8(std::u32string_view text);
 
 class WindowModel {
 public:
-    // The window right after it was created. The link label's caption and its
-    // initial font colour (the window-text colour) are the implementer's
-    // choice, so they are taken from the window.
-    WindowModel(std::string linkCaption, std::string initialLinkColour);
+    // The window right after it was created, speaking `language`. The link
+    // label's caption and its initial font colour (the window-text colour) are
+    // the implementer's choice, and the names of the fields are the layout's,
+    // so they are taken from the window.
+    WindowModel(std::string linkCaption, std::string initialLinkColour, Language language,
+                SummaryNames names);
 
     const WindowState& State() const noexcept { return state_; }
     WindowState& MutableState() noexcept { return state_; }
@@ -141,8 +176,23 @@ private:
     void FillPrecisionClasses();
     void ShowNoVariation();
     void ShowFailure();
+    // The list has been emptied: the picture marks nothing and no reason is
+    // given.
+    void ForgetTablePlace();
+    // The mark, the note, the picture's sentence and the list's tool tip from
+    // the place and the picked grade.
+    void ShowTablePlace();
+    // The result as the window copies it.
+    std::string Summary() const;
 
     std::string linkCaption_;
+    Language language_;
+    SummaryNames names_;
+    // The place the class list was last filled from, nothing since it was
+    // emptied; the grade (an index into the core's grades) whose cell there
+    // holds the rate shown.
+    std::optional<TablePlace> listPlace_;
+    std::optional<int> pickedGrade_;
     WindowState state_;
 };
 

@@ -51,7 +51,8 @@ std::optional<Divergence> Replay(const std::vector<Action>& actions, const Modes
                                  WindowState* last = nullptr) {
     const std::unique_ptr<WindowDriver> window = CreateWindowDriver(modes.box, modes.opener);
     WindowDriver& driver = *window;
-    WindowModel model(driver.LinkCaption(), driver.LinkColour());
+    WindowModel model(driver.LinkCaption(), driver.LinkColour(), DriverLanguage(),
+                      driver.LineNames());
     const auto check = [&](std::size_t applied) -> std::optional<Divergence> {
         const WindowState shown = driver.Read();
         std::string report = Difference(shown, model.State());
@@ -75,7 +76,8 @@ std::optional<Divergence> Replay(const std::vector<Action>& actions, const Modes
     bool nesting = false;
     if (modes.nested) {
         // The next action arrives while the box is open, unless it edits the
-        // field whose change is still being handled.
+        // field whose change is still being handled, or presses the window's
+        // shortcut, which a real box (it has the focus) takes instead.
         driver.whileBoxOpen = [&] {
             if (nesting || next >= actions.size()) {
                 return;
@@ -86,7 +88,10 @@ std::optional<Divergence> Replay(const std::vector<Action>& actions, const Modes
                 (outer.kind == ActionKind::Key || outer.kind == ActionKind::Paste) &&
                 (inner.kind == ActionKind::Key || inner.kind == ActionKind::Paste) &&
                 outer.field == inner.field;
-            if (sameField) {
+            const bool shortcut = modes.box == BoxMode::RealModal &&
+                                  inner.kind == ActionKind::CopyResult &&
+                                  inner.copyVia == CopyVia::Shortcut;
+            if (sameField || shortcut) {
                 return;
             }
             nesting = true;
@@ -110,9 +115,9 @@ std::optional<Divergence> Replay(const std::vector<Action>& actions, const Modes
 
 // The actions of a seed, drawn from the states the model goes through.
 std::vector<Action> Generate(std::uint64_t seed, int count, const std::string& caption,
-                             const std::string& colour) {
+                             const std::string& colour, const SummaryNames& names) {
     ActionGenerator generator(seed);
-    WindowModel model(caption, colour);
+    WindowModel model(caption, colour, DriverLanguage(), names);
     std::vector<Action> actions;
     actions.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -247,6 +252,9 @@ std::string Part(const WindowState& state, const std::string& name) {
     if (name == "lbl17") {
         return state.linkColour;
     }
+    if (name == "mark") {
+        return state.mark;
+    }
     if (name == "VariationRate") {
         char text[32];
         std::snprintf(text, sizeof text, "%.17g", state.variationRate);
@@ -299,13 +307,16 @@ TEST_P(RandomUse, WindowFollowsTheModel) {
     const Session& session = GetParam();
     std::string caption;
     std::string colour;
+    SummaryNames names;
     {
         const std::unique_ptr<WindowDriver> probe =
             CreateWindowDriver(session.modes.box, session.modes.opener);
         caption = probe->LinkCaption();
         colour = probe->LinkColour();
+        names = probe->LineNames();
     }
-    const std::vector<Action> actions = Generate(session.seed, session.count, caption, colour);
+    const std::vector<Action> actions =
+        Generate(session.seed, session.count, caption, colour, names);
     const std::optional<Divergence> divergence = Replay(actions, session.modes);
     if (!divergence) {
         return;
@@ -352,7 +363,10 @@ std::vector<Fault> FaultTable() {
                                      {"txtTVrate", "\u00B130%"},
                                      {"edtTV", "0.61~1.12 N.m"},
                                      {"edtTVK", "6.17~11.46 Kgf.cm"},
-                                     {"boxes", abc + "|" + abc + "|" + abc}};
+                                     {"boxes", abc + "|" + abc + "|" + abc},
+                                     // The refill failed before the list was
+                                     // touched, the pick's lookup failed.
+                                     {"mark", "row 2 in UpTo4000Ratio40: C0 C1 C3 C5 C7"}};
     faults.push_back({"FailureInsideFillPrecisionClassesBoxesRecorded",
                       badLength,
                       {BoxMode::Record, OpenerMode::Succeeds, false},
@@ -363,7 +377,8 @@ std::vector<Fault> FaultTable() {
                       badLengthState});
 
     // A torque of 2^63 N.mm or more is stored but has no integer text; the
-    // stale list then offers a class whose kgf.cm band cannot be rounded.
+    // stale list then offers a class whose kgf.cm band cannot be rounded. The
+    // table has no entry for that torque, so no cell is picked.
     faults.push_back({"TorqueBeyondTheIntegerRangeThenAClassPicked",
                       {PasteOver(Field::Fa0, "1e20"), Pick(4)},
                       {BoxMode::Record, OpenerMode::Succeeds, false},
@@ -373,7 +388,8 @@ std::vector<Fault> FaultTable() {
                        {"edtTV", "2.01739691443654E16~3.74659426966786E16 N.m"},
                        {"edtTVK", "6.17~11.46 Kgf.cm"},
                        {"boxes", "Invalid floating point operation.|Invalid floating point "
-                                 "operation."}}});
+                                 "operation."},
+                       {"mark", "row 2 in UpTo4000Ratio40: C0 C1 C3 C5 C7"}}});
 
     // A second box while the first is still open; afterwards the window goes
     // on from the last good torque.
