@@ -456,8 +456,7 @@ void TForm1::ShowTablePlace() {
         description = TablePlaceSentence(*listPlace_, picked ? &*picked : nullptr, language_);
         reason = NoGradeSentence(*listPlace_, language_);
         if (!reason.empty()) {
-            description += ' ';
-            description += reason;
+            description = FillIn(TextId::PlaceWithReason, {description, reason}, language_);
             mark.note = picture::NoteCell(reason);
         }
         description += '\n';

@@ -99,6 +99,7 @@ constexpr std::array<TextRow, static_cast<std::size_t>(TextId::Count)> kTexts = 
     {NoGradeRatioAboveTable,
      {"有效螺纹长度{2} mm以下时，长径比（{0}）超过{1}",
       "the L/D ratio ({0}) is above {1} for a thread length up to {2} mm"}},
+    {PlaceWithReason, {"{0}。{1}", "{0}. {1}"}},
     {CopyResultCommand, {"复制结果", "Copy result"}},
     {SummaryItem, {"{0}：{1}", "{0}: {1}"}},
     {SummaryValueUnit, {"{0} {1}", "{0} {1}"}},

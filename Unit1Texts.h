@@ -87,6 +87,8 @@ enum class TextId {
     NoGradeTorqueAboveTable,        // {0} the standard torque, {1} the last row's upper bound
     NoGradeLengthAboveTable,        // {0} the thread length, {1} 10000
     NoGradeRatioAboveTable,         // {0} the L/D ratio, {1} 60, {2} 4000
+    // The place when no grade is offered, then the reason: {0} the place, {1} the reason.
+    PlaceWithReason,
     // The command that copies the window's result, and the lines it copies.
     CopyResultCommand,
     SummaryItem,      // {0} what a line gives (a field's name), {1} its figure

@@ -284,8 +284,13 @@ int Application::Run() {
 
 void Application::ShowErrorBox(const std::string& text) {
     const QString message = ToQString(text);
-    QMessageBox box(QMessageBox::Critical, ToQString(title_), message, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    // Owned by the window the user works in, never by a popup: a context
+    // menu whose command failed goes (and deletes itself) while the box runs.
+    QWidget* owner = QApplication::activeWindow();
+    while (owner != nullptr && owner->windowType() == Qt::Popup) {
+        owner = owner->parentWidget() != nullptr ? owner->parentWidget()->window() : nullptr;
+    }
+    QMessageBox box(QMessageBox::Critical, ToQString(title_), message, QMessageBox::Ok, owner);
     // A message may quote whatever was pasted into a field, thousands of
     // characters without a space. The box shows it broken into lines that fit
     // the screen, with the middle left out when there are too many; a screen

@@ -612,7 +612,8 @@ void WindowModel::ShowTablePlace() {
         state_.placeSentence =
             TablePlaceSentence(*listPlace_, picked ? &*picked : nullptr, language_);
         if (!reason.empty()) {
-            state_.placeSentence += " " + reason;
+            state_.placeSentence =
+                FillIn(TextId::PlaceWithReason, {state_.placeSentence, reason}, language_);
         }
     }
     state_.classToolTip = reason;

@@ -289,13 +289,14 @@ TEST_F(Scenarios, PreloadReplacedKeyByKeyThenC5Picked) {
             << "after " << Describe(step.action) << " to " << step.preload;
         // The sentence says the torque and gives the same reason.
         if (step.preload == std::string("300")) {
-            EXPECT_EQ(state.placeSentence,
-                      Say("标准扭矩86 N·mm：不在表中任一档；有效螺纹长度4000 mm以下、长径比40以下；"
-                          "无可选精度等级 无可选精度等级：标准扭矩（86 N·mm）未超过表中第一档的下限"
-                          "（200 N·mm）。",
-                          "Standard torque 86 N·mm: no row of the table; thread length up to 4000 "
-                          "mm, L/D up to 40; no grade offered No grade is offered: the standard "
-                          "torque (86 N·mm) is at or below the table's first row (200 N·mm)."));
+            EXPECT_EQ(
+                state.placeSentence,
+                Say("标准扭矩86 N·mm：不在表中任一档；有效螺纹长度4000 mm以下、长径比40以下；"
+                    "无可选精度等级。无可选精度等级：标准扭矩（86 N·mm）未超过表中第一档的下限"
+                    "（200 N·mm）。",
+                    "Standard torque 86 N·mm: no row of the table; thread length up to 4000 "
+                    "mm, L/D up to 40; no grade offered. No grade is offered: the standard "
+                    "torque (86 N·mm) is at or below the table's first row (200 N·mm)."));
         }
     }
     // The refilled list picks nothing: the cells are marked, none most strongly.
@@ -584,19 +585,19 @@ INSTANTIATE_TEST_SUITE_P(
         NoGrade{"LongerThanTheTable", "12000", "300",
                 "无可选精度等级：有效螺纹长度（12000 mm）超过10000 mm。",
                 "No grade is offered: the thread length (12000 mm) is above 10000 mm.",
-                "标准扭矩865 N·mm：600–1000档；有效螺纹长度超过10000 mm；无可选精度等级 "
+                "标准扭矩865 N·mm：600–1000档；有效螺纹长度超过10000 mm；无可选精度等级。"
                 "无可选精度等级：有效螺纹长度（12000 mm）超过10000 mm。",
                 "Standard torque 865 N·mm: row 600–1000; thread length over 10000 mm; no grade "
-                "offered No grade is offered: the thread length (12000 mm) is above 10000 mm."},
+                "offered. No grade is offered: the thread length (12000 mm) is above 10000 mm."},
         NoGrade{
             "RatioAboveTheTable", "2401", "60.025",
             "无可选精度等级：有效螺纹长度4000 mm以下时，长径比（60.025）超过60。",
             "No grade is offered: the L/D ratio (60.025) is above 60 for a thread length up "
             "to 4000 mm.",
             "标准扭矩865 N·mm：600–1000档；有效螺纹长度4000 mm以下、长径比超过60；"
-            "无可选精度等级 无可选精度等级：有效螺纹长度4000 mm以下时，长径比（60.025）超过60。",
+            "无可选精度等级。无可选精度等级：有效螺纹长度4000 mm以下时，长径比（60.025）超过60。",
             "Standard torque 865 N·mm: row 600–1000; thread length up to 4000 mm, L/D over "
-            "60; no grade offered No grade is offered: the L/D ratio (60.025) is above 60 for "
+            "60; no grade offered. No grade is offered: the L/D ratio (60.025) is above 60 for "
             "a thread length up to 4000 mm."}),
     [](const testing::TestParamInfo<NoGrade>& info) { return std::string(info.param.name); });
 
