@@ -125,28 +125,31 @@ platform::Rect RateCellBox(ToleranceColumn column, int row, int grade) {
 std::vector<platform::MarkBox> PlaceMarkBoxes(const skarvel::TablePlace& place,
                                               std::optional<int> pickedGrade) {
     using platform::MarkLevel;
-    std::vector<platform::MarkBox> boxes;
     if (!place.column || !place.row ||
         std::none_of(place.offered.begin(), place.offered.end(), [](bool o) { return o; })) {
-        return boxes;
+        return {};
     }
+    // Gathered in place and copied once: the most a place marks is its two
+    // bands, every grade and the picked one.
+    std::array<platform::MarkBox, 2 + skarvel::kGradeCount + 1> boxes;
+    std::size_t count = 0;
     const Group& group = GroupOf(*place.column);
     const int gridRow = kHeaderRows + *place.row;
     const int groupEnd = group.firstColumn + skarvel::kGradeCount - group.firstGrade;
-    boxes.push_back({GridBox(0, kRateColumns + 2, gridRow, gridRow + 1), MarkLevel::Band});
-    boxes.push_back({GridBox(group.firstColumn, groupEnd, GroupHeaderRow(group.column),
-                             static_cast<int>(kRowEdges.size()) - 1),
-                     MarkLevel::Band});
+    boxes[count++] = {GridBox(0, kRateColumns + 2, gridRow, gridRow + 1), MarkLevel::Band};
+    boxes[count++] = {GridBox(group.firstColumn, groupEnd, GroupHeaderRow(group.column),
+                              static_cast<int>(kRowEdges.size()) - 1),
+                      MarkLevel::Band};
     for (int grade = 0; grade < skarvel::kGradeCount; ++grade) {
         if (place.offered[static_cast<std::size_t>(grade)]) {
-            boxes.push_back({RateCellBox(group.column, *place.row, grade), MarkLevel::Offered});
+            boxes[count++] = {RateCellBox(group.column, *place.row, grade), MarkLevel::Offered};
         }
     }
     if (pickedGrade && *pickedGrade >= 0 && *pickedGrade < skarvel::kGradeCount &&
         place.offered[static_cast<std::size_t>(*pickedGrade)]) {
-        boxes.push_back({RateCellBox(group.column, *place.row, *pickedGrade), MarkLevel::Picked});
+        boxes[count++] = {RateCellBox(group.column, *place.row, *pickedGrade), MarkLevel::Picked};
     }
-    return boxes;
+    return {boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(count)};
 }
 
 platform::DrawingCell NoteCell(std::string text) {

@@ -16,7 +16,9 @@ namespace {
 bool Matches(const Shortcut& shortcut, const val& event) {
     // A "keydown" a script sent as a plain Event has no key code.
     const val code = event["code"];
-    return code.isString() && code.as<std::string>() == std::string("Key") + shortcut.key &&
+    // The code of a letter's key, "KeyC" for C.
+    const char key[] = {'K', 'e', 'y', shortcut.key, '\0'};
+    return code.isString() && code.as<std::string>() == key &&
            event["ctrlKey"].as<bool>() == shortcut.control &&
            event["shiftKey"].as<bool>() == shortcut.shift &&
            event["altKey"].as<bool>() == shortcut.alt && !event["metaKey"].as<bool>();

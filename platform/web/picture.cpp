@@ -66,16 +66,37 @@ std::vector<std::string> Lines(const val& context, const std::string& text, doub
     return lines;
 }
 
+// A rectangle of the 2D context's (fillRect, strokeRect) and its transform
+// to a scale, each called with one list of argument types: embind makes a
+// caller for every list it is called with.
+void Rectangle(const val& context, const char* method, double left, double top, double width,
+               double height) {
+    context.call<void>(method, left, top, width, height);
+}
+
+void SetScale(const val& context, double scale) {
+    context.call<void>("setTransform", scale, 0.0, 0.0, scale, 0.0, 0.0);
+}
+
+// The lines and the text of the cells as PaintCell paints them, in the
+// context's logical pixels.
+void SetCellStyle(val& context, double scale) {
+    SetScale(context, scale);
+    context.set("lineWidth", 1);
+    context.set("textAlign", "center");
+    context.set("textBaseline", "middle");
+}
+
 // Paints one cell of a drawing (or a mark's note) in the drawing's logical
 // pixels.
 void PaintCell(val& context, const DrawingCell& cell, const Drawing& drawing) {
     const Rect& box = cell.box;
     context.set("fillStyle", CssColor(cell.fill));
-    context.call<void>("fillRect", box.left, box.top, box.width, box.height);
+    Rectangle(context, "fillRect", box.left, box.top, box.width, box.height);
     // A one-pixel line through the middle of the pixels on the box's left
     // and top edges and on left + width and top + height.
     context.set("strokeStyle", CssColor(cell.frame));
-    context.call<void>("strokeRect", box.left + 0.5, box.top + 0.5, box.width, box.height);
+    Rectangle(context, "strokeRect", box.left + 0.5, box.top + 0.5, box.width, box.height);
     if (cell.text.empty()) {
         return;
     }
@@ -117,12 +138,9 @@ void PaintDrawing(val canvas, const Drawing& drawing, double scale) {
     canvas.set("height", static_cast<int>(std::ceil(drawing.height * scale)));
     val context = Context(canvas);
     // Painted in logical pixels; the transform puts them on device pixels.
-    context.call<void>("setTransform", scale, 0, 0, scale, 0, 0);
+    SetCellStyle(context, scale);
     context.set("fillStyle", CssColor(drawing.background));
-    context.call<void>("fillRect", 0, 0, drawing.width, drawing.height);
-    context.set("lineWidth", 1);
-    context.set("textAlign", "center");
-    context.set("textBaseline", "middle");
+    Rectangle(context, "fillRect", 0, 0, drawing.width, drawing.height);
     for (const DrawingCell& cell : drawing.cells) {
         PaintCell(context, cell, drawing);
     }
@@ -150,9 +168,11 @@ std::string Highlight(const val& canvas) {
     return colour;
 }
 
+// The colour with its alpha as CSS's #rrggbbaa: the same byte of alpha the
+// canvas would make of rgba()'s fraction, without formatting a fraction.
 std::string Translucent(Color colour, std::uint8_t alpha) {
-    return "rgba(" + std::to_string(colour.red) + ", " + std::to_string(colour.green) + ", " +
-           std::to_string(colour.blue) + ", " + std::to_string(alpha / 255.0) + ")";
+    constexpr char kDigits[] = "0123456789abcdef";
+    return CssColor(colour) + kDigits[alpha / 16] + kDigits[alpha % 16];
 }
 
 // The marks over the drawing. A band's fill is translucent over the cells; an
@@ -162,15 +182,15 @@ std::string Translucent(Color colour, std::uint8_t alpha) {
 // fits the table to its width, the outlines shrink with the cells and stay
 // clear of their numbers.
 void PaintMarkBoxes(val& context, const std::vector<MarkBox>& boxes, double scale, bool forced) {
-    context.call<void>("setTransform", 1, 0, 0, 1, 0, 0);
+    SetScale(context, 1);
     const std::string highlight = forced ? Highlight(context["canvas"]) : std::string();
     for (const MarkBox& mark : boxes) {
         const MarkStyle style = MarkStyleOf(mark.level);
         const Rect& box = mark.box;
         if (style.fillAlpha > 0 && !forced) {
             context.set("fillStyle", Translucent(style.fill, style.fillAlpha));
-            context.call<void>("fillRect", box.left * scale, box.top * scale, box.width * scale,
-                               box.height * scale);
+            Rectangle(context, "fillRect", box.left * scale, box.top * scale, box.width * scale,
+                      box.height * scale);
         }
         if (style.lineWidth <= 0) {
             continue;
@@ -189,10 +209,10 @@ void PaintMarkBoxes(val& context, const std::vector<MarkBox>& boxes, double scal
         const double line = std::min(std::max(1.0, std::round(style.lineWidth * scale)),
                                      std::floor(std::min(width, height) / 2));
         context.set("fillStyle", forced ? highlight : CssColor(style.line));
-        context.call<void>("fillRect", left, top, width, line);
-        context.call<void>("fillRect", left, bottom - line, width, line);
-        context.call<void>("fillRect", left, top + line, line, height - 2 * line);
-        context.call<void>("fillRect", right - line, top + line, line, height - 2 * line);
+        Rectangle(context, "fillRect", left, top, width, line);
+        Rectangle(context, "fillRect", left, bottom - line, width, line);
+        Rectangle(context, "fillRect", left, top + line, line, height - 2 * line);
+        Rectangle(context, "fillRect", right - line, top + line, line, height - 2 * line);
     }
 }
 
@@ -222,14 +242,11 @@ void Paint(Picture& picture, double shown, double ratio) {
     canvas.set("width", impl.drawing["width"]);
     canvas.set("height", impl.drawing["height"]);
     val context = Context(canvas);
-    context.call<void>("setTransform", 1, 0, 0, 1, 0, 0);
+    SetScale(context, 1);
     context.call<void>("drawImage", impl.drawing, 0, 0);
     PaintMarkBoxes(context, mark.boxes, scale, ForcedColours());
     if (!mark.note.text.empty()) {
-        context.call<void>("setTransform", scale, 0, 0, scale, 0, 0);
-        context.set("lineWidth", 1);
-        context.set("textAlign", "center");
-        context.set("textBaseline", "middle");
+        SetCellStyle(context, scale);
         PaintCell(context, mark.note, drawing);
     }
 }

@@ -29,10 +29,13 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from chromium import start_chromium  # noqa: E402
 
 KEYSTROKE_BUDGET_MS = 2.0
-# The page gzipped, a guard against what would make it heavy again; with the
-# screw's place on the table, the reason no grade is offered and copying the
-# result it weighs about 165 KB.
-SIZE_BUDGET_KB = 170
+# The page gzipped, a guard against what would make it heavy again. The page
+# weighed 154 KB under a guard of 155 KB; the screw's place on the table, the
+# reason no grade is offered and copying the result are about 9 KB of code of
+# their own (their painting, sentences, command and clipboard, inlined as
+# base64 with the rest), which takes it to about 163 KB: the guard is the
+# next 5 KB above that.
+SIZE_BUDGET_KB = 165
 
 # One keystroke as the browser delivers it: keydown, beforeinput, the edit,
 # input; timed from the key to the return of the last event.
