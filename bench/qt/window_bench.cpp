@@ -4,16 +4,28 @@
 //
 //   window_bench                     QBENCHMARK figures and the process timings
 //   window_bench -iterations 50      (any Qt Test option)
+//   window_bench startUpProcesses    the process timings alone
 //
 // Runs under the offscreen platform unless QT_QPA_PLATFORM says otherwise (run
 // it under Xvfb with QT_QPA_PLATFORM=xcb for a real X server). The process
-// timings start this program again as a child ("--child window|bare") that
-// prints the wall-clock time at which its window was first exposed.
+// timings start this program again as a child ("--child window|floor|bare
+// [zh|en]") that prints the wall-clock time at which its window was first
+// exposed. SKARVEL_BENCH_RUNS sets how many processes of each kind are timed
+// (default 15).
+//
+// The floor is what the calculator window cannot go below: its widgets and its
+// picture, built through the same face from a copy of its layout, without its
+// logic (no handlers, no FormCreate, no mark, no description, no commands).
+// The floor shows the committed JPEG in both languages: an English JPEG of the
+// same size would cost the same to decode. Its time leaves out the making of
+// the layout it copies, which the calculator itself pays.
 #include "Unit1.h"
+#include "WindowLanguage.h"
 
 #include "platform/platform.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QProcess>
@@ -27,6 +39,9 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+extern "C" const unsigned char skarvel_tolerance_table_jpg[];
+extern "C" const unsigned long skarvel_tolerance_table_jpg_size;
 
 namespace {
 
@@ -47,6 +62,23 @@ std::unique_ptr<QWidget> BareWindow() {
     edit->setGeometry(105, 113, 100, 21);
     edit->setText(QStringLiteral("3000"));
     return window;
+}
+
+// The calculator's widgets and picture without its logic (see the top of the
+// file). The layout lives as long as the process, as the calculator's does.
+std::unique_ptr<platform::Form> FloorWindow(const platform::Layout& calculator) {
+    static std::vector<platform::ControlRow> rows;
+    static platform::Layout layout;
+    rows.assign(calculator.controls.begin(), calculator.controls.end());
+    for (platform::ControlRow& row : rows) {
+        if (row.kind == platform::ControlKind::Picture) {
+            row.picture = {skarvel_tolerance_table_jpg, skarvel_tolerance_table_jpg_size};
+            row.drawing = nullptr;
+            row.accessibleDescription = {};
+        }
+    }
+    layout = {calculator.window, rows, {}};
+    return std::make_unique<platform::Form>(layout);
 }
 
 QWidget* Native(const platform::Form& form) {
@@ -73,26 +105,41 @@ bool ShowAndWaitUntilPainted(QWidget* window) {
     return true;
 }
 
+enum class ChildKind { Calculator, Floor, Bare };
+
 // Child mode: start the application, show one window, report when it is
-// exposed and end.
-int RunChild(int argc, char** argv, bool calculator) {
+// exposed (and, for the floor, the microseconds spent making the layout it
+// copies) and end.
+int RunChild(int argc, char** argv, ChildKind kind, Language language) {
     platform::Application application(argc, argv);
     application.SetTitle(kApplicationTitle);
     application.SetExceptionText(FailureText);
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<platform::Form> form;
     std::unique_ptr<QWidget> bare;
     QWidget* window = nullptr;
-    if (calculator) {
-        form = std::make_unique<TForm1>();
+    long long layoutMicroseconds = 0;
+    switch (kind) {
+    case ChildKind::Calculator:
+        form = std::make_unique<TForm1>(language);
         window = Native(*form);
-    } else {
+        break;
+    case ChildKind::Floor: {
+        const long long before = NowMicroseconds();
+        const platform::Layout& calculator = Form1Layout(language);
+        layoutMicroseconds = NowMicroseconds() - before;
+        form = FloorWindow(calculator);
+        window = Native(*form);
+        break;
+    }
+    case ChildKind::Bare:
         bare = BareWindow();
         window = bare.get();
+        break;
     }
     if (!ShowAndWaitUntilPainted(window)) {
         return 1;
     }
-    std::printf("%lld\n", NowMicroseconds());
+    std::printf("%lld %lld\n", NowMicroseconds(), layoutMicroseconds);
     return 0;
 }
 
@@ -154,29 +201,53 @@ private slots:
     }
 
     // Whole processes, from starting the program to its window exposed,
-    // alternating between the two kinds so that both see the same machine.
+    // alternating between the kinds so that all see the same machine: the
+    // calculator and its floor in each language, and the bare window.
     void startUpProcesses() {
-        constexpr int kRuns = 15;
-        std::vector<double> calculator;
-        std::vector<double> bare;
-        for (int run = 0; run < 2 * kRuns; ++run) {
-            const bool isCalculator = run % 2 == 0;
-            QProcess child;
-            const long long started = NowMicroseconds();
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--child"),
-                         isCalculator ? QStringLiteral("window") : QStringLiteral("bare")});
-            QVERIFY(child.waitForFinished(30000));
-            QCOMPARE(child.exitCode(), 0);
-            const long long exposed = child.readAllStandardOutput().trimmed().toLongLong();
-            QVERIFY(exposed > started);
-            (isCalculator ? calculator : bare).push_back((exposed - started) / 1000.0);
+        const int runs = qEnvironmentVariableIsSet("SKARVEL_BENCH_RUNS")
+                             ? qEnvironmentVariableIntValue("SKARVEL_BENCH_RUNS")
+                             : 15;
+        QVERIFY(runs > 0);
+        struct Kind {
+            const char* title;
+            QStringList arguments;
+            std::vector<double> milliseconds;
+        };
+        std::vector<Kind> kinds{
+            {"calculator zh", {"window", "zh"}, {}}, {"floor zh", {"floor", "zh"}, {}},
+            {"calculator en", {"window", "en"}, {}}, {"floor en", {"floor", "en"}, {}},
+            {"bare window", {"bare"}, {}},
+        };
+        for (int run = 0; run < runs; ++run) {
+            for (Kind& kind : kinds) {
+                QProcess child;
+                const long long started = NowMicroseconds();
+                child.start(QCoreApplication::applicationFilePath(),
+                            QStringList{QStringLiteral("--child")} + kind.arguments);
+                QVERIFY(child.waitForFinished(30000));
+                QCOMPARE(child.exitCode(), 0);
+                const QList<QByteArray> figures =
+                    child.readAllStandardOutput().trimmed().split(' ');
+                QCOMPARE(figures.size(), 2);
+                const long long exposed = figures[0].toLongLong();
+                QVERIFY(exposed > started);
+                kind.milliseconds.push_back((exposed - started - figures[1].toLongLong()) / 1000.0);
+            }
         }
-        const double calculatorMs = Median(calculator);
-        const double bareMs = Median(bare);
-        qInfo("start-up to window exposed, median of %d processes: calculator %.1f ms, "
-              "bare window %.1f ms, ratio %.2f",
-              kRuns, calculatorMs, bareMs, calculatorMs / bareMs);
+        const auto spread = [](const std::vector<double>& values) {
+            return QStringLiteral("median %1 ms (%2-%3)")
+                .arg(Median(values), 0, 'f', 1)
+                .arg(*std::min_element(values.begin(), values.end()), 0, 'f', 1)
+                .arg(*std::max_element(values.begin(), values.end()), 0, 'f', 1);
+        };
+        for (const Kind& kind : kinds) {
+            qInfo("start-up to window exposed, %d processes, %s: %s", runs, kind.title,
+                  qPrintable(spread(kind.milliseconds)));
+        }
+        qInfo("calculator / floor: zh %.3f, en %.3f; calculator zh / bare window %.3f",
+              Median(kinds[0].milliseconds) / Median(kinds[1].milliseconds),
+              Median(kinds[2].milliseconds) / Median(kinds[3].milliseconds),
+              Median(kinds[0].milliseconds) / Median(kinds[4].milliseconds));
     }
 };
 
@@ -184,10 +255,15 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
-        const bool calculator = std::strcmp(argv[2], "window") == 0;
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--child") == 0) {
+        const ChildKind kind = std::strcmp(argv[2], "window") == 0  ? ChildKind::Calculator
+                               : std::strcmp(argv[2], "floor") == 0 ? ChildKind::Floor
+                                                                    : ChildKind::Bare;
+        const Language language = argc == 4
+                                      ? LanguageOfTag(argv[3]).value_or(Language::SimplifiedChinese)
+                                      : Language::SimplifiedChinese;
         int childArgc = 1;
-        return RunChild(childArgc, argv, calculator);
+        return RunChild(childArgc, argv, kind, language);
     }
     platform::Application application(argc, argv);
     application.SetTitle(kApplicationTitle);
