@@ -13,14 +13,12 @@
 // exposed. SKARVEL_BENCH_RUNS sets how many processes of each kind are timed
 // (default 15).
 //
-// The floor is what the calculator window cannot go below: its widgets and its
-// picture, built through the same face from a copy of its layout, without its
-// logic (no handlers, no FormCreate, no mark, no description, no commands).
-// The floor shows the committed JPEG in both languages: an English JPEG of the
-// same size would cost the same to decode. Its time leaves out the making of
-// the layout it copies, which the calculator itself pays.
+// The floor (bench/floor_layout.h) is what the calculator window cannot go
+// below: its widgets and picture without its logic. Its time leaves out the
+// making of the layout it copies, which the calculator itself pays.
 #include "Unit1.h"
 #include "WindowLanguage.h"
+#include "bench/floor_layout.h"
 
 #include "platform/platform.h"
 
@@ -39,9 +37,6 @@
 #include <cstring>
 #include <memory>
 #include <vector>
-
-extern "C" const unsigned char skarvel_tolerance_table_jpg[];
-extern "C" const unsigned long skarvel_tolerance_table_jpg_size;
 
 namespace {
 
@@ -64,20 +59,12 @@ std::unique_ptr<QWidget> BareWindow() {
     return window;
 }
 
-// The calculator's widgets and picture without its logic (see the top of the
-// file). The layout lives as long as the process, as the calculator's does.
+// The calculator's widgets and picture without its logic (bench/floor_layout.h).
+// The layout lives as long as the process, as the calculator's does.
 std::unique_ptr<platform::Form> FloorWindow(const platform::Layout& calculator) {
     static std::vector<platform::ControlRow> rows;
     static platform::Layout layout;
-    rows.assign(calculator.controls.begin(), calculator.controls.end());
-    for (platform::ControlRow& row : rows) {
-        if (row.kind == platform::ControlKind::Picture) {
-            row.picture = {skarvel_tolerance_table_jpg, skarvel_tolerance_table_jpg_size};
-            row.drawing = nullptr;
-            row.accessibleDescription = {};
-        }
-    }
-    layout = {calculator.window, rows, {}};
+    layout = bench::FloorLayout(calculator, rows);
     return std::make_unique<platform::Form>(layout);
 }
 
