@@ -187,6 +187,24 @@ private slots:
         QCOMPARE(window->edtST->Text(), "865 N.mm");
     }
 
+    // The same on a field whose keystrokes leave the screw in the same cells
+    // of the table ("41.75" -> "41.7" -> "41.75"), so that what is marked on
+    // the picture stays as it is; the first keystroke unpicks C3.
+    void keystrokesCalculatorWindowSamePlace() {
+        const auto window = std::make_unique<TForm1>();
+        QVERIFY(ShowAndWaitUntilPainted(Native(*window)));
+        auto* edit = static_cast<QWidget*>(window->edtBCD->NativeHandle());
+        QTest::keyClick(edit, Qt::Key_End);
+        QBENCHMARK {
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QCoreApplication::processEvents();
+            QTest::keyClick(edit, Qt::Key_5);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(window->edtBCD->Text(), "41.75");
+        QCOMPARE(window->edtST->Text(), "865 N.mm");
+    }
+
     // Whole processes, from starting the program to its window exposed,
     // alternating between the kinds so that all see the same machine: the
     // calculator and its floor in each language, and the bare window.
