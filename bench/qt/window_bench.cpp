@@ -188,20 +188,24 @@ private slots:
     }
 
     // The same on a field whose keystrokes leave the screw in the same cells
-    // of the table ("41.75" -> "41.7" -> "41.75"), so that what is marked on
-    // the picture stays as it is; the first keystroke unpicks C3.
+    // of the table (thread length "1300" -> "130" -> "1300"), so that what is
+    // marked on the picture stays as it is. The keystrokes before the
+    // measured ones unpick C3, which changes the mark once.
     void keystrokesCalculatorWindowSamePlace() {
         const auto window = std::make_unique<TForm1>();
         QVERIFY(ShowAndWaitUntilPainted(Native(*window)));
-        auto* edit = static_cast<QWidget*>(window->edtBCD->NativeHandle());
+        auto* edit = static_cast<QWidget*>(window->edtL->NativeHandle());
         QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClick(edit, Qt::Key_0);
+        QCoreApplication::processEvents();
         QBENCHMARK {
             QTest::keyClick(edit, Qt::Key_Backspace);
             QCoreApplication::processEvents();
-            QTest::keyClick(edit, Qt::Key_5);
+            QTest::keyClick(edit, Qt::Key_0);
             QCoreApplication::processEvents();
         }
-        QCOMPARE(window->edtBCD->Text(), "41.75");
+        QCOMPARE(window->edtL->Text(), "1300");
         QCOMPARE(window->edtST->Text(), "865 N.mm");
     }
 
