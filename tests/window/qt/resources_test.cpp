@@ -185,7 +185,7 @@ private slots:
                 QCOMPARE(bytes, 40 + std::uint32_t(size * size) * 4 + maskStride * size);
                 // The BGRA rows, bottom-up.
                 image = QImage(reinterpret_cast<const uchar*>(data.constData()) + 40, size, size,
-                               size * 4, QImage::Format_ARGB32)
+                               qsizetype{size} * 4, QImage::Format_ARGB32)
                             .mirrored();
             }
             QCOMPARE(image.size(), QSize(size, size));
