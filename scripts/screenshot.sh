@@ -4,7 +4,9 @@
 # calculator window as it opens, under Qt's offscreen platform (no display
 # needed), at 100 % (docs/screenshot.png) and at 200 % (docs/screenshot-200.png,
 # two device pixels per logical pixel, as on a high-resolution screen), and the
-# English window the same way (docs/screenshot-en.png, docs/screenshot-en@2x.png).
+# English window the same way (docs/screenshot-en.png, docs/screenshot-en@2x.png),
+# each with the place of the screw it opens with marked on the table; and the
+# window after a preload of 1000 N with C5 picked (docs/screenshot-c5.png).
 # The window frame belongs to the desktop and is not part of the pictures.
 #   SKARVEL_BUILD_DIR   build directory (default build)
 set -euo pipefail
@@ -26,3 +28,6 @@ echo "wrote docs/screenshot-en.png"
 QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 "$build_dir/skarvel_screenshot" --lang en \
     docs/screenshot-en@2x.png
 echo "wrote docs/screenshot-en@2x.png"
+QT_QPA_PLATFORM=offscreen "$build_dir/skarvel_screenshot" --preload 1000 --pick C5 \
+    docs/screenshot-c5.png
+echo "wrote docs/screenshot-c5.png"

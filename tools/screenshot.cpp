@@ -4,7 +4,10 @@
 // screenshot). Run it with QT_QPA_PLATFORM=offscreen (scripts/screenshot.sh
 // does).
 //
-//   skarvel_screenshot [--lang zh|en] OUTPUT.png   (Chinese without --lang)
+//   skarvel_screenshot [--lang zh|en] [--preload N --pick CLASS] OUTPUT.png
+//
+// Chinese without --lang. --preload types N into the preload field and
+// --pick then picks CLASS from the class list, as the user would.
 #include "Unit1.h"
 #include "WindowLanguage.h"
 
@@ -18,14 +21,35 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 int main(int argc, char* argv[]) {
-    const auto parsed = ParseWindowOptions(std::span<const char* const>(argv, argc), nullptr);
-    const bool usable = std::holds_alternative<WindowOptions>(parsed) && argc >= 2 &&
-                        argv[argc - 1][0] != '-' && (argc == 2 || argc == 4);
+    // The screw's options are the tool's own; the rest are the window's.
+    std::vector<const char*> windowArguments;
+    std::string preload;
+    std::string pick;
+    bool wellFormed = true;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--preload" || argument == "--pick") {
+            if (i + 1 >= argc) {
+                wellFormed = false;
+                break;
+            }
+            (argument == "--preload" ? preload : pick) = argv[++i];
+        } else {
+            windowArguments.push_back(argv[i]);
+        }
+    }
+    const auto parsed = ParseWindowOptions(windowArguments, nullptr);
+    const std::size_t count = windowArguments.size();
+    const bool usable = wellFormed && std::holds_alternative<WindowOptions>(parsed) && count >= 2 &&
+                        windowArguments.back()[0] != '-' && (count == 2 || count == 4) &&
+                        (pick.empty() || !preload.empty());
     if (!usable) {
-        std::fprintf(stderr, "usage: %s [--lang zh|en] OUTPUT.png\n",
+        std::fprintf(stderr, "usage: %s [--lang zh|en] [--preload N --pick CLASS] OUTPUT.png\n",
                      argc > 0 ? argv[0] : "skarvel_screenshot");
         return 2;
     }
@@ -37,6 +61,22 @@ int main(int argc, char* argv[]) {
     application.SetExceptionText(FailureText);
     try {
         const auto window = std::make_unique<TForm1>(language);
+        if (!preload.empty()) {
+            window->edtFa0->SetText(preload);
+        }
+        if (!pick.empty()) {
+            int index = 0;
+            while (index < window->cbbPC->Count() && window->cbbPC->Item(index) != pick) {
+                ++index;
+            }
+            if (index == window->cbbPC->Count()) {
+                std::fprintf(stderr, "skarvel_screenshot: the class list offers no %s\n",
+                             pick.c_str());
+                return 1;
+            }
+            window->cbbPC->SetItemIndex(index);
+            window->cbbPCChange();
+        }
         window->Show();
         QApplication::processEvents();
         auto* widget = static_cast<QWidget*>(window->NativeHandle());

@@ -209,6 +209,30 @@ private slots:
         QCOMPARE(window->edtST->Text(), "865 N.mm");
     }
 
+    void repaintPicture_data() {
+        QTest::addColumn<QString>("length"); // empty: no mark at all
+        QTest::newRow("no mark") << QString();
+        QTest::newRow("start-up mark (band, cells, picked)") << QStringLiteral("1300");
+        QTest::newRow("no grade (the note)") << QStringLiteral("2401");
+    }
+
+    // What the table's mark adds to painting the picture (the picture is
+    // neither decoded nor drawn again for it).
+    void repaintPicture() {
+        QFETCH(QString, length);
+        const auto window = std::make_unique<TForm1>();
+        QVERIFY(ShowAndWaitUntilPainted(Native(*window)));
+        if (length.isEmpty()) {
+            window->img1->SetMark({});
+        } else {
+            window->edtL->SetText(length.toStdString());
+        }
+        auto* picture = static_cast<QWidget*>(window->img1->NativeHandle());
+        QBENCHMARK {
+            picture->repaint();
+        }
+    }
+
     // Whole processes, from starting the program to its window exposed,
     // alternating between the kinds so that all see the same machine: the
     // calculator and its floor in each language, and the bare window.

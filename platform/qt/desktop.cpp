@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "platform/backend.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +43,19 @@ std::vector<std::string> UserLanguages() {
 std::optional<PageLanguageSetting> PageLanguage() {
     // A window on the desktop has no page address.
     return std::nullopt;
+}
+
+void CopyToClipboard(std::string_view text) {
+    // Lines end in "\n" on Linux as they do in the text. The clipboard is
+    // the one Ctrl+V pastes from (not the selection a middle click pastes).
+    QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr
+                                ? QGuiApplication::clipboard()
+                                : nullptr;
+    if (clipboard == nullptr) {
+        throw std::runtime_error("there is no clipboard to copy to");
+    }
+    clipboard->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                       QClipboard::Clipboard);
 }
 
 } // namespace platform

@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <QRect>
 #include <QString>
+#include <QTransform>
 #include <QtMath>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -36,6 +38,83 @@ QString Family(FontRole role) {
 
 } // namespace
 
+void PaintCell(QPainter& painter, QFont& font, const DrawingCell& cell) {
+    const QRect box = ToQRect(cell.box);
+    painter.fillRect(box, ToQColor(cell.fill));
+    // A one-pixel pen on an integer rectangle covers its left and top
+    // edges and the lines at left + width and top + height.
+    painter.setPen(ToQColor(cell.frame));
+    painter.drawRect(box);
+    font.setBold(cell.bold);
+    painter.setFont(font);
+    painter.setPen(ToQColor(cell.ink));
+    // The text is centred between the frame lines.
+    painter.drawText(box.adjusted(1, 1, 0, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                     QString::fromStdString(cell.text));
+}
+
+QFont DrawingFont(FontRole role, int pixels) {
+    QFont font(Family(role));
+    font.setPixelSize(pixels);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+QRect MarkInterior(const Rect& box, qreal ratio) {
+    // A frame line on the logical edge x, one logical pixel wide, is filled
+    // by Qt over the device pixels whose centres lie in ((x - 0.5) * ratio,
+    // (x + 0.5) * ratio]: the pixel right of x at a ratio of 1, the pixels
+    // astride x at 2. The inside is what lies between the box's lines.
+    const auto firstPixelAfter = [ratio](qreal logical) { return qFloor(logical * ratio + 0.5); };
+    const int left = firstPixelAfter(box.left + 0.5);
+    const int top = firstPixelAfter(box.top + 0.5);
+    const int right = firstPixelAfter(box.left + box.width - 0.5) - 1;
+    const int bottom = firstPixelAfter(box.top + box.height - 0.5) - 1;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+void PaintMarkBoxes(QPainter& painter, std::span<const MarkBox> boxes, qreal ratio) {
+    if (boxes.empty()) {
+        return;
+    }
+    painter.save();
+    // In device pixels, so that every edge falls on a whole pixel and stays
+    // sharp at fractional ratios as well.
+    painter.setTransform(QTransform::fromScale(1 / ratio, 1 / ratio), /*combine=*/true);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const MarkBox& mark : boxes) {
+        const MarkStyle style = MarkStyleOf(mark.level);
+        const QRect inside = MarkInterior(mark.box, ratio);
+        if (inside.isEmpty()) {
+            continue;
+        }
+        if (style.fillAlpha > 0) {
+            QColor fill = ToQColor(style.fill);
+            fill.setAlpha(style.fillAlpha);
+            painter.fillRect(inside, fill);
+        }
+        if (style.lineWidth > 0) {
+            const QColor line = ToQColor(style.line);
+            const int width = std::max(1, qRound(style.lineWidth * ratio));
+            const int across = std::min({width, inside.width() / 2, inside.height() / 2});
+            if (across <= 0) {
+                continue;
+            }
+            // Four strips that meet at the corners without overlapping, so
+            // that a translucent line colour would not darken them.
+            painter.fillRect(QRect(inside.left(), inside.top(), inside.width(), across), line);
+            painter.fillRect(
+                QRect(inside.left(), inside.bottom() - across + 1, inside.width(), across), line);
+            const int sideHeight = inside.height() - 2 * across;
+            painter.fillRect(QRect(inside.left(), inside.top() + across, across, sideHeight), line);
+            painter.fillRect(
+                QRect(inside.right() - across + 1, inside.top() + across, across, sideHeight),
+                line);
+        }
+    }
+    painter.restore();
+}
+
 QImage RenderDrawing(const Drawing& drawing, qreal scale) {
     if (drawing.width <= 0 || drawing.height <= 0 || drawing.fontPixels <= 0) {
         throw std::invalid_argument("the drawing has no size or no font size");
@@ -56,24 +135,11 @@ QImage RenderDrawing(const Drawing& drawing, qreal scale) {
     // lays the text out at the font's device size, so that the glyphs are
     // hinted and smoothed for the device pixels instead of being enlarged.
     QPainter painter(&image);
-    QFont font(Family(drawing.font));
-    font.setPixelSize(drawing.fontPixels);
-    font.setStyleStrategy(QFont::PreferAntialias);
+    QFont font = DrawingFont(drawing.font, drawing.fontPixels);
     painter.setFont(font);
     painter.fillRect(QRect(0, 0, drawing.width, drawing.height), ToQColor(drawing.background));
     for (const DrawingCell& cell : drawing.cells) {
-        const QRect box = ToQRect(cell.box);
-        painter.fillRect(box, ToQColor(cell.fill));
-        // A one-pixel pen on an integer rectangle covers its left and top
-        // edges and the lines at left + width and top + height.
-        painter.setPen(ToQColor(cell.frame));
-        painter.drawRect(box);
-        font.setBold(cell.bold);
-        painter.setFont(font);
-        painter.setPen(ToQColor(cell.ink));
-        // The text is centred between the frame lines.
-        painter.drawText(box.adjusted(1, 1, 0, 0), Qt::AlignCenter | Qt::TextWordWrap,
-                         QString::fromStdString(cell.text));
+        PaintCell(painter, font, cell);
     }
     return image;
 }

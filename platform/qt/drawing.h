@@ -6,7 +6,13 @@
 
 #include "platform/platform.h"
 
+#include <QFont>
 #include <QImage>
+#include <QRect>
+
+#include <span>
+
+class QPainter;
 
 namespace platform::qt {
 
@@ -17,5 +23,21 @@ namespace platform::qt {
 // Throws std::invalid_argument for an empty drawing or a scale that is not
 // positive.
 QImage RenderDrawing(const Drawing& drawing, qreal scale);
+
+// The font a drawing's texts are set in.
+QFont DrawingFont(FontRole role, int pixels);
+
+// Paints one cell of a drawing, in logical pixels: its fill, its frame, its
+// text (in font, made bold for a bold cell).
+void PaintCell(QPainter& painter, QFont& font, const DrawingCell& cell);
+
+// The part of a mark's box that a mark covers, in device pixels at that ratio:
+// inside the frame lines the drawing paints on the box's edges.
+QRect MarkInterior(const Rect& box, qreal ratio);
+
+// Paints the boxes of a mark (MarkStyleOf each level) over what the painter
+// holds, which paints logical pixels at that ratio: each fill, then each
+// outline along the inside of its box's frame, in whole device pixels.
+void PaintMarkBoxes(QPainter& painter, std::span<const MarkBox> boxes, qreal ratio);
 
 } // namespace platform::qt

@@ -5,8 +5,12 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeySequence>
+#include <QMenu>
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
@@ -78,6 +82,23 @@ void FormWidget::setVisible(bool visible) {
     QWidget::setVisible(visible);
 }
 
+QMenu* FormWidget::ShowCommandMenu(const QPoint& globalPosition) {
+    if (actions().isEmpty()) {
+        return nullptr;
+    }
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addActions(actions());
+    menu->popup(globalPosition);
+    return menu;
+}
+
+void FormWidget::contextMenuEvent(QContextMenuEvent* event) {
+    if (ShowCommandMenu(event->globalPos()) == nullptr) {
+        event->ignore();
+    }
+}
+
 QFont LayoutFont(const FontSpec& layoutFont) {
     // Only what is set is resolved against the parent's font; the character
     // set has no counterpart in Qt, which picks glyphs per character.
@@ -100,6 +121,36 @@ namespace {
 
 Rect ToRect(const QRect& rect) {
     return Rect{rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+QKeySequence ToKeySequence(const Shortcut& shortcut) {
+    Qt::KeyboardModifiers modifiers;
+    modifiers.setFlag(Qt::ControlModifier, shortcut.control);
+    modifiers.setFlag(Qt::ShiftModifier, shortcut.shift);
+    modifiers.setFlag(Qt::AltModifier, shortcut.alt);
+    const auto key = static_cast<Qt::Key>(Qt::Key_A + (shortcut.key - 'A'));
+    return QKeySequence(QKeyCombination(modifiers, key));
+}
+
+// A command as an action of the window: its shortcut works wherever the focus
+// is in the window, and Qt hands it the keys before the focused control sees
+// them. Its menu entry shows the caption (a screen reader's name for it) and
+// the shortcut, in the face's words.
+void AddCommandAction(QWidget& window, Command& command) {
+    const CommandRow& row = command.Row();
+    auto* action = new QAction(ToQString(row.caption), &window);
+    action->setObjectName(ToQString(row.name));
+    const QString shortcutText = ToQString(ShortcutText(row.shortcut));
+    if (row.shortcut.key >= 'A' && row.shortcut.key <= 'Z') {
+        action->setShortcut(ToKeySequence(row.shortcut));
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    if (action->shortcut().toString(QKeySequence::NativeText) != shortcutText) {
+        // A menu shows the text after a tab in place of Qt's own.
+        action->setText(action->text() + QLatin1Char('\t') + shortcutText);
+    }
+    QObject::connect(action, &QAction::triggered, &window, [&command] { command.Execute(); });
+    window.addAction(action);
 }
 
 // Creates the face and its widget for one row of the layout.
@@ -205,6 +256,17 @@ Rect Control::Bounds() const {
     return ToRect(impl_->widget->geometry());
 }
 
+void Control::DescriptionChanged() {
+    // Qt's widget tells assistive technology itself (a description-changed
+    // event, which its AT-SPI bridge passes on to a screen reader as a change
+    // of the description property); a second event would be announced twice.
+    impl_->widget->setAccessibleDescription(ToQString(description_));
+}
+
+void Control::ToolTipChanged() {
+    impl_->widget->setToolTip(ToQString(toolTip_));
+}
+
 // --- the face's Form ---------------------------------------------------------------
 
 backend::FormImplPtr backend::MakeForm(Form& face,
@@ -274,6 +336,10 @@ backend::FormImplPtr backend::MakeForm(Form& face,
         previous = widget;
     }
     impl->lastStop = previous;
+
+    for (const std::unique_ptr<Command>& command : face.Commands()) {
+        AddCommandAction(form, *command);
+    }
     return impl;
 }
 

@@ -5,10 +5,12 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -79,6 +81,11 @@ void PictureWidget::ShowAtScreenRatio() {
     setPixmap(shown);
 }
 
+void PictureWidget::SetMark(PictureMark mark) {
+    mark_ = std::move(mark);
+    update();
+}
+
 bool PictureWidget::event(QEvent* event) {
     // Sent to every widget of a window that moved to another screen (and,
     // from Qt 6.6, when the ratio of the window's screen changes).
@@ -96,11 +103,27 @@ void PictureWidget::paintEvent(QPaintEvent* event) {
     // A screen's ratio can also change while the window stays on it.
     ShowAtScreenRatio();
     QLabel::paintEvent(event);
+    if (mark_.Empty()) {
+        return;
+    }
+    // The picture lies at the top left of the widget (no frame, no margin),
+    // so its logical pixels are the widget's.
+    QPainter painter(this);
+    PaintMarkBoxes(painter, mark_.boxes, devicePixelRatioF());
+    if (!mark_.note.text.empty()) {
+        QFont font = drawing_ != nullptr ? DrawingFont(drawing_->font, drawing_->fontPixels)
+                                         : DrawingFont(FontRole::ChineseUi, fontInfo().pixelSize());
+        PaintCell(painter, font, mark_.note);
+    }
 }
 
 } // namespace qt
 
 // --- the face's Picture ----------------------------------------------------------
+
+void Picture::MarkChanged() {
+    static_cast<qt::PictureWidget*>(Impl().widget)->SetMark(mark_);
+}
 
 // In logical pixels: a drawing painted for a finer screen keeps the size.
 int Picture::PictureWidth() const {

@@ -23,10 +23,12 @@
 
 class QAbstractItemView;
 class QApplication;
+class QContextMenuEvent;
 class QCoreApplication;
 class QEnterEvent;
 class QInputMethodEvent;
 class QKeyEvent;
+class QMenu;
 class QMouseEvent;
 class QPaintEvent;
 
@@ -143,7 +145,8 @@ protected:
 // drawing of the same picture, that drawing painted at the resolution of any
 // other screen (repainted when the window moves to a screen with another
 // ratio), so that its text stays as sharp as the text around it. A picture
-// without a JPEG is its drawing at every ratio.
+// without a JPEG is its drawing at every ratio. A mark is painted over it,
+// its lines on whole device pixels.
 class PictureWidget : public QLabel {
     Q_OBJECT
 
@@ -157,6 +160,9 @@ public:
     // pixels (if there is a JPEG); throws std::runtime_error when its size
     // differs or it has no font size. Null: the JPEG at every ratio.
     void SetDrawing(const Drawing* drawing);
+    // What is marked over the picture, painted over it each time the widget
+    // is painted: the picture itself is neither decoded nor drawn again.
+    void SetMark(PictureMark mark);
 
 protected:
     bool event(QEvent* event) override;
@@ -170,12 +176,14 @@ private:
     QPixmap jpeg_;
     const Drawing* drawing_ = nullptr;
     qreal shownRatio_ = 0; // 0: nothing shown yet
+    PictureMark mark_;
 };
 
 // A top-level window: optionally a tool window (small caption bar, a close
 // button only, no minimise or maximise, and a fixed size, the one it has when
 // first shown), optionally placed at the centre of the desktop when first
-// shown; the button-face colour as background.
+// shown; the button-face colour as background. Its commands are actions with
+// window-wide shortcuts, and the entries of its context menu.
 class FormWidget : public QWidget {
     Q_OBJECT
 
@@ -186,6 +194,16 @@ public:
     void SetDesktopCentre(bool on) { desktopCentre_ = on; }
 
     void setVisible(bool visible) override;
+
+    // The menu of the window's commands (its actions), at a place on the
+    // desktop; it closes and goes once an entry is chosen or it is left.
+    QMenu* ShowCommandMenu(const QPoint& globalPosition);
+
+protected:
+    // Reached by the clicks on the window's background, on its labels, group
+    // boxes and pictures, which do not handle them themselves (the edits
+    // keep their own menu).
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     bool toolWindow_ = false;

@@ -3,7 +3,9 @@
 """Reads the calculator window's accessibility tree from outside, over AT-SPI,
 the way a screen reader on Linux does, and checks what it would announce:
 the fields by their labels with their units, the displays with their values,
-the class list with its picked class, the link and the table picture, in the
+the class list with its picked class, the link and the table picture (where
+the screw stands, then the table), and, once a thread length leaving no grade
+is typed into its field, why the class list is empty, in the
 window's language (zh or en). The expected words come from the window's texts
 table, Unit1Texts.cpp, one column per language.
 
@@ -64,7 +66,15 @@ def expectations(language):
         t["TableClassRate"].replace("{0}", "C0").split("{")[0],
         t["TableClassRate"].replace("{0}", "C7").split("{")[0],
     ]
-    return fields, displays, combo, t["TableName"], parts
+    # Where the screw the window starts with stands, before the table: its
+    # torque row, then the class picked with its rate.
+    place = (
+        t["PlaceTorqueRow"].replace("{0}", "865").replace("{1}", "600").replace("{2}", "1000"),
+        t["PlaceClassPicked"].replace("{0}", "C3").replace("{1}", "30"),
+    )
+    # What the class list says when the thread length leaves no grade.
+    no_grade = t["NoGrade"].split("{")[0]
+    return fields, displays, combo, t["TableName"], parts, place, no_grade
 
 
 def find_application(name, seconds=20.0):
@@ -98,7 +108,7 @@ def text_of(node):
 
 def main():
     language, app_name, url = sys.argv[1], sys.argv[2], sys.argv[3]
-    FIELDS, DISPLAYS, COMBO, PICTURE, PARTS = expectations(language)
+    FIELDS, DISPLAYS, COMBO, PICTURE, PARTS, PLACE, NO_GRADE = expectations(language)
     application = find_application(app_name)
     if application is None:
         print(f"error: no application {app_name!r} on the AT-SPI bus", file=sys.stderr)
@@ -155,6 +165,24 @@ def main():
         for part in PARTS:
             if part not in picture.description:
                 failures.append(f"the picture's description does not speak of {part!r}")
+        if not picture.description.startswith(PLACE[0]):
+            failures.append(f"the picture's description does not begin with {PLACE[0]!r}")
+        if PLACE[1] not in picture.description.split("\n")[0]:
+            failures.append(f"the picture's first line does not say {PLACE[1]!r}")
+
+    # A screw without a grade, typed through AT-SPI: the class list's
+    # description says why, and the picture's follows.
+    length = one("text", FIELDS[0][1])
+    if length is not None and combo is not None and picture is not None:
+        length.queryEditableText().setTextContents("2401")
+        deadline = time.monotonic() + 5
+        while not combo.description.startswith(NO_GRADE) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        print(f"class list description at L 2401: {combo.description!r}")
+        if not combo.description.startswith(NO_GRADE):
+            failures.append(f"the class list's description at L 2401 is {combo.description!r}")
+        elif combo.description not in picture.description.split("\n")[0]:
+            failures.append("the picture's first line at L 2401 does not give the reason")
 
     for failure in failures:
         print(f"error: {failure}", file=sys.stderr)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The Qt driver of the window model tests: key events on the edits, pastes
 // through the clipboard and the edit's context menu, mouse picks from the
-// class list's popup, the mouse on the link label.
+// class list's popup, the mouse on the link label, the copy command's
+// shortcut and context menus.
 #include "tests/model/window_driver.h"
 
 #include "Unit1.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -150,6 +152,7 @@ protected:
 
 private:
     void PickWithMouse(int index);
+    void CopyResult(CopyVia via);
 
     std::unique_ptr<QObject> modalCloser_;
 };
@@ -204,6 +207,58 @@ void QtWindowDriver::PickWithMouse(int index) {
     QElapsedTimer timer;
     timer.start();
     while (view->isVisible() && timer.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+// Alt+Shift+C on the focused control (the window itself when none has the
+// focus), or the entry of the context menu of the picture or of the window's
+// bare background, chosen with the mouse.
+void QtWindowDriver::CopyResult(CopyVia via) {
+    TForm1& form = Form();
+    auto* window = static_cast<QWidget*>(form.NativeHandle());
+    // The user's keys and clicks go to the window they are in.
+    if (QApplication::activeWindow() != window) {
+        QApplication::setActiveWindow(window);
+    }
+    if (via == CopyVia::Shortcut) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : window, Qt::Key_C,
+                        Qt::AltModifier | Qt::ShiftModifier);
+        return;
+    }
+    QWidget* target = window;
+    QPoint at(4, window->height() - 4);
+    if (via == CopyVia::PictureMenu) {
+        target = NativeOf<QWidget>(form.img1);
+        at = target->rect().center();
+    } else if (window->childAt(at) != nullptr) {
+        AddProblem("the corner of the window's background is covered by a control");
+        return;
+    }
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &click);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) {
+        AddProblem(via == CopyVia::PictureMenu ? "no context menu opens on the picture"
+                                               : "no context menu opens on the background");
+        return;
+    }
+    QAction* entry = nullptr;
+    for (QAction* item : menu->actions()) {
+        if (item->objectName() == QLatin1String("actCopyResult")) {
+            entry = item;
+        }
+    }
+    if (entry == nullptr) {
+        AddProblem("the context menu has no entry that copies the result");
+        menu->close();
+        return;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    QElapsedTimer timer;
+    timer.start();
+    while (QApplication::activePopupWidget() != nullptr && timer.elapsed() < 2000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 }
@@ -295,8 +350,7 @@ void QtWindowDriver::Apply(const Action& action) {
         return;
     }
     case ActionKind::CopyResult:
-        // Through the face until the backend's shortcut and menus are driven.
-        form.FindCommand("actCopyResult").Execute();
+        CopyResult(action.copyVia);
         return;
     }
 }

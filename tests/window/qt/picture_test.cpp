@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: MIT
 // The table picture on screens of different resolutions: the shipped JPEG
 // where a logical pixel is one device pixel, the table drawn at the screen's
-// resolution elsewhere, and the painting of drawings itself. Runs on two
-// offscreen screens, the primary one at a device pixel ratio of 1 and a
-// second one at 2 (see CMakeLists.txt).
+// resolution elsewhere, the painting of drawings itself, and the mark of the
+// screw's place over the picture. Runs on three offscreen screens, the
+// primary one at a device pixel ratio of 1, the others at 2 and 1.5 (see
+// CMakeLists.txt).
 #include "Unit1.h"
 #include "WindowLanguage.h"
 
+#include "combo_picking.h"
 #include "error_box_guard.h"
 #include "picture/tolerance_table.h"
 #include "platform/jpeg.h"
 #include "platform/platform.h"
 #include "platform/qt/drawing.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -23,6 +26,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -155,6 +159,65 @@ double LargestBlockShift(const QImage& a, const QImage& b) {
     return largest;
 }
 
+// The picture's area as the window paints it with that mark over it; the
+// window's own mark is put back afterwards.
+QImage GrabWithMark(TForm1& form, const platform::PictureMark& mark) {
+    const platform::PictureMark kept = form.img1->Mark();
+    form.img1->SetMark(mark);
+    QImage image = Pixels(GrabPicture(form));
+    form.img1->SetMark(kept);
+    return image;
+}
+
+QRgb ToRgb(platform::Color colour) {
+    return qRgb(colour.red, colour.green, colour.blue);
+}
+
+bool IsMarkLine(QRgb pixel) {
+    for (const auto level : {platform::MarkLevel::Offered, platform::MarkLevel::Picked}) {
+        if ((pixel & RGB_MASK) == (ToRgb(platform::MarkStyleOf(level).line) & RGB_MASK)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The grid's lines are dark grey on pale fills: darker than any fill, paler
+// than nothing but the text, which stays clear of the frame.
+bool IsGridLine(QRgb pixel) {
+    return qGray(pixel) < 150;
+}
+
+bool IsInk(QRgb pixel) {
+    return qGray(pixel) < 100;
+}
+
+// Where a cell's inside really lies between the frame lines of the picture
+// painted at that ratio: scanned outwards from the middle of the box to the
+// first dark pixel on each side, along a row and a column near the frame,
+// clear of the centred text.
+QRect MeasuredInside(const QImage& picture, const platform::Rect& box, qreal ratio) {
+    const int middleX = qFloor((box.left + box.width / 2.0) * ratio);
+    const int middleY = qFloor((box.top + box.height / 2.0) * ratio);
+    const int scanY = qFloor((box.top + 3) * ratio);
+    const int scanX = qFloor((box.left + 3) * ratio);
+    const auto firstLine = [&](int from, int step, bool horizontal) {
+        int at = from;
+        while (at >= 0 && at < (horizontal ? picture.width() : picture.height())) {
+            if (IsGridLine(horizontal ? picture.pixel(at, scanY) : picture.pixel(scanX, at))) {
+                return at;
+            }
+            at += step;
+        }
+        return at;
+    };
+    const int left = firstLine(middleX, -1, true) + 1;
+    const int right = firstLine(middleX, 1, true) - 1;
+    const int top = firstLine(middleY, -1, false) + 1;
+    const int bottom = firstLine(middleY, 1, false) - 1;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 } // namespace
 
 class PictureTest : public QObject {
@@ -281,6 +344,8 @@ private slots:
         ErrorBoxGuard guard;
         const auto form = std::make_unique<TForm1>();
         form->Show();
+        // The table alone, without the screw's place marked over it.
+        form->img1->SetMark({});
         MoveTo(Window(*form), ScreenWithRatio(1));
         const QImage single = GrabPicture(*form);
         QCOMPARE(single.size(), QSize(626, 299));
@@ -299,6 +364,172 @@ private slots:
               sharpEnergy, enlargedEnergy);
         QVERIFY(difference > 2.0);
         QVERIFY(sharpEnergy > 1.5 * enlargedEnergy);
+        QVERIFY(guard.Unexpected().isEmpty());
+    }
+
+    void markLiesInsideTheMarkedCells_data() {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<int>("languageIndex");
+        QTest::addColumn<QString>("preload"); // empty: the screw the window starts with
+        QTest::addColumn<QString>("picked");  // the class the user picks, empty: none
+        constexpr int zh = static_cast<int>(Language::SimplifiedChinese);
+        constexpr int en = static_cast<int>(Language::English);
+        for (const qreal ratio : {1.0, 1.5, 2.0}) {
+            const QByteArray at = " at " + QByteArray::number(ratio);
+            QTest::newRow("default screw" + at) << ratio << zh << QString() << QString();
+            QTest::newRow("Fa0 1000, C5 picked" + at) << ratio << zh << "1000"
+                                                      << "C5";
+            QTest::newRow("en default screw" + at) << ratio << en << QString() << QString();
+            QTest::newRow("en Fa0 1000, C5 picked" + at) << ratio << en << "1000"
+                                                         << "C5";
+        }
+        QTest::newRow("Fa0 1000, none picked at 1.5") << 1.5 << zh << "1000" << QString();
+    }
+
+    // Every outline lies on the inside of its cell's frame as the picture
+    // really draws it (the JPEG's grid at 1, the drawing's elsewhere), in
+    // whole device pixels; the frame and the cell's number stay visible.
+    void markLiesInsideTheMarkedCells() {
+        QFETCH(qreal, ratio);
+        QFETCH(int, languageIndex);
+        QFETCH(QString, preload);
+        QFETCH(QString, picked);
+        ErrorBoxGuard guard;
+        const auto form = std::make_unique<TForm1>(static_cast<Language>(languageIndex));
+        form->Show();
+        MoveTo(Window(*form), ScreenWithRatio(ratio));
+        if (!preload.isEmpty()) {
+            form->edtFa0->SetText(preload.toStdString());
+        }
+        if (!picked.isEmpty()) {
+            PickWithMouse(form->cbbPC, picked);
+        }
+        const platform::PictureMark mark = form->img1->Mark();
+        const QImage plain = GrabWithMark(*form, {});
+        const QImage marked = GrabWithMark(*form, mark);
+        QCOMPARE(marked.size(), plain.size());
+
+        std::vector<QRect> outlined;
+        int pickedBoxes = 0;
+        for (const platform::MarkBox& box : mark.boxes) {
+            if (box.level == platform::MarkLevel::Band) {
+                continue;
+            }
+            pickedBoxes += box.level == platform::MarkLevel::Picked ? 1 : 0;
+            const QRect inside = platform::qt::MarkInterior(box.box, ratio);
+            QCOMPARE(inside, MeasuredInside(plain, box.box, ratio));
+            outlined.push_back(inside);
+            const int width = qRound(platform::MarkStyleOf(box.level).lineWidth * ratio);
+            const int middleY = inside.center().y();
+            const int middleX = inside.center().x();
+            // The outline begins right inside the frame, which stays a line.
+            for (const QPoint point :
+                 {QPoint(inside.left(), middleY), QPoint(inside.right() - width + 1, middleY),
+                  QPoint(middleX, inside.top()), QPoint(middleX, inside.bottom() - width + 1)}) {
+                QVERIFY2(
+                    IsMarkLine(marked.pixel(point)),
+                    qPrintable(box.level == platform::MarkLevel::Picked ? "picked" : "offered"));
+            }
+            for (const QPoint point :
+                 {QPoint(inside.left() - 1, middleY), QPoint(inside.right() + 1, middleY),
+                  QPoint(middleX, inside.top() - 1), QPoint(middleX, inside.bottom() + 1)}) {
+                QVERIFY(!IsMarkLine(marked.pixel(point)));
+                QVERIFY(IsGridLine(marked.pixel(point)));
+            }
+            // The cell's number is all there, not painted over.
+            int ink = 0;
+            for (int y = inside.top(); y <= inside.bottom(); ++y) {
+                for (int x = inside.left(); x <= inside.right(); ++x) {
+                    if (IsInk(plain.pixel(x, y))) {
+                        ++ink;
+                        QVERIFY2(!IsMarkLine(marked.pixel(x, y)),
+                                 qPrintable(QString("%1,%2").arg(x).arg(y)));
+                        QVERIFY(IsInk(marked.pixel(x, y)) || qGray(marked.pixel(x, y)) < 120);
+                    }
+                }
+            }
+            QVERIFY(ink > 10);
+        }
+        QCOMPARE(pickedBoxes, picked.isEmpty() && !preload.isEmpty() ? 0 : 1);
+        QVERIFY(outlined.size() >= 4);
+        // No outline colour anywhere else.
+        for (int y = 0; y < marked.height(); ++y) {
+            for (int x = 0; x < marked.width(); ++x) {
+                if (IsMarkLine(marked.pixel(x, y)) && !IsMarkLine(plain.pixel(x, y))) {
+                    QVERIFY2(std::any_of(outlined.begin(), outlined.end(),
+                                         [&](const QRect& r) { return r.contains(x, y); }),
+                             qPrintable(QString("%1,%2").arg(x).arg(y)));
+                }
+            }
+        }
+        QVERIFY(guard.Unexpected().isEmpty());
+    }
+
+    void noGradeMarksNothing_data() {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QString>("length");
+        for (const qreal ratio : {1.0, 1.5, 2.0}) {
+            const QByteArray at = " at " + QByteArray::number(ratio);
+            QTest::newRow("L 2401" + at) << ratio << "2401";
+            QTest::newRow("L 12000" + at) << ratio << "12000";
+        }
+    }
+
+    // When no grade is offered no cell is marked; only the note saying why
+    // lies over the table, painted as a cell of the drawing is.
+    void noGradeMarksNothing() {
+        QFETCH(qreal, ratio);
+        QFETCH(QString, length);
+        ErrorBoxGuard guard;
+        const auto form = std::make_unique<TForm1>();
+        form->Show();
+        MoveTo(Window(*form), ScreenWithRatio(ratio));
+        form->edtL->SetText(length.toStdString());
+        QCOMPARE(form->cbbPC->Count(), 0);
+        const platform::PictureMark mark = form->img1->Mark();
+        QVERIFY(mark.boxes.empty());
+        QVERIFY(!mark.note.text.empty());
+        const QImage plain = GrabWithMark(*form, {});
+        const QImage shown = Pixels(GrabPicture(*form));
+        platform::Drawing withNote = picture::ToleranceTableDrawing();
+        withNote.cells.push_back(mark.note);
+        const QImage note = Pixels(platform::qt::RenderDrawing(withNote, ratio));
+        // The note's box with its frame lines, in device pixels.
+        const platform::Rect& box = mark.note.box;
+        const QRect noteArea(
+            QPoint(qFloor((box.left - 0.5) * ratio), qFloor((box.top - 0.5) * ratio)),
+            QPoint(qCeil((box.left + box.width + 0.5) * ratio),
+                   qCeil((box.top + box.height + 0.5) * ratio)));
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                QVERIFY(!IsMarkLine(shown.pixel(x, y)));
+                if (!noteArea.contains(x, y)) {
+                    QCOMPARE(shown.pixel(x, y), plain.pixel(x, y));
+                }
+            }
+        }
+        // The note as the drawing paints a cell: its fill and frame exactly,
+        // its text alike (the screen's glyphs at 100 % are hinted apart from
+        // an image's; measured: under 0.01 at 1.5 and 2, 1.8 and 2.4 at 1).
+        const QPoint fill((noteArea.left() + 4 * ratio), noteArea.center().y());
+        QCOMPARE(shown.pixel(fill), ToRgb(mark.note.fill) | 0xff000000);
+        const QPoint frame(noteArea.center().x(), qFloor((box.top - 0.5) * ratio + 0.5));
+        QCOMPARE(shown.pixel(frame), ToRgb(mark.note.frame) | 0xff000000);
+        const double difference = MeanDifference(shown.copy(noteArea), note.copy(noteArea));
+        QVERIFY2(difference < (ratio == 1 ? 3.0 : 0.1), qPrintable(QString::number(difference)));
+        QVERIFY(guard.Unexpected().isEmpty());
+    }
+
+    // Under an empty mark nothing is painted over the picture: at 100 % the
+    // Chinese picture is the shipped JPEG, byte for byte.
+    void emptyMarkLeavesTheJpegAsShipped() {
+        ErrorBoxGuard guard;
+        const auto form = std::make_unique<TForm1>();
+        form->Show();
+        MoveTo(Window(*form), ScreenWithRatio(1));
+        QVERIFY(!form->img1->Mark().Empty());
+        form->img1->SetMark({});
+        QCOMPARE(Pixels(GrabPicture(*form)), Pixels(DecodedJpeg()));
         QVERIFY(guard.Unexpected().isEmpty());
     }
 

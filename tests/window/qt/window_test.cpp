@@ -335,7 +335,8 @@ private slots:
 
     // Every control's name and description are the face's
     // (platform::AccessibleName, AccessibleDescription; their table is tested
-    // once, at the face).
+    // once, at the face). The window sets the picture's description to where
+    // the screw stands before the table itself.
     void everyControlIsAnnouncedAsTheFaceSays() {
         const platform::Layout& layout = Form().FormLayout();
         for (const auto& control : Form().Controls()) {
@@ -347,8 +348,16 @@ private slots:
                          platform::AccessibleName(layout, control->Row()),
                      name.constData());
             QVERIFY2(accessible->text(QAccessible::Description).toStdString() ==
-                         platform::AccessibleDescription(layout, control->Row()),
+                         control->Description(),
                      name.constData());
+            if (control.get() != Form().img1) {
+                QVERIFY2(control->Description() ==
+                             platform::AccessibleDescription(layout, control->Row()),
+                         name.constData());
+            } else {
+                QVERIFY(control->Description().ends_with(
+                    platform::AccessibleDescription(layout, control->Row())));
+            }
         }
     }
 
