@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -16,10 +17,12 @@
 #error "SKARVEL_AUTHOR_URL must be defined by the build"
 #endif
 
-// The table picture, a baseline JFIF stream, and the window icon, a PNG, both
-// embedded by the build.
+// The table picture in each language, baseline JFIF streams, and the window
+// icon, a PNG, all embedded by the build.
 extern "C" const unsigned char skarvel_tolerance_table_jpg[];
 extern "C" const unsigned long skarvel_tolerance_table_jpg_size;
+extern "C" const unsigned char skarvel_tolerance_table_en_jpg[];
+extern "C" const unsigned long skarvel_tolerance_table_en_jpg_size;
 extern "C" const unsigned char skarvel_icon_png[];
 extern "C" const unsigned long skarvel_icon_png_size;
 
@@ -173,9 +176,18 @@ auto CommandRows(Language language) {
     };
 }
 
-// The committed JPEG of the table picture is the drawing with Chinese
-// headers; in another language the drawing is painted at every scale.
-constexpr Language kJpegLanguage = Language::SimplifiedChinese;
+// The committed JPEG of the table picture in a language: its drawing at one
+// device pixel per logical pixel (tools/table_picture.cpp), shown as it is
+// there, so that no window paints its table on the way to the screen.
+std::span<const unsigned char> TablePictureJpeg(Language language) {
+    switch (language) {
+    case Language::SimplifiedChinese:
+        break;
+    case Language::English:
+        return {skarvel_tolerance_table_en_jpg, skarvel_tolerance_table_en_jpg_size};
+    }
+    return {skarvel_tolerance_table_jpg, skarvel_tolerance_table_jpg_size};
+}
 
 // Everything a window in one language is built from. Its rows point into its
 // own drawing and description, so it stays where it was made.
@@ -186,10 +198,8 @@ struct Form1Tables {
           commands(CommandRows(language)) {
         for (ControlRow& row : rows) {
             if (row.kind == Picture) {
-                if (language == kJpegLanguage) {
-                    // The picture's bytes are only known at link time.
-                    row.picture = {skarvel_tolerance_table_jpg, skarvel_tolerance_table_jpg_size};
-                }
+                // The picture's bytes are only known at link time.
+                row.picture = TablePictureJpeg(language);
                 row.drawing = &drawing;
                 row.accessibleDescription = description;
             }

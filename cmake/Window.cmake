@@ -50,8 +50,11 @@ if(SKARVEL_BACKEND STREQUAL "web")
     # decodes the JPEG, so it carries none of its bytes: the layout names the
     # picture as everywhere, with nothing in it.
     skarvel_embed_nothing(skarvel_window skarvel_tolerance_table_jpg)
+    skarvel_embed_nothing(skarvel_window skarvel_tolerance_table_en_jpg)
 else()
     skarvel_embed_file(skarvel_window resources/tolerance_table.jpg skarvel_tolerance_table_jpg)
+    skarvel_embed_file(skarvel_window resources/tolerance_table_en.jpg
+                       skarvel_tolerance_table_en_jpg)
 endif()
 skarvel_embed_file(skarvel_window resources/skarvel.png skarvel_icon_png)
 target_include_directories(skarvel_window PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -124,11 +127,12 @@ endif()
 
 # --- tools that draw the committed resources (with Qt) ----------------------------
 # Not part of the normal build's output: run the target skarvel_resources to
-# redraw resources/tolerance_table.jpg, resources/skarvel.ico and
+# redraw resources/tolerance_table.jpg, tolerance_table_en.jpg, skarvel.ico and
 # resources/skarvel.png after the table data or the icon design changed, and
 # commit the result.
 add_executable(skarvel_table_picture tools/table_picture.cpp tools/table_fingerprint.h)
-target_link_libraries(skarvel_table_picture PRIVATE skarvel_picture skarvel_platform Qt6::Gui
+target_link_libraries(skarvel_table_picture PRIVATE skarvel_picture skarvel_platform
+                                                    skarvel_window_texts Qt6::Gui
                                                     ${SKARVEL_TURBOJPEG})
 target_include_directories(skarvel_table_picture PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
 
@@ -137,7 +141,9 @@ target_link_libraries(skarvel_icon PRIVATE Qt6::Gui)
 
 add_custom_target(skarvel_resources
     COMMAND $<TARGET_FILE:skarvel_table_picture>
-            "${CMAKE_CURRENT_SOURCE_DIR}/resources/tolerance_table.jpg"
+            "${CMAKE_CURRENT_SOURCE_DIR}/resources/tolerance_table.jpg" zh
+    COMMAND $<TARGET_FILE:skarvel_table_picture>
+            "${CMAKE_CURRENT_SOURCE_DIR}/resources/tolerance_table_en.jpg" en
     COMMAND $<TARGET_FILE:skarvel_icon>
             "${CMAKE_CURRENT_SOURCE_DIR}/resources/skarvel.ico"
             "${CMAKE_CURRENT_SOURCE_DIR}/resources/skarvel.png"

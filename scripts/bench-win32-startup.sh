@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Start-up of the Windows window under wine: the time from launching
-# skarvel.exe until its window is mapped on the X display, against an empty
+# skarvel.exe until its window is mapped on the X display, in each language,
+# against its layout floor (bench/win32/layout_floor.cpp: the same widgets and
+# picture through the same face, without the window's logic) and an empty
 # Win32 window built the same way (bench/win32/empty_window.cpp), run side by
 # side, alternating, with the wine server already running. Prints every run,
-# the medians and their ratio (target: at most 1.3).
+# the medians and their ratios (targets: at most 1.1 against the floor, at
+# most 1.3 against the empty window).
 #
 # Also saves docs/screenshot-win32.png: the window under wine, cut out of the
 # virtual screen.
@@ -26,9 +29,10 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
     bash scripts/ci-win32-window.sh
 fi
 build_dir="$(cd "$build_dir" && pwd)"
-cmake --build "$build_dir" -j2 --target skarvel win32_empty_window >/dev/null
+cmake --build "$build_dir" -j2 --target skarvel win32_empty_window win32_layout_floor >/dev/null
 skarvel="$build_dir/skarvel.exe"
 empty="$build_dir/bench/win32/win32_empty_window.exe"
+floor="$build_dir/bench/win32/win32_layout_floor.exe"
 
 timer="$build_dir/map_timer"
 gcc -O2 -Wall -Wextra -Werror "$src_dir/bench/win32/map_timer.c" -lX11 -o "$timer"
@@ -41,22 +45,35 @@ wine_window_server
 # One unmeasured start of each: the first one fills wine's font caches.
 "$timer" Empty "$WINE" "$empty" >/dev/null
 "$timer" SkarvelV1.0 "$WINE" "$skarvel" >/dev/null
+"$timer" SkarvelV1.0 "$WINE" "$floor" en >/dev/null
 
-empty_times=()
-skarvel_times=()
+# The programs, in the order of each run: name, window name, command.
+names=("empty window" "skarvel.exe zh" "layout floor zh" "skarvel.exe en" "layout floor en")
+windows=(Empty SkarvelV1.0 SkarvelV1.0 SkarvelV1.0 SkarvelV1.0)
+commands=("$empty" "$skarvel --lang zh" "$floor zh" "$skarvel --lang en" "$floor en")
+declare -a times
 for i in $(seq 1 "$runs"); do
-    e=$("$timer" Empty "$WINE" "$empty")
-    s=$("$timer" SkarvelV1.0 "$WINE" "$skarvel")
-    printf 'run %2d: empty window %.3f s, skarvel.exe %.3f s\n' "$i" "$e" "$s"
-    empty_times+=("$e")
-    skarvel_times+=("$s")
+    line="run $i:"
+    for k in "${!names[@]}"; do
+        # shellcheck disable=SC2086 # the command's words
+        t=$("$timer" "${windows[k]}" "$WINE" ${commands[k]})
+        times[k]="${times[k]:-} $t"
+        line+=$(printf ' %s %.3f s,' "${names[k]}" "$t")
+    done
+    echo "${line%,}"
 done
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-empty_median=$(median "${empty_times[@]}")
-skarvel_median=$(median "${skarvel_times[@]}")
-awk -v e="$empty_median" -v s="$skarvel_median" 'BEGIN {
-    printf "median: empty window %.3f s, skarvel.exe %.3f s, ratio %.2f (target <= 1.3)\n", e, s, s / e
+declare -a medians
+for k in "${!names[@]}"; do
+    # shellcheck disable=SC2086 # one figure a word
+    medians[k]=$(median ${times[k]})
+    printf 'median: %s %.3f s\n' "${names[k]}" "${medians[k]}"
+done
+awk -v e="${medians[0]}" -v zh="${medians[1]}" -v fzh="${medians[2]}" -v en="${medians[3]}" \
+    -v fen="${medians[4]}" 'BEGIN {
+    printf "ratio to the layout floor: zh %.2f, en %.2f (target <= 1.1)\n", zh / fzh, en / fen
+    printf "ratio to the empty window: zh %.2f, en %.2f (target <= 1.3)\n", zh / e, en / e
 }'
 
 # The screenshot: start the program, let it paint, cut its window out.

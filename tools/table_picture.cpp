@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Paints the picture of the torque-variation tolerance table that the window
 // shows beside its inputs (the drawing built from the same table data the
-// calculations use, at one device pixel per logical pixel), and writes it as a
-// 626 x 299 baseline JFIF JPEG.
+// calculations use, at one device pixel per logical pixel), in one of the
+// window's languages, and writes it as a 626 x 299 baseline JFIF JPEG.
 //
-//   skarvel_table_picture OUTPUT.jpg
+//   skarvel_table_picture OUTPUT.jpg [LANGUAGE]
 //
-// The picture is committed (resources/tolerance_table.jpg); run this through the
-// build target skarvel_resources when the table changes. The JPEG carries the
-// table's fingerprint as a comment so that a test can tell a stale picture.
+// LANGUAGE is a language tag (zh, en; default zh). The pictures are committed
+// (resources/tolerance_table.jpg, the Chinese one, and tolerance_table_en.jpg);
+// run this through the build target skarvel_resources when the table changes.
+// Each JPEG carries the table's fingerprint as a comment so that a test can
+// tell a stale picture.
+#include "WindowLanguage.h"
 #include "picture/tolerance_table.h"
 #include "platform/qt/drawing.h"
 #include "tools/table_fingerprint.h"
@@ -20,6 +23,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -75,8 +79,11 @@ void InsertComment(std::vector<unsigned char>& jpeg, const std::string& comment)
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.jpg\n",
+    const std::optional<Language> language =
+        argc == 2 ? Language::SimplifiedChinese
+                  : (argc == 3 ? LanguageOfTag(argv[2]) : std::nullopt);
+    if (!language) {
+        std::fprintf(stderr, "usage: %s OUTPUT.jpg [zh|en]\n",
                      argc > 0 ? argv[0] : "skarvel_table_picture");
         return 2;
     }
@@ -87,7 +94,8 @@ int main(int argc, char* argv[]) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
         const QGuiApplication app(argc, argv);
-        const QImage image = platform::qt::RenderDrawing(picture::ToleranceTableDrawing(), 1);
+        const QImage image =
+            platform::qt::RenderDrawing(picture::ToleranceTableDrawing(*language), 1);
         std::vector<unsigned char> jpeg = EncodeJpeg(image);
         InsertComment(jpeg, skarvel_tools::TableFingerprint());
         std::ofstream file(output, std::ios::binary | std::ios::trunc);

@@ -4,16 +4,26 @@
 //
 //   window_bench                     QBENCHMARK figures and the process timings
 //   window_bench -iterations 50      (any Qt Test option)
+//   window_bench startUpProcesses    the process timings alone
 //
 // Runs under the offscreen platform unless QT_QPA_PLATFORM says otherwise (run
 // it under Xvfb with QT_QPA_PLATFORM=xcb for a real X server). The process
-// timings start this program again as a child ("--child window|bare") that
-// prints the wall-clock time at which its window was first exposed.
+// timings start this program again as a child ("--child window|floor|bare
+// [zh|en]") that prints the wall-clock time at which its window was first
+// exposed. SKARVEL_BENCH_RUNS sets how many processes of each kind are timed
+// (default 15).
+//
+// The floor (bench/floor_layout.h) is what the calculator window cannot go
+// below: its widgets and picture without its logic. Its time leaves out the
+// making of the layout it copies, which the calculator itself pays.
 #include "Unit1.h"
+#include "WindowLanguage.h"
+#include "bench/floor_layout.h"
 
 #include "platform/platform.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QProcess>
@@ -49,6 +59,15 @@ std::unique_ptr<QWidget> BareWindow() {
     return window;
 }
 
+// The calculator's widgets and picture without its logic (bench/floor_layout.h).
+// The layout lives as long as the process, as the calculator's does.
+std::unique_ptr<platform::Form> FloorWindow(const platform::Layout& calculator) {
+    static std::vector<platform::ControlRow> rows;
+    static platform::Layout layout;
+    layout = bench::FloorLayout(calculator, rows);
+    return std::make_unique<platform::Form>(layout);
+}
+
 QWidget* Native(const platform::Form& form) {
     return static_cast<QWidget*>(form.NativeHandle());
 }
@@ -73,26 +92,41 @@ bool ShowAndWaitUntilPainted(QWidget* window) {
     return true;
 }
 
+enum class ChildKind { Calculator, Floor, Bare };
+
 // Child mode: start the application, show one window, report when it is
-// exposed and end.
-int RunChild(int argc, char** argv, bool calculator) {
+// exposed (and, for the floor, the microseconds spent making the layout it
+// copies) and end.
+int RunChild(int argc, char** argv, ChildKind kind, Language language) {
     platform::Application application(argc, argv);
     application.SetTitle(kApplicationTitle);
     application.SetExceptionText(FailureText);
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<platform::Form> form;
     std::unique_ptr<QWidget> bare;
     QWidget* window = nullptr;
-    if (calculator) {
-        form = std::make_unique<TForm1>();
+    long long layoutMicroseconds = 0;
+    switch (kind) {
+    case ChildKind::Calculator:
+        form = std::make_unique<TForm1>(language);
         window = Native(*form);
-    } else {
+        break;
+    case ChildKind::Floor: {
+        const long long before = NowMicroseconds();
+        const platform::Layout& calculator = Form1Layout(language);
+        layoutMicroseconds = NowMicroseconds() - before;
+        form = FloorWindow(calculator);
+        window = Native(*form);
+        break;
+    }
+    case ChildKind::Bare:
         bare = BareWindow();
         window = bare.get();
+        break;
     }
     if (!ShowAndWaitUntilPainted(window)) {
         return 1;
     }
-    std::printf("%lld\n", NowMicroseconds());
+    std::printf("%lld %lld\n", NowMicroseconds(), layoutMicroseconds);
     return 0;
 }
 
@@ -153,6 +187,28 @@ private slots:
         QCOMPARE(window->edtST->Text(), "865 N.mm");
     }
 
+    // The same on a field whose keystrokes leave the screw in the same cells
+    // of the table (thread length "1300" -> "130" -> "1300"), so that what is
+    // marked on the picture stays as it is. The keystrokes before the
+    // measured ones unpick C3, which changes the mark once.
+    void keystrokesCalculatorWindowSamePlace() {
+        const auto window = std::make_unique<TForm1>();
+        QVERIFY(ShowAndWaitUntilPainted(Native(*window)));
+        auto* edit = static_cast<QWidget*>(window->edtL->NativeHandle());
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClick(edit, Qt::Key_0);
+        QCoreApplication::processEvents();
+        QBENCHMARK {
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QCoreApplication::processEvents();
+            QTest::keyClick(edit, Qt::Key_0);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(window->edtL->Text(), "1300");
+        QCOMPARE(window->edtST->Text(), "865 N.mm");
+    }
+
     void repaintPicture_data() {
         QTest::addColumn<QString>("length"); // empty: no mark at all
         QTest::newRow("no mark") << QString();
@@ -178,29 +234,53 @@ private slots:
     }
 
     // Whole processes, from starting the program to its window exposed,
-    // alternating between the two kinds so that both see the same machine.
+    // alternating between the kinds so that all see the same machine: the
+    // calculator and its floor in each language, and the bare window.
     void startUpProcesses() {
-        constexpr int kRuns = 15;
-        std::vector<double> calculator;
-        std::vector<double> bare;
-        for (int run = 0; run < 2 * kRuns; ++run) {
-            const bool isCalculator = run % 2 == 0;
-            QProcess child;
-            const long long started = NowMicroseconds();
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--child"),
-                         isCalculator ? QStringLiteral("window") : QStringLiteral("bare")});
-            QVERIFY(child.waitForFinished(30000));
-            QCOMPARE(child.exitCode(), 0);
-            const long long exposed = child.readAllStandardOutput().trimmed().toLongLong();
-            QVERIFY(exposed > started);
-            (isCalculator ? calculator : bare).push_back((exposed - started) / 1000.0);
+        const int runs = qEnvironmentVariableIsSet("SKARVEL_BENCH_RUNS")
+                             ? qEnvironmentVariableIntValue("SKARVEL_BENCH_RUNS")
+                             : 15;
+        QVERIFY(runs > 0);
+        struct Kind {
+            const char* title;
+            QStringList arguments;
+            std::vector<double> milliseconds;
+        };
+        std::vector<Kind> kinds{
+            {"calculator zh", {"window", "zh"}, {}}, {"floor zh", {"floor", "zh"}, {}},
+            {"calculator en", {"window", "en"}, {}}, {"floor en", {"floor", "en"}, {}},
+            {"bare window", {"bare"}, {}},
+        };
+        for (int run = 0; run < runs; ++run) {
+            for (Kind& kind : kinds) {
+                QProcess child;
+                const long long started = NowMicroseconds();
+                child.start(QCoreApplication::applicationFilePath(),
+                            QStringList{QStringLiteral("--child")} + kind.arguments);
+                QVERIFY(child.waitForFinished(30000));
+                QCOMPARE(child.exitCode(), 0);
+                const QList<QByteArray> figures =
+                    child.readAllStandardOutput().trimmed().split(' ');
+                QCOMPARE(figures.size(), 2);
+                const long long exposed = figures[0].toLongLong();
+                QVERIFY(exposed > started);
+                kind.milliseconds.push_back((exposed - started - figures[1].toLongLong()) / 1000.0);
+            }
         }
-        const double calculatorMs = Median(calculator);
-        const double bareMs = Median(bare);
-        qInfo("start-up to window exposed, median of %d processes: calculator %.1f ms, "
-              "bare window %.1f ms, ratio %.2f",
-              kRuns, calculatorMs, bareMs, calculatorMs / bareMs);
+        const auto spread = [](const std::vector<double>& values) {
+            return QStringLiteral("median %1 ms (%2-%3)")
+                .arg(Median(values), 0, 'f', 1)
+                .arg(*std::min_element(values.begin(), values.end()), 0, 'f', 1)
+                .arg(*std::max_element(values.begin(), values.end()), 0, 'f', 1);
+        };
+        for (const Kind& kind : kinds) {
+            qInfo("start-up to window exposed, %d processes, %s: %s", runs, kind.title,
+                  qPrintable(spread(kind.milliseconds)));
+        }
+        qInfo("calculator / floor: zh %.3f, en %.3f; calculator zh / bare window %.3f",
+              Median(kinds[0].milliseconds) / Median(kinds[1].milliseconds),
+              Median(kinds[2].milliseconds) / Median(kinds[3].milliseconds),
+              Median(kinds[0].milliseconds) / Median(kinds[4].milliseconds));
     }
 };
 
@@ -208,10 +288,15 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
-        const bool calculator = std::strcmp(argv[2], "window") == 0;
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--child") == 0) {
+        const ChildKind kind = std::strcmp(argv[2], "window") == 0  ? ChildKind::Calculator
+                               : std::strcmp(argv[2], "floor") == 0 ? ChildKind::Floor
+                                                                    : ChildKind::Bare;
+        const Language language = argc == 4
+                                      ? LanguageOfTag(argv[3]).value_or(Language::SimplifiedChinese)
+                                      : Language::SimplifiedChinese;
         int childArgc = 1;
-        return RunChild(childArgc, argv, calculator);
+        return RunChild(childArgc, argv, kind, language);
     }
     platform::Application application(argc, argv);
     application.SetTitle(kApplicationTitle);

@@ -60,6 +60,23 @@ QFont DrawingFont(FontRole role, int pixels) {
     return font;
 }
 
+namespace {
+
+// Fills a rectangle of device pixels 64 lines at a time: Qt's raster engine
+// hands a translucent fill of a hundred lines or more to its thread pool, and
+// starting and waiting for those threads costs more than the mark's fills
+// themselves. The pixels are the same.
+void FillInStrips(QPainter& painter, const QRect& area, const QColor& colour) {
+    constexpr int kLines = 64;
+    for (int top = area.top(); top <= area.bottom(); top += kLines) {
+        painter.fillRect(
+            QRect(area.left(), top, area.width(), std::min(kLines, area.bottom() - top + 1)),
+            colour);
+    }
+}
+
+} // namespace
+
 QRect MarkInterior(const Rect& box, qreal ratio) {
     // A frame line on the logical edge x, one logical pixel wide, is filled
     // by Qt over the device pixels whose centres lie in ((x - 0.5) * ratio,
@@ -91,7 +108,7 @@ void PaintMarkBoxes(QPainter& painter, std::span<const MarkBox> boxes, qreal rat
         if (style.fillAlpha > 0) {
             QColor fill = ToQColor(style.fill);
             fill.setAlpha(style.fillAlpha);
-            painter.fillRect(inside, fill);
+            FillInStrips(painter, inside, fill);
         }
         if (style.lineWidth > 0) {
             const QColor line = ToQColor(style.line);

@@ -79,11 +79,44 @@ void PictureWidget::ShowAtScreenRatio() {
         Dispatch([&] { shown = QPixmap::fromImage(RenderDrawing(*drawing_, ratio)); });
     }
     setPixmap(shown);
+    UpdateOpaque();
 }
 
+void PictureWidget::UpdateOpaque() {
+    // Where the picture covers the whole widget nothing beneath it shows
+    // through, so the window need not paint its background there first.
+    const QSizeF shown = pixmap().deviceIndependentSize();
+    setAttribute(Qt::WA_OpaquePaintEvent, shown.width() >= width() && shown.height() >= height());
+}
+
+void PictureWidget::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    UpdateOpaque();
+}
+
+namespace {
+
+// The part of the picture a mark paints on, in logical pixels: its boxes, and
+// its note's box with the frame lines on its edges.
+QRect MarkBounds(const PictureMark& mark) {
+    QRect bounds;
+    for (const MarkBox& box : mark.boxes) {
+        bounds |= QRect(box.box.left, box.box.top, box.box.width, box.box.height);
+    }
+    if (!mark.note.text.empty()) {
+        const Rect& box = mark.note.box;
+        bounds |= QRect(box.left - 1, box.top - 1, box.width + 3, box.height + 3);
+    }
+    return bounds;
+}
+
+} // namespace
+
 void PictureWidget::SetMark(PictureMark mark) {
+    // Only where the old mark or the new one lies is painted again.
+    const QRect changed = MarkBounds(mark_) | MarkBounds(mark);
     mark_ = std::move(mark);
-    update();
+    update(changed);
 }
 
 bool PictureWidget::event(QEvent* event) {

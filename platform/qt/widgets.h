@@ -31,6 +31,7 @@ class QKeyEvent;
 class QMenu;
 class QMouseEvent;
 class QPaintEvent;
+class QResizeEvent;
 
 namespace platform {
 
@@ -167,11 +168,15 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Shows the picture for the widget's current device pixel ratio, unless
     // it is shown for that ratio already.
     void ShowAtScreenRatio();
+    // Whether the picture shown covers the widget, which then paints every
+    // pixel of its area itself.
+    void UpdateOpaque();
 
     QPixmap jpeg_;
     const Drawing* drawing_ = nullptr;

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,8 @@
 // The bytes of the table's JPEG as the build links them (none in the page).
 extern "C" const unsigned char skarvel_tolerance_table_jpg[];
 extern "C" const unsigned long skarvel_tolerance_table_jpg_size;
+extern "C" const unsigned char skarvel_tolerance_table_en_jpg[];
+extern "C" const unsigned long skarvel_tolerance_table_en_jpg_size;
 
 namespace platform {
 
@@ -284,15 +287,16 @@ TEST_P(WindowLayout, PictureCarriesTheTableAsADrawingAndAsText) {
     EXPECT_FALSE(row.drawing->cells.empty());
     EXPECT_EQ(platform::AccessibleDescription(Form1Layout(GetParam()), row),
               picture::ToleranceTableDescription(GetParam()));
-    // The committed JPEG has the Chinese headers: the English picture is
-    // only drawn. The page paints every picture from its drawing and links
-    // no JPEG bytes at all.
-    if (GetParam() == Language::SimplifiedChinese) {
-        EXPECT_EQ(row.picture.size(), skarvel_tolerance_table_jpg_size);
-        EXPECT_EQ(row.picture.data(), skarvel_tolerance_table_jpg);
-    } else {
-        EXPECT_TRUE(row.picture.empty());
-    }
+    // Each language has its committed JPEG, its drawing at scale 1. The page
+    // paints every picture from its drawing and links no JPEG bytes at all.
+    const std::span<const unsigned char> jpeg =
+        GetParam() == Language::English
+            ? std::span<const unsigned char>{skarvel_tolerance_table_en_jpg,
+                                             skarvel_tolerance_table_en_jpg_size}
+            : std::span<const unsigned char>{skarvel_tolerance_table_jpg,
+                                             skarvel_tolerance_table_jpg_size};
+    EXPECT_EQ(row.picture.size(), jpeg.size());
+    EXPECT_EQ(row.picture.data(), jpeg.data());
 }
 
 // The control handles of the window are the controls of the table, in its

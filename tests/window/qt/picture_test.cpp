@@ -6,6 +6,7 @@
 // primary one at a device pixel ratio of 1, the others at 2 and 1.5 (see
 // CMakeLists.txt).
 #include "Unit1.h"
+#include "WindowLanguage.h"
 
 #include "combo_picking.h"
 #include "error_box_guard.h"
@@ -29,20 +30,27 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <span>
 #include <stdexcept>
 
 extern "C" const unsigned char skarvel_tolerance_table_jpg[];
 extern "C" const unsigned long skarvel_tolerance_table_jpg_size;
+extern "C" const unsigned char skarvel_tolerance_table_en_jpg[];
+extern "C" const unsigned long skarvel_tolerance_table_en_jpg_size;
 
 namespace {
 
-std::span<const unsigned char> ShippedJpeg() {
-    return {skarvel_tolerance_table_jpg, skarvel_tolerance_table_jpg_size};
+std::span<const unsigned char> ShippedJpeg(Language language = Language::SimplifiedChinese) {
+    return language == Language::English
+               ? std::span<const unsigned char>{skarvel_tolerance_table_en_jpg,
+                                                skarvel_tolerance_table_en_jpg_size}
+               : std::span<const unsigned char>{skarvel_tolerance_table_jpg,
+                                                skarvel_tolerance_table_jpg_size};
 }
 
-QImage DecodedJpeg() {
+QImage DecodedJpeg(Language language = Language::SimplifiedChinese) {
     QImage image;
-    platform::backend::DecodeJpeg(ShippedJpeg(), [&image](int width, int height) {
+    platform::backend::DecodeJpeg(ShippedJpeg(language), [&image](int width, int height) {
         image = QImage(width, height, QImage::Format_RGB32);
         return platform::backend::PixelBuffer{image.bits(), static_cast<int>(image.bytesPerLine())};
     });
@@ -258,18 +266,32 @@ private slots:
                                  (void)platform::qt::RenderDrawing(drawing, scale));
     }
 
-    // The shipped JPEG was encoded from the drawing at scale 1: they differ
-    // by the JPEG's loss only, so the sharp picture on a finer screen shows
-    // what the JPEG shows.
+    void shippedJpegIsTheDrawingAtScale1_data() {
+        QTest::addColumn<int>("languageIndex");
+        for (const Language language : kLanguages) {
+            QTest::newRow(LanguageCode(language).data()) << static_cast<int>(language);
+        }
+    }
+
+    // Each shipped JPEG was encoded from its language's drawing at scale 1:
+    // they differ by the JPEG's loss only, so the sharp picture on a finer
+    // screen shows what the JPEG shows.
     void shippedJpegIsTheDrawingAtScale1() {
-        const QImage drawn = platform::qt::RenderDrawing(picture::ToleranceTableDrawing(), 1);
-        const QImage jpeg = DecodedJpeg();
+        QFETCH(int, languageIndex);
+        const auto language = static_cast<Language>(languageIndex);
+        const QImage drawn =
+            platform::qt::RenderDrawing(picture::ToleranceTableDrawing(language), 1);
+        const QImage jpeg = DecodedJpeg(language);
         QCOMPARE(jpeg.size(), drawn.size());
         // Measured: 5.4 for the shipped pair; the stripe fill made white, grey
         // grid lines, the cells moved by a pixel, or one header word or one
         // class's weight changed gives 8.8 to 98.
         const double shift = LargestBlockShift(jpeg, drawn);
         QVERIFY2(shift < 7.0, qPrintable(QString::number(shift)));
+        // The other language's picture is not this one.
+        const Language other =
+            language == Language::English ? Language::SimplifiedChinese : Language::English;
+        QVERIFY(LargestBlockShift(DecodedJpeg(other), drawn) >= 7.0);
     }
 
     void pictureFollowsTheScreensRatio_data() {
@@ -286,11 +308,10 @@ private slots:
         QTest::newRow("en ratio 2 back to 1") << QList<qreal>{2, 1} << en;
     }
 
-    // At ratio 1 the Chinese picture is the shipped JPEG, pixel for pixel; at
-    // 2 it is the drawing painted with twice the pixels each way, in the same
-    // 626 x 299 logical pixels, and moving the window repaints it for its
-    // screen. The English picture, which has no JPEG, is its drawing at
-    // every ratio.
+    // At ratio 1 the picture is its language's shipped JPEG, pixel for pixel;
+    // at 2 it is the drawing painted with twice the pixels each way, in the
+    // same 626 x 299 logical pixels, and moving the window repaints it for
+    // its screen.
     void pictureFollowsTheScreensRatio() {
         QFETCH(QList<qreal>, ratios);
         QFETCH(int, languageIndex);
@@ -309,8 +330,8 @@ private slots:
         QCOMPARE(form->img1->PictureWidth(), 626);
         QCOMPARE(form->img1->PictureHeight(), 299);
         const QImage expected =
-            ratio == 1 && language == Language::SimplifiedChinese
-                ? DecodedJpeg()
+            ratio == 1
+                ? DecodedJpeg(language)
                 : platform::qt::RenderDrawing(picture::ToleranceTableDrawing(language), ratio);
         QCOMPARE(Pixels(shown.toImage()), Pixels(expected));
         QVERIFY(guard.Unexpected().isEmpty());

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The committed resources: the table picture that the window embeds and the
-// icon.
+// The committed resources: the table pictures that the window embeds, one a
+// language, and the icon.
 #include "Unit1.h"
 
 #include "error_box_guard.h"
@@ -20,6 +20,8 @@
 // The files the build embeds into the window.
 extern "C" const unsigned char skarvel_tolerance_table_jpg[];
 extern "C" const unsigned long skarvel_tolerance_table_jpg_size;
+extern "C" const unsigned char skarvel_tolerance_table_en_jpg[];
+extern "C" const unsigned long skarvel_tolerance_table_en_jpg_size;
 extern "C" const unsigned char skarvel_icon_png[];
 extern "C" const unsigned long skarvel_icon_png_size;
 
@@ -69,14 +71,23 @@ std::uint32_t Little(const QByteArray& data, qsizetype at, int bytes) {
     return value;
 }
 
+// The table picture of each language, as test data.
+void TablePictures() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("zh") << QStringLiteral("tolerance_table.jpg");
+    QTest::newRow("en") << QStringLiteral("tolerance_table_en.jpg");
+}
+
 } // namespace
 
 class ResourcesTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void tablePictureIsABaselineJfif626By299_data() { TablePictures(); }
     void tablePictureIsABaselineJfif626By299() {
-        const QByteArray jpeg = ReadFile(kResources + "tolerance_table.jpg");
+        QFETCH(QString, file);
+        const QByteArray jpeg = ReadFile(kResources + file);
         QVERIFY(jpeg.startsWith("\xFF\xD8"));
         const QList<Segment> segments = Segments(jpeg);
         QVERIFY(!segments.isEmpty());
@@ -107,8 +118,10 @@ private slots:
     }
 
     // The picture was drawn from the table the calculations use now.
+    void tablePictureShowsTheCurrentTable_data() { TablePictures(); }
     void tablePictureShowsTheCurrentTable() {
-        const QByteArray jpeg = ReadFile(kResources + "tolerance_table.jpg");
+        QFETCH(QString, file);
+        const QByteArray jpeg = ReadFile(kResources + file);
         QByteArray comment;
         for (const Segment& segment : Segments(jpeg)) {
             if (segment.marker == 0xFE) {
@@ -122,6 +135,8 @@ private slots:
         ErrorBoxGuard guard;
         QCOMPARE(Embedded(skarvel_tolerance_table_jpg, skarvel_tolerance_table_jpg_size),
                  ReadFile(kResources + "tolerance_table.jpg"));
+        QCOMPARE(Embedded(skarvel_tolerance_table_en_jpg, skarvel_tolerance_table_en_jpg_size),
+                 ReadFile(kResources + "tolerance_table_en.jpg"));
         QCOMPARE(Embedded(skarvel_icon_png, skarvel_icon_png_size),
                  ReadFile(kResources + "skarvel.png"));
         const auto form = std::make_unique<TForm1>();
@@ -170,7 +185,7 @@ private slots:
                 QCOMPARE(bytes, 40 + std::uint32_t(size * size) * 4 + maskStride * size);
                 // The BGRA rows, bottom-up.
                 image = QImage(reinterpret_cast<const uchar*>(data.constData()) + 40, size, size,
-                               size * 4, QImage::Format_ARGB32)
+                               qsizetype{size} * 4, QImage::Format_ARGB32)
                             .mirrored();
             }
             QCOMPARE(image.size(), QSize(size, size));

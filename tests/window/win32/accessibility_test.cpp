@@ -292,8 +292,8 @@ std::vector<LOGFONTW> FontsOfThePicture(HWND window, HWND picture) {
     return fonts;
 }
 
-// Above 96 dpi (at every resolution where the picture has no JPEG, as in
-// English) the table is drawn from its drawing, on a system with no font of
+// Above 96 dpi (at every resolution where the picture has no JPEG) the
+// table is drawn from its drawing, on a system with no font of
 // the family the shipped JPEG was drawn with: the Chinese window's texts, the
 // Chinese headers among them, are set in Windows' Chinese font, as glyphs and
 // not as boxes. Windows selects each font the picture asks for and looks up
@@ -334,16 +334,20 @@ TEST_F(Win32Window, TheTablesTextsAreSetInWindowsChineseFontAboveNinetySixDpi) {
     EXPECT_EQ(weights, (std::set<bool>{false, true})) << "regular and bold texts";
 }
 
-// The English window's table is set in the face its controls show, never in
-// the Chinese font list (which, on a system without those fonts, leads to a
-// font with no Latin letters: every cell a row of boxes). Every header and
-// rate comes out as glyphs, at every resolution and whatever Chinese font the
+// Where the English window draws its table (above 96 dpi, or at every
+// resolution for a picture without a JPEG), it sets it in the face its
+// controls show, never in the Chinese font list (which, on a system without
+// those fonts, leads to a font with no Latin letters: every cell a row of
+// boxes). Every header and rate comes out as glyphs, whatever Chinese font the
 // system has.
 TEST_F(Win32Window, TheEnglishTablesTextsAreSetInTheControlsFace) {
     if (Form().FormLayout().window.chineseGlyphs) {
         GTEST_SKIP() << "the window is Chinese";
     }
     const platform::ControlRow& row = Form().Find<platform::Control>("img1").Row();
+    if (GetDpiForWindow(Window()) <= 96 && !row.picture.empty()) {
+        GTEST_SKIP() << "the picture is the JPEG at 96 dpi";
+    }
     ASSERT_NE(row.drawing, nullptr);
     LOGFONTW control{};
     ASSERT_NE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Native("img1"), WM_GETFONT, 0, 0)),
@@ -404,7 +408,7 @@ protected:
             {{313, 0, 313, 299}, {0, 0, 255}, {0, 0, 0}, "C3 ±30%", {255, 255, 255}, true});
         rows_.push_back(PictureRow("pic", 10, &drawing_, "C3 ±30%"));
         rows_.push_back(PictureRow("jpeg", 320, nullptr, ""));
-        // The drawing alone, as the English table is shipped.
+        // The drawing alone, for a picture shipped without a JPEG.
         rows_.push_back(PictureRow("drawn", 630, &drawing_, ""));
         rows_.back().picture = {};
         layout_.window = {"frm", "Test", 646, 940, {"MS Sans Serif", 8}, 0, {}, {}, {}};
