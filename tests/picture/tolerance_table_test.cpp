@@ -38,6 +38,7 @@ std::vector<std::vector<DrawingCell>> GridRows(const platform::Drawing& drawing)
 
 std::vector<std::string> Texts(const std::vector<DrawingCell>& cells) {
     std::vector<std::string> texts;
+    texts.reserve(cells.size());
     for (const DrawingCell& cell : cells) {
         texts.push_back(cell.text);
     }
@@ -61,7 +62,8 @@ TEST(ToleranceTableDrawing, CellsTileThePictureWithoutGapsOrOverlaps) {
         ASSERT_LE(cell.box.top + cell.box.height, drawing.height - 1) << cell.text;
         for (int y = cell.box.top; y < cell.box.top + cell.box.height; ++y) {
             for (int x = cell.box.left; x < cell.box.left + cell.box.width; ++x) {
-                ++covered[static_cast<std::size_t>(y * drawing.width + x)];
+                ++covered[static_cast<std::size_t>(y) * static_cast<std::size_t>(drawing.width) +
+                          static_cast<std::size_t>(x)];
             }
         }
     }
