@@ -43,8 +43,24 @@ void PaintCell(QPainter& painter, QFont& font, const DrawingCell& cell) {
     painter.fillRect(box, ToQColor(cell.fill));
     // A one-pixel pen on an integer rectangle covers its left and top
     // edges and the lines at left + width and top + height.
-    painter.setPen(ToQColor(cell.frame));
-    painter.drawRect(box);
+    const QColor frame = ToQColor(cell.frame);
+    const QTransform& device = painter.deviceTransform();
+    if (device.type() <= QTransform::TxTranslate && device.dx() == qFloor(device.dx()) &&
+        device.dy() == qFloor(device.dy())) {
+        // On whole device pixels, one per logical pixel: those four lines,
+        // filled; Qt strokes even a one-pixel outline as a path, which costs
+        // many times more. (Scaled, the stroke bevels its outer corners; it
+        // stays.)
+        const int right = box.left() + box.width();
+        const int bottom = box.top() + box.height();
+        painter.fillRect(QRect(box.left(), box.top(), box.width() + 1, 1), frame);
+        painter.fillRect(QRect(box.left(), bottom, box.width() + 1, 1), frame);
+        painter.fillRect(QRect(box.left(), box.top() + 1, 1, box.height() - 1), frame);
+        painter.fillRect(QRect(right, box.top() + 1, 1, box.height() - 1), frame);
+    } else {
+        painter.setPen(frame);
+        painter.drawRect(box);
+    }
     font.setBold(cell.bold);
     painter.setFont(font);
     painter.setPen(ToQColor(cell.ink));

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace platform {
@@ -260,7 +262,21 @@ void Control::DescriptionChanged() {
     // Qt's widget tells assistive technology itself (a description-changed
     // event, which its AT-SPI bridge passes on to a screen reader as a change
     // of the description property); a second event would be announced twice.
-    impl_->widget->setAccessibleDescription(ToQString(description_));
+    const std::string_view text = description_;
+    const std::size_t lineEnd = text.find('\n');
+    if (lineEnd == std::string_view::npos) {
+        impl_->descriptionTail.clear();
+        impl_->descriptionTailText.clear();
+        impl_->widget->setAccessibleDescription(ToQString(text));
+        return;
+    }
+    const std::string_view tail = text.substr(lineEnd);
+    if (tail != impl_->descriptionTail) {
+        impl_->descriptionTail = tail;
+        impl_->descriptionTailText = ToQString(tail);
+    }
+    impl_->widget->setAccessibleDescription(ToQString(text.substr(0, lineEnd)) +
+                                            impl_->descriptionTailText);
 }
 
 void Control::ToolTipChanged() {

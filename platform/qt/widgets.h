@@ -243,6 +243,12 @@ namespace backend {
 // A control's widget; its parent widget owns it.
 struct ControlImpl {
     QWidget* widget = nullptr;
+    // The lines after the first of the control's accessible description, and
+    // the same as Qt holds them: they often stay when the first line changes
+    // (the picture's description is a sentence about the screw before the
+    // table's text), and are then not converted again.
+    std::string descriptionTail;
+    QString descriptionTailText;
 };
 
 struct FormImpl {
