@@ -243,16 +243,6 @@ void FilterNumberKey(const platform::Edit& field, char32_t& key) {
     }
 }
 
-// The grade of a class text, as an index into the core's grades.
-std::optional<int> GradeIndex(std::string_view precisionClass) {
-    for (std::size_t g = 0; g < skarvel::kClassNames.size(); ++g) {
-        if (skarvel::kClassNames[g] == precisionClass) {
-            return static_cast<int>(g);
-        }
-    }
-    return std::nullopt;
-}
-
 // No class is picked: the rate and the torque bands cannot be shown.
 void ShowNoVariation(TForm1& form) {
     form.txtTVrate->SetCaption(kNone);
@@ -358,10 +348,9 @@ void TForm1::FormCreate() {
     // every class and C3's cell holds the start-up rate: the picture shows the
     // default screw's cells, C3's most strongly when its rate is the one shown.
     listPlace_ = PlaceInTableFromTexts(edtL->Text(), txtLDrate->Caption(), StandardTorque);
-    pickedGrade_.reset();
     if (LookupVariationRateFromTexts(cbbPC->Text(), edtL->Text(), txtLDrate->Caption(),
                                      StandardTorque) == VariationRate) {
-        pickedGrade_ = GradeIndex(cbbPC->Text());
+        pickedGrade_ = skarvel::ClassIndex(cbbPC->Text());
     }
     ShowTablePlace();
 }
@@ -482,13 +471,15 @@ void TForm1::ShowTablePlace() {
 void TForm1::cbbPCChange() {
     using namespace skarvel;
     // Until the new class's rate is found, no cell holds the rate shown.
-    pickedGrade_.reset();
-    ShowTablePlace();
+    if (pickedGrade_) {
+        pickedGrade_.reset();
+        ShowTablePlace();
+    }
     // No entry keeps the previous rate; the texts are written either way.
     if (const std::optional<double> rate = LookupVariationRateFromTexts(
             cbbPC->Text(), edtL->Text(), txtLDrate->Caption(), StandardTorque)) {
         VariationRate = *rate;
-        pickedGrade_ = GradeIndex(cbbPC->Text());
+        pickedGrade_ = skarvel::ClassIndex(cbbPC->Text());
     }
     txtTVrate->SetCaption(RateText(VariationRate));
     edtTV->SetText(TorqueRangeNmText(StandardTorque, VariationRate));

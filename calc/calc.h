@@ -316,6 +316,9 @@ static_assert(
         return true;
     }(),
     "a class is named by its grade");
+// The index into kClassNames (and kGrades) of a class text written exactly as
+// there; nullopt for any other text.
+std::optional<int> ClassIndex(std::string_view precisionClass);
 inline constexpr int kRowCount = 6;
 inline constexpr int kColumnCount = 3;
 const ToleranceRow& TableRow(int row);

@@ -110,6 +110,13 @@ int TableRatePercent(ToleranceColumn column, int row, int gradeIndex) {
     return kRates[ColumnIndex(column)][row][gradeIndex];
 }
 
+std::optional<int> ClassIndex(std::string_view precisionClass) {
+    for (int g = 0; g < kGradeCount; ++g)
+        if (kClassNames[static_cast<std::size_t>(g)] == precisionClass)
+            return g;
+    return std::nullopt;
+}
+
 std::optional<int> GradeNumber(std::string_view precisionClass) {
     if (precisionClass.empty())
         return std::nullopt;

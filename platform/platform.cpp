@@ -10,9 +10,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -23,6 +25,19 @@ Application* gApplication = nullptr;
 UrlOpener& CurrentOpener() {
     static UrlOpener opener;
     return opener;
+}
+
+// A form's control or command by its name; `what` says which in the error.
+template <class Item>
+Item& FindNamed(const std::vector<std::unique_ptr<Item>>& items, std::string_view name,
+                std::string_view window, std::string_view what) {
+    for (const std::unique_ptr<Item>& item : items) {
+        if (item->Name() == name) {
+            return *item;
+        }
+    }
+    throw std::logic_error("the window " + std::string(window) + " has no " + std::string(what) +
+                           " named " + std::string(name));
 }
 
 } // namespace
@@ -44,13 +59,7 @@ Form::Form(const Layout& layout) : layout_(layout) {
 }
 
 Command& Form::FindCommand(std::string_view name) const {
-    for (const std::unique_ptr<Command>& command : commands_) {
-        if (command->Name() == name) {
-            return *command;
-        }
-    }
-    throw std::logic_error("the window " + std::string(Name()) + " has no command named " +
-                           std::string(name));
+    return FindNamed(commands_, name, Name(), "command");
 }
 
 // The backend's windows go first (impl_ is the last member), then the
@@ -58,13 +67,7 @@ Command& Form::FindCommand(std::string_view name) const {
 Form::~Form() = default;
 
 Control& Form::FindControl(std::string_view name) const {
-    for (const std::unique_ptr<Control>& control : controls_) {
-        if (control->Name() == name) {
-            return *control;
-        }
-    }
-    throw std::logic_error("the window " + std::string(Name()) + " has no control named " +
-                           std::string(name));
+    return FindNamed(controls_, name, Name(), "control");
 }
 
 void Form::ThrowWrongKind(std::string_view name) {

@@ -88,16 +88,6 @@ void Clamp(std::u32string_view text, int& start, int& length) {
     length = std::clamp(length, 0, size - start);
 }
 
-// The grade of a class text, as an index into the core's grades.
-std::optional<int> GradeIndex(std::string_view precisionClass) {
-    for (int g = 0; g < kGradeCount; ++g) {
-        if (kClassNames[static_cast<std::size_t>(g)] == precisionClass) {
-            return g;
-        }
-    }
-    return std::nullopt;
-}
-
 // The unit of each input, as its unit label gives it.
 constexpr std::array<std::string_view, kInputCount> kInputUnits = {"mm", "mm", "mm", "mm", "N"};
 
@@ -318,7 +308,7 @@ void WindowModel::FormCreate() {
         // The start-up list is the default screw's, and its C3 cell holds
         // the start-up rate.
         listPlace_ = PlaceInTable(ParseNumber(Text(Field::L)), ParseNumber(state_.ldRate), torque);
-        pickedGrade_ = GradeIndex("C3");
+        pickedGrade_ = ClassIndex("C3");
         ShowTablePlace();
     } catch (const CalcError&) {
         ShowFailure();
@@ -663,7 +653,7 @@ void WindowModel::ClassPicked() {
         const std::optional<double> rate = LookupVariationRate(l, r, state_.standardTorque, grade);
         if (rate) {
             state_.variationRate = *rate;
-            pickedGrade_ = GradeIndex(item);
+            pickedGrade_ = ClassIndex(item);
         }
         state_.tvRate = RateText(state_.variationRate);
         Text(Field::TV) = TorqueRangeNmText(state_.standardTorque, state_.variationRate);

@@ -977,9 +977,7 @@ def main():
                     check_use(checks, browser, page, language)
                     check_address(checks, browser, page, language, address + query)
                     # Nothing was asked of any other host, nothing went wrong.
-                    errors = [e['message'] for e in browser.get_log('browser')
-                              if e['level'] == 'SEVERE']
-                    checks.equal('console errors', errors, [])
+                    checks.equal('console errors', console_messages(browser, 'SEVERE'), [])
                 finally:
                     browser.quit()
                 print(f'page_test: {checks.where}: done', flush=True)
@@ -1022,9 +1020,7 @@ def main():
                         # another) ends this session's checks, not the others'.
                         checks.failures.append(f'{checks.where}: {error.__class__.__name__}: '
                                                f'{error.msg}')
-                    errors = [e['message'] for e in browser.get_log('browser')
-                              if e['level'] == 'SEVERE']
-                    checks.equal('console errors', errors, [])
+                    checks.equal('console errors', console_messages(browser, 'SEVERE'), [])
                 finally:
                     browser.quit()
                 print(f'page_test: {checks.where}: done', flush=True)
