@@ -2,8 +2,19 @@
 #include "platform/qt/strings.h"
 #include "platform/qt/widgets.h"
 
+#include <QApplication>
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QTransform>
+
+#include <cmath>
 
 namespace platform {
 
@@ -66,7 +77,126 @@ std::u32string TypedCharacters(const QKeyEvent& event) {
     return {codes.begin(), codes.end()};
 }
 
+namespace {
+
+// What an edit's panel looks like, as far as Fusion draws it: the size, the
+// device pixels per logical pixel, and everything of the style option it
+// reads.
+struct PanelKey {
+    int width;
+    int height;
+    int ratio;
+    int state;
+    int direction;
+    int lineWidth;
+    int midLineWidth;
+    int features;
+    int frameShape;
+    int colorGroup;
+    qint64 palette;
+
+    friend bool operator==(const PanelKey&, const PanelKey&) = default;
+};
+
+size_t qHash(const PanelKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.width, key.height, key.ratio, key.state, key.direction,
+                      key.lineWidth, key.midLineWidth, key.features, key.frameShape, key.colorGroup,
+                      key.palette);
+}
+
+// Fusion strokes an edit's rounded, antialiased frame each time the edit is
+// painted, the largest part of what a keystroke costs. The frame
+// only changes with the panel's size and state, so it is drawn once into a
+// pixmap and copied from there: the same pixels, since the panel is drawn on
+// whole device pixels and laid over the window as it would be drawn over it.
+// Where the edit lies between device pixels, or is transformed in any other
+// way, it is drawn directly.
+class EditPanelStyle : public QProxyStyle {
+public:
+    EditPanelStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+        int ratio = 0;
+        if (element != PE_PanelLineEdit || frame == nullptr ||
+            !OnWholeDevicePixels(*painter, ratio)) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const PanelKey key{frame->rect.width(),
+                           frame->rect.height(),
+                           ratio,
+                           static_cast<int>(frame->state),
+                           static_cast<int>(frame->direction),
+                           frame->lineWidth,
+                           frame->midLineWidth,
+                           static_cast<int>(frame->features),
+                           static_cast<int>(frame->frameShape),
+                           static_cast<int>(frame->palette.currentColorGroup()),
+                           frame->palette.cacheKey()};
+        auto found = panels_.constFind(key);
+        if (found == panels_.constEnd()) {
+            // Few sizes and states occur; a change of palette or size leaves
+            // old ones behind, which go all at once.
+            if (panels_.size() >= 64) {
+                panels_.clear();
+            }
+            QPixmap pixmap(frame->rect.size() * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QStyleOptionFrame atOrigin(*frame);
+            atOrigin.rect.moveTopLeft(QPoint(0, 0));
+            QPainter panelPainter(&pixmap);
+            QProxyStyle::drawPrimitive(element, &atOrigin, &panelPainter, widget);
+            panelPainter.end();
+            found = panels_.insert(key, pixmap);
+        }
+        painter->drawPixmap(frame->rect.topLeft(), *found);
+    }
+
+private:
+    // Whether the painter maps logical pixels to whole device pixels, by a
+    // whole ratio and a shift of whole device pixels, with nothing blended in.
+    static bool OnWholeDevicePixels(const QPainter& painter, int& ratio) {
+        const QTransform transform = painter.deviceTransform();
+        const qreal scale = transform.m11();
+        if (transform.type() > QTransform::TxScale || scale < 1 || scale != std::floor(scale) ||
+            transform.m22() != scale || transform.dx() != std::floor(transform.dx()) ||
+            transform.dy() != std::floor(transform.dy()) || painter.opacity() != 1 ||
+            painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+            return false;
+        }
+        ratio = static_cast<int>(scale);
+        return true;
+    }
+
+    mutable QHash<PanelKey, QPixmap> panels_;
+};
+
+// One for all edits, made with the first one and owned by the application.
+// Only under Fusion: another style may animate its frames or draw them from
+// more than the style option.
+QStyle* SharedEditPanelStyle() {
+    static QPointer<QStyle> shared;
+    if (shared.isNull()) {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (application == nullptr || QApplication::style()->name().compare(
+                                          QStringLiteral("fusion"), Qt::CaseInsensitive) != 0) {
+            return nullptr;
+        }
+        shared = new EditPanelStyle;
+        shared->setParent(application);
+    }
+    return shared.data();
+}
+
+} // namespace
+
 EditWidget::EditWidget(Edit& face, QWidget* parent) : QLineEdit(parent), face_(face) {
+    if (QStyle* panelStyle = SharedEditPanelStyle()) {
+        setStyle(panelStyle);
+    }
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (face_.OnChange) {
             Dispatch(face_.OnChange);
