@@ -15,10 +15,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -559,6 +561,102 @@ private slots:
         if (reason) {
             QVERIFY(reason->find('\n') == std::string::npos);
         }
+    }
+
+    void editPanelLooksAsTheStyleDrawsIt_data() {
+        QTest::addColumn<unsigned>("flags");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<qreal>("ratio");
+        // 1.5 puts the panel between device pixels, where it is drawn directly.
+        for (const qreal ratio : {1.0, 2.0, 3.0, 1.5}) {
+            const QByteArray at = " at " + QByteArray::number(ratio);
+            QTest::newRow("typed into" + at)
+                << unsigned{platform::kNoFlags} << true << true << ratio;
+            QTest::newRow("left" + at) << unsigned{platform::kNoFlags} << false << true << ratio;
+            QTest::newRow("read-only" + at)
+                << unsigned{platform::kReadOnly} << false << true << ratio;
+            QTest::newRow("read-only, focused" + at)
+                << unsigned{platform::kReadOnly} << true << true << ratio;
+            QTest::newRow("disabled" + at)
+                << unsigned{platform::kNoFlags} << false << false << ratio;
+        }
+    }
+
+    // An edit's frame comes from a pixmap drawn once per size and state: the
+    // window is the same, pixel for pixel, as with the frame drawn each time,
+    // also when it is painted again from that pixmap.
+    void editPanelLooksAsTheStyleDrawsIt() {
+        QFETCH(unsigned, flags);
+        QFETCH(bool, focused);
+        QFETCH(bool, enabled);
+        QFETCH(qreal, ratio);
+        OneControlWindow window(EditRow(flags));
+        auto* form = static_cast<QWidget*>(window.Form().NativeHandle());
+        QWidget* edit = Native(window.Find<platform::Edit>());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        if (focused) {
+            edit->setFocus();
+        } else {
+            form->setFocus();
+        }
+        edit->setEnabled(enabled);
+        QCOMPARE(edit->hasFocus(), focused);
+        QVERIFY2(edit->style() != QApplication::style(), "the edit draws its frame itself");
+        const auto render = [&] {
+            QImage image(form->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            form->render(&image);
+            return image;
+        };
+        const QImage first = render();
+        const QImage again = render();
+        edit->setStyle(nullptr);
+        QCOMPARE(edit->style(), QApplication::style());
+        const QImage direct = render();
+        QVERIFY(first == direct);
+        QVERIFY(again == direct);
+    }
+
+    void groupBoxRepaintsWhatItIsAskedTo_data() {
+        QTest::addColumn<QRect>("area");
+        // The box lies at 20, 80, 200 x 100 in the window; its frame starts
+        // half a line of text below its top.
+        QTest::newRow("inside, as under a label") << QRect(60, 130, 80, 20);
+        QTest::newRow("across the left lines") << QRect(10, 130, 40, 20);
+        QTest::newRow("the inner right line only") << QRect(218, 150, 1, 1);
+        QTest::newRow("the outer bottom line only") << QRect(100, 179, 1, 1);
+        QTest::newRow("the title only") << QRect(34, 82, 10, 6);
+        QTest::newRow("the whole window") << QRect(0, 0, 300, 200);
+    }
+
+    // A repaint of part of a group box -- a label in it changing its text --
+    // leaves it as a whole repaint does: its frame and title are there
+    // wherever the repaint reaches them.
+    void groupBoxRepaintsWhatItIsAskedTo() {
+        QFETCH(QRect, area);
+        platform::ControlRow row =
+            Row("box", platform::ControlKind::GroupBox, "Preload", platform::kNoFlags);
+        row.width = 200;
+        row.height = 100;
+        OneControlWindow window(row);
+        auto* form = static_cast<QWidget*>(window.Form().NativeHandle());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QImage whole(form->size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        form->render(&whole);
+        QImage part = whole;
+        {
+            QPainter painter(&part);
+            painter.fillRect(area, Qt::magenta);
+        }
+        form->render(&part, area.topLeft(), QRegion(area));
+        QCOMPARE(part, whole);
     }
 
     // A picture reads as a graphic with the name and the description (its
