@@ -38,15 +38,24 @@ QString Family(FontRole role) {
 
 } // namespace
 
+std::optional<int> WholeDeviceRatio(const QPainter& painter) {
+    const QTransform& transform = painter.deviceTransform();
+    const qreal scale = transform.m11();
+    if (transform.type() > QTransform::TxScale || scale < 1 || scale != qFloor(scale) ||
+        transform.m22() != scale || transform.dx() != qFloor(transform.dx()) ||
+        transform.dy() != qFloor(transform.dy())) {
+        return std::nullopt;
+    }
+    return static_cast<int>(scale);
+}
+
 void PaintCell(QPainter& painter, QFont& font, const DrawingCell& cell) {
     const QRect box = ToQRect(cell.box);
     painter.fillRect(box, ToQColor(cell.fill));
     // A one-pixel pen on an integer rectangle covers its left and top
     // edges and the lines at left + width and top + height.
     const QColor frame = ToQColor(cell.frame);
-    const QTransform& device = painter.deviceTransform();
-    if (device.type() <= QTransform::TxTranslate && device.dx() == qFloor(device.dx()) &&
-        device.dy() == qFloor(device.dy())) {
+    if (WholeDeviceRatio(painter) == 1) {
         // On whole device pixels, one per logical pixel: those four lines,
         // filled; Qt strokes even a one-pixel outline as a path, which costs
         // many times more. (Scaled, the stroke bevels its outer corners; it

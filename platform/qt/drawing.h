@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <optional>
 #include <span>
 
 class QPainter;
@@ -23,6 +24,12 @@ namespace platform::qt {
 // Throws std::invalid_argument for an empty drawing or a scale that is not
 // positive.
 QImage RenderDrawing(const Drawing& drawing, qreal scale);
+
+// The device pixels per logical pixel of what the painter paints, when it puts
+// every logical pixel on whole device pixels: a whole scale, the same across
+// and down, and a shift of whole device pixels. Nothing otherwise (between
+// device pixels, rotated, sheared).
+std::optional<int> WholeDeviceRatio(const QPainter& painter);
 
 // The font a drawing's texts are set in.
 QFont DrawingFont(FontRole role, int pixels);

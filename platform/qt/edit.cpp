@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "platform/qt/drawing.h"
 #include "platform/qt/strings.h"
 #include "platform/qt/widgets.h"
 
@@ -12,9 +13,8 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
-#include <QTransform>
 
-#include <cmath>
+#include <optional>
 
 namespace platform {
 
@@ -118,15 +118,18 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
         const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-        int ratio = 0;
-        if (element != PE_PanelLineEdit || frame == nullptr ||
-            !OnWholeDevicePixels(*painter, ratio)) {
+        // Laid over the window as it would be drawn over it: on whole device
+        // pixels, with nothing blended in.
+        const std::optional<int> ratio =
+            element == PE_PanelLineEdit ? WholeDeviceRatio(*painter) : std::nullopt;
+        if (frame == nullptr || !ratio || painter->opacity() != 1 ||
+            painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
             QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;
         }
         const PanelKey key{frame->rect.width(),
                            frame->rect.height(),
-                           ratio,
+                           *ratio,
                            static_cast<int>(frame->state),
                            static_cast<int>(frame->direction),
                            frame->lineWidth,
@@ -142,8 +145,8 @@ public:
             if (panels_.size() >= 64) {
                 panels_.clear();
             }
-            QPixmap pixmap(frame->rect.size() * ratio);
-            pixmap.setDevicePixelRatio(ratio);
+            QPixmap pixmap(frame->rect.size() * *ratio);
+            pixmap.setDevicePixelRatio(*ratio);
             pixmap.fill(Qt::transparent);
             QStyleOptionFrame atOrigin(*frame);
             atOrigin.rect.moveTopLeft(QPoint(0, 0));
@@ -156,21 +159,6 @@ public:
     }
 
 private:
-    // Whether the painter maps logical pixels to whole device pixels, by a
-    // whole ratio and a shift of whole device pixels, with nothing blended in.
-    static bool OnWholeDevicePixels(const QPainter& painter, int& ratio) {
-        const QTransform transform = painter.deviceTransform();
-        const qreal scale = transform.m11();
-        if (transform.type() > QTransform::TxScale || scale < 1 || scale != std::floor(scale) ||
-            transform.m22() != scale || transform.dx() != std::floor(transform.dx()) ||
-            transform.dy() != std::floor(transform.dy()) || painter.opacity() != 1 ||
-            painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
-            return false;
-        }
-        ratio = static_cast<int>(scale);
-        return true;
-    }
-
     mutable QHash<PanelKey, QPixmap> panels_;
 };
 

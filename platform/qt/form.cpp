@@ -143,10 +143,9 @@ void AddCommandAction(QWidget& window, Command& command) {
     auto* action = new QAction(ToQString(row.caption), &window);
     action->setObjectName(ToQString(row.name));
     const QString shortcutText = ToQString(ShortcutText(row.shortcut));
-    if (row.shortcut.key >= 'A' && row.shortcut.key <= 'Z') {
-        action->setShortcut(ToKeySequence(row.shortcut));
-        action->setShortcutContext(Qt::WindowShortcut);
-    }
+    // A letter with Ctrl or Alt: the form's layout has been checked.
+    action->setShortcut(ToKeySequence(row.shortcut));
+    action->setShortcutContext(Qt::WindowShortcut);
     if (action->shortcut().toString(QKeySequence::NativeText) != shortcutText) {
         // A menu shows the text after a tab in place of Qt's own.
         action->setText(action->text() + QLatin1Char('\t') + shortcutText);

@@ -14,10 +14,7 @@ namespace {
 using backend::ToColorref;
 
 void Fill(HDC dc, const RECT& rect, Color colour) {
-    if (HBRUSH brush = CreateSolidBrush(ToColorref(colour))) {
-        FillRect(dc, &rect, brush);
-        DeleteObject(brush);
-    }
+    FillSolid(dc, rect, ToColorref(colour));
 }
 
 // The face of a drawing's font role on this system. Where none of Windows'
@@ -51,6 +48,13 @@ HFONT DrawingFont(FontRole role, int fontPixels, std::wstring_view face, bool bo
 }
 
 } // namespace
+
+void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
+    if (HBRUSH brush = CreateSolidBrush(colour)) {
+        FillRect(dc, &rect, brush);
+        DeleteObject(brush);
+    }
+}
 
 DrawingFonts::DrawingFonts(FontRole role, int fontPixels, UINT dpi, HFONT controlFont) {
     const std::wstring face = DrawingFace(role, controlFont);

@@ -24,6 +24,9 @@ private:
     HFONT fonts_[2] = {};
 };
 
+// Fills a rectangle of device pixels with one colour.
+void FillSolid(HDC dc, const RECT& rect, COLORREF colour);
+
 // A rectangle of a drawing (logical pixels), in device pixels from `origin`.
 RECT DeviceRect(POINT origin, const Rect& box, UINT dpi);
 

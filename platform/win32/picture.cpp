@@ -23,13 +23,6 @@ namespace {
 // the size the window's tables are drawn with.
 constexpr int kNoteFontPixels = 12;
 
-void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
-    if (HBRUSH brush = CreateSolidBrush(colour)) {
-        FillRect(dc, &rect, brush);
-        DeleteObject(brush);
-    }
-}
-
 // A rectangle filled with a colour let through at `alpha` (of 255) over what
 // is painted there: a one-pixel bitmap of the colour stretched over it with
 // a constant alpha.
@@ -69,10 +62,12 @@ void Outline(HDC dc, const RECT& rect, int width, COLORREF colour) {
     if (width <= 0) {
         return;
     }
-    FillSolid(dc, {rect.left, rect.top, rect.right, rect.top + width}, colour);
-    FillSolid(dc, {rect.left, rect.bottom - width, rect.right, rect.bottom}, colour);
-    FillSolid(dc, {rect.left, rect.top + width, rect.left + width, rect.bottom - width}, colour);
-    FillSolid(dc, {rect.right - width, rect.top + width, rect.right, rect.bottom - width}, colour);
+    win32::FillSolid(dc, {rect.left, rect.top, rect.right, rect.top + width}, colour);
+    win32::FillSolid(dc, {rect.left, rect.bottom - width, rect.right, rect.bottom}, colour);
+    win32::FillSolid(dc, {rect.left, rect.top + width, rect.left + width, rect.bottom - width},
+                     colour);
+    win32::FillSolid(dc, {rect.right - width, rect.top + width, rect.right, rect.bottom - width},
+                     colour);
 }
 
 // What the picture shows without its mark.

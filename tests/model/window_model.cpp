@@ -571,7 +571,7 @@ void WindowModel::FillPrecisionClasses() {
     const Extended r = l <= 4000 ? ParseNumber(state_.ldRate) : 0;
     // Where the screw stands decides the list, so both follow it together.
     const TablePlace place = PlaceInTable(l, r, state_.standardTorque);
-    state_.classes = OfferedPrecisionClasses(l, r, state_.standardTorque);
+    state_.classes = OfferedPrecisionClasses(place);
     state_.selected = -1;
     ShowNoVariation();
     listPlace_ = place;

@@ -6,6 +6,7 @@
 #include "Unit1.h"
 
 #include "error_box_guard.h"
+#include "native_widgets.h"
 #include "platform/platform.h"
 
 #include <QAccessible>
@@ -25,14 +26,6 @@
 #include <vector>
 
 namespace {
-
-template <class Widget = QWidget> Widget* Native(const platform::Control* control) {
-    return static_cast<Widget*>(control->NativeHandle());
-}
-
-QWidget* Native(const platform::Form& form) {
-    return static_cast<QWidget*>(form.NativeHandle());
-}
 
 QString Clipboard() {
     return QGuiApplication::clipboard()->text();

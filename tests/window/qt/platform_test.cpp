@@ -4,6 +4,7 @@
 // the user, when a window can be opened at all, and the JPEG decoder.
 #include "combo_picking.h"
 #include "error_box_guard.h"
+#include "native_widgets.h"
 
 #include "calc/calc.h"
 #include "platform/jpeg.h"
@@ -66,10 +67,6 @@ public:
 private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
-
-template <class Widget = QWidget> Widget* Native(const platform::Control& control) {
-    return static_cast<Widget*>(control.NativeHandle());
-}
 
 // A small window of one control, built by the platform from its layout row,
 // as the calculator's controls are.
@@ -470,7 +467,7 @@ private slots:
             combo.AddItem(item);
         }
         window.Form().Show();
-        QVERIFY(QTest::qWaitForWindowExposed(static_cast<QWidget*>(window.Form().NativeHandle())));
+        QVERIFY(QTest::qWaitForWindowExposed(Native(window.Form())));
         if (action != QLatin1String("fill")) {
             combo.SetItemIndex(1);
         }
@@ -592,7 +589,7 @@ private slots:
         QFETCH(bool, enabled);
         QFETCH(qreal, ratio);
         OneControlWindow window(EditRow(flags));
-        auto* form = static_cast<QWidget*>(window.Form().NativeHandle());
+        QWidget* form = Native(window.Form());
         QWidget* edit = Native(window.Find<platform::Edit>());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
@@ -644,7 +641,7 @@ private slots:
         row.width = 200;
         row.height = 100;
         OneControlWindow window(row);
-        auto* form = static_cast<QWidget*>(window.Form().NativeHandle());
+        QWidget* form = Native(window.Form());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QImage whole(form->size(), QImage::Format_ARGB32_Premultiplied);

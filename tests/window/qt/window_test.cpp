@@ -7,6 +7,7 @@
 
 #include "combo_picking.h"
 #include "error_box_guard.h"
+#include "native_widgets.h"
 #include "platform/platform.h"
 
 #include <QAbstractItemView>
@@ -31,14 +32,6 @@
 #include <vector>
 
 namespace {
-
-template <class Widget = QWidget> Widget* Native(const platform::Control* control) {
-    return static_cast<Widget*>(control->NativeHandle());
-}
-
-QWidget* Native(const platform::Form& form) {
-    return static_cast<QWidget*>(form.NativeHandle());
-}
 
 // Selects the whole text with the keyboard (Ctrl+A is one of the filtered keys).
 void SelectAll(QWidget* edit) {
