@@ -10,6 +10,8 @@ packages=(
     # The compiler cache CI builds with (.ci/run); plain builds do not use it.
     ccache
     libgtest-dev libgmock-dev libbenchmark-dev
+    # The benchmarks' instruction counts (callgrind; window_bench -callgrind).
+    valgrind
     libcli11-dev
     # The x87 extended format in software, for targets without an x87 unit
     # (SKARVEL_EXTENDED=software) and for the tests that hold it against the x87.
